@@ -1,0 +1,40 @@
+#include "cli/commands.h"
+
+#include <cstdio>
+
+#include <QString>
+
+namespace marvane::cli {
+
+namespace {
+
+constexpr const char kHelp[]
+    = "Usage:\n"
+      "  marvane                              open the window\n"
+      "  marvane ini                          reset the settings file, then open the window\n"
+      "  marvane --version                    print the version\n"
+      "  marvane --help                       print this help\n";
+
+} // namespace
+
+std::optional<int> run(int argc, char **argv)
+{
+    if (argc < 2)
+        return std::nullopt;
+    const QString command = QString::fromLocal8Bit(argv[1]);
+    if (command == QLatin1String("--version")) {
+        std::printf("Marvane %s\n", MARVANE_VERSION);
+        return 0;
+    }
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (command.startsWith(QLatin1Char('-'))) {
+        std::fprintf(stderr, "marvane: unknown option %s (see marvane --help)\n", argv[1]);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace marvane::cli

@@ -1,0 +1,91 @@
+#pragma once
+// The options model: one value of every option of the settings file. The options window binds its
+// controls to it; every other part of the program reads it. Plain data, copied freely.
+
+#include <cstdint>
+
+#include <QString>
+
+namespace marvane {
+
+enum class Rotation { None = 0, Cw90 = 1, Cw270 = 2, Half = 3 };
+
+// Colours are kept in the 0x00BBGGRR layout of the settings file (red in the low byte).
+using ColorRef = uint32_t;
+
+// The look of the stamp; stored per frame size and rotation.
+struct StampLook
+{
+    QString fontName = QStringLiteral("Times New Roman"); // "name2"
+    int size = 10;                                        // "size", 3..200
+    bool bold = true;                                     // "fsBold"
+    bool italic = false;                                  // "fsItalic"
+    ColorRef fontColor = 16777215;                        // "fontcolor"
+    ColorRef boxColor = 0;                                // "beijingse"
+    ColorRef outlineColor = 0;                            // "miaobiancolor"
+    ColorRef shadowColor = 0;                             // "shadowcolor"
+    ColorRef previewBackColor = 16680805;                 // "bgcolor"
+    int fontAlpha = 100;                                  // "fontAlpha", 10..100 step 5
+    int shadowAlpha = 10;                                 // "fontshadowAlpha", 10..100 step 10
+    bool outline = false;                                 // "havemiao"
+    bool box = false;                                     // "havebeijingse"
+    int outlineSize = 2;                                  // "miaobiansize", 0..10
+    int outlineSpread = 5;                                // "miaobianexp", 0..7
+    bool shadow = false;                                  // "haveshadow"
+    int shadowSize = 6;                                   // "shadowsize", 1..10
+    int shadowDistance = 2;                               // "shadowDistance", 1..10
+    int outlineAlpha = 90;                                // "fontmiaobianAlpha", 10..100 step 10
+    int shadowAngle = 60;                                 // "shadowAngle", 0..360 step 30
+    int lineSpacing = 0;                                  // "Linespacing"/"value", -200..5000
+    int wordSpacing = 0;                                  // "wordspacing"/"value", -200..5000
+    double scaleWidth = 1.0;                              // "scalewidth"/"value", 0.1..5.0
+    double scaleHeight = 1.0;                             // "scaleheight"/"value", 0.1..5.0
+    friend bool operator==(const StampLook &, const StampLook &) = default;
+};
+
+enum class AspectMode { Auto, Ratio43, Ratio169, None };
+enum class PreviewBack { Picture = 1, Color = 2, Transparent = 3, None = 0 };
+
+struct Options
+{
+    StampLook look;
+    Rotation rotation = Rotation::None;             // "rotate"/"set"
+    QString timeFormat;                             // "time"/"model"
+    bool copyTimestamp = true;                      // "time"/"copytimestamp"
+    PreviewBack previewBack = PreviewBack::Picture; // "font"/"prevback"
+    bool overwrite = true;                          // "file"/"Overwrite"
+    bool renameByTime = false;                      // "file"/"ReNameByTime"
+    bool keepPath = false;                          // "file"/"keeppath"
+    bool removeAudio = false;                       // "RemoveAudio"/"check"
+    bool manualFrame = false;                       // "manu_frame"/"check"
+    int manualFrameRate = 5;                        // "manu_frame"/"value", 2..3600
+    bool onlyHead = false;                          // "Onlythehead"/"check"
+    int onlyHeadSeconds = 5;                        // "Onlythehead"/"seconds", 2..3600
+    bool convertOnly = false;                       // "Dosubtitles"/"check"
+    QString outputFormat;                           // "output"/"format"
+    AspectMode aspect = AspectMode::Auto;           // "AspectRatio"/"mode"
+    bool pal = true;                                // "mpeg"/"pal_ntsc"
+    int threads = 1;                                // "work"/"mode"
+    int threadsMaximum = 4;                         // maximum of the thread spin edit
+    int bitRateChoice = 1;                          // "bit"/"BitRate", 1..8
+    bool customBitrate = true;                      // "Custom_bitrate"/"Check"
+    int customBitrateValue = 0; // the custom rate (kbit/s); not in the settings file
+    QString outputFolder;       // "savepath"/"newfilepath"
+    int x = 0;                  // stamp position on the source picture
+    int y = 0;
+};
+
+// The source frame size the per-size sections belong to (0 x 0 before any file is selected).
+struct FrameSize
+{
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const FrameSize &, const FrameSize &) = default;
+};
+
+// The thirteen output format names, in the order of their buttons.
+inline constexpr const char *kOutputFormatNames[]
+    = {"DV-AVI", "VCD",        "SVCD",      "DVD",  "WMV",        "FLV", "AVI(H264)",
+       "MOV",    "MP4(MPEG4)", "MP4(H264)", "M2TS", "AVI(MPEG4)", "WEBM"};
+
+} // namespace marvane

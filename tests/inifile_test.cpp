@@ -1,0 +1,122 @@
+#include "base/inifile.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace marvane;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(IniFile, ReadsWithPrivateProfileSemantics)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ini");
+    writeAll(path, "[Custom_bitrate]\r\nCheck=1\r\n[font720x576__]\r\nsize = 24\r\n"
+                   "fsBold=0\r\nname2=\"Times New Roman\"\r\nbad=12abc\r\nneg=-7\r\n"
+                   "[scalewidth]\nvalue=1.5\n");
+    IniFile ini(path);
+    struct Case
+    {
+        const char *section, *key;
+        int def, expected;
+    };
+    const Case ints[] = {
+        {"custom_bitrate", "check", 0, 1}, {"FONT720X576__", "SIZE", 3, 24},
+        {"font720x576__", "fsbold", 1, 0}, {"font720x576__", "bad", 9, 9},
+        {"font720x576__", "neg", 0, -7},   {"font720x576__", "missing", 5, 5},
+        {"nosection", "size", 44, 44},
+    };
+    for (const Case &c : ints)
+        EXPECT_EQ(ini.readInteger(c.section, c.key, c.def), c.expected) << c.section << c.key;
+    EXPECT_FALSE(ini.readBool("font720x576__", "fsBold", true));
+    EXPECT_TRUE(ini.readBool("custom_bitrate", "Check", false));
+    EXPECT_EQ(ini.readString("font720x576__", "name2", "x"), QStringLiteral("Times New Roman"));
+    EXPECT_DOUBLE_EQ(ini.readFloat("scalewidth", "value", 1.0), 1.5);
+    EXPECT_DOUBLE_EQ(ini.readFloat("font720x576__", "bad", 2.5), 2.5);
+}
+
+TEST(IniFile, KeepsEncodingAndNonLatinValues)
+{
+    QTemporaryDir dir;
+    const QString utf16 = dir.filePath("u16.ini");
+    const QString utf8 = dir.filePath("u8.ini");
+    ASSERT_TRUE(IniFile::createEmptyUtf16(utf16));
+    EXPECT_EQ(readAll(utf16), QByteArray("\xFF\xFE", 2));
+    for (const QString &path : {utf16, utf8}) {
+        {
+            IniFile ini(path);
+            ini.writeString("font1920x1080__", "name2", QStringLiteral("宋体"));
+            ini.writeString("savepath", "newfilepath", QStringLiteral("/home/用户/newfiles"));
+            ini.writeBool("time", "copytimestamp", false);
+            ASSERT_TRUE(ini.flush());
+        }
+        IniFile again(path);
+        EXPECT_EQ(again.readString("FONT1920x1080__", "Name2", ""), QStringLiteral("宋体"));
+        EXPECT_EQ(again.readString("savepath", "newfilepath", ""),
+                  QStringLiteral("/home/用户/newfiles"));
+        EXPECT_EQ(again.readString("time", "copytimestamp", ""), QStringLiteral("0"));
+    }
+    EXPECT_TRUE(readAll(utf16).startsWith(QByteArray("\xFF\xFE", 2)));
+    EXPECT_TRUE(readAll(utf8).contains("宋体"));
+}
+
+TEST(IniFile, UpdatesInPlaceWithoutDuplicatingKeysOrSections)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.ini");
+    writeAll(path, "; comment\r\n[work]\r\nmode=4\r\n\r\n[bit]\r\nBitRate=2\r\n");
+    {
+        IniFile ini(path);
+        ini.writeString("WORK", "MODE", "2");
+        ini.writeString("work", "extra", "x");
+        ini.writeInteger("new", "k", 5);
+    }
+    EXPECT_EQ(readAll(path), QByteArray("; comment\r\n[work]\r\nmode=2\r\nextra=x\r\n\r\n"
+                                        "[bit]\r\nBitRate=2\r\n\r\n[new]\r\nk=5\r\n"));
+}
+
+TEST(IniFile, GarbageOrMissingFilesReadAsEmpty)
+{
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath("g.ini");
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes.append(char((i * 131 + 7) & 0xFF));
+    writeAll(garbage, bytes);
+    IniFile g(garbage);
+    EXPECT_EQ(g.readInteger("work", "mode", 3), 3);
+    IniFile missing(dir.filePath("none.ini"));
+    EXPECT_EQ(missing.readString("a", "b", "def"), QStringLiteral("def"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.ini")));
+}
+
+TEST(IniFile, RefusedWriteLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/a.ini"); // folder missing: the write must fail
+    IniFile ini(path);
+    ini.writeString("a", "b", "c");
+    QString error;
+    EXPECT_FALSE(ini.flush(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
