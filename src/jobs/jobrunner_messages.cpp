@@ -1,0 +1,40 @@
+#include "jobs/jobrunner_messages.h"
+
+namespace marvane {
+
+const MessageTable &runnerMessages()
+{
+    static const MessageTable table{
+        {QStringLiteral("5"), {QStringLiteral("已用："), QStringLiteral("Elapsed:"), {}}},
+        {QStringLiteral("6"), {QStringLiteral("还需："), QStringLiteral("Remaining:"), {}}},
+        {QStringLiteral("17"), {QStringLiteral("开始嵌入"), QStringLiteral("Start Inlay"), {}}},
+        {QStringLiteral("21"), {QStringLiteral("分析..."), QStringLiteral("Analysis..."), {}}},
+        {QStringLiteral("23"), {QStringLiteral("暂停嵌入"), QStringLiteral("Pause"), {}}},
+        {QStringLiteral("24"), {QStringLiteral("继续进行"), QStringLiteral("Resume"), {}}},
+        {QStringLiteral("ID_8"), {QStringLiteral("稍等..."), QStringLiteral("waiting..."), {}}},
+        {QStringLiteral("ID_9"), {QStringLiteral("停止嵌入"), QStringLiteral("Stop"), {}}},
+        {QStringLiteral("ID_10"),
+         {QStringLiteral("嵌入工作结束."), QStringLiteral("Job finished."), {}}},
+        {QStringLiteral("ID_finished"), {QStringLiteral("完成"), QStringLiteral("Finished"), {}}},
+        {QStringLiteral("ID_stop"), {QStringLiteral("手工停止"), QStringLiteral("Stopped"), {}}},
+        {QStringLiteral("InfoError"), {QStringLiteral("出错"), QStringLiteral("Error"), {}}},
+        {QStringLiteral("id_25"),
+         {QStringLiteral("对输出文件夹没有写权限，请指定其它输出目录。"),
+          QStringLiteral("No write access, please specify a different output directory."),
+          {}}},
+        {QStringLiteral("Error_Solution"),
+         {QStringLiteral("如果问题一再出现，请把上面的出错信息和调试日志 Marvane2.log "
+                         "(在数据文件夹中) 一起发给我们。"),
+          QStringLiteral("If this keeps happening, please send us the error above together with "
+                         "the debug log Marvane2.log from the data folder."),
+          {}}},
+        {QStringLiteral("Error_Solution2"),
+         {QStringLiteral("本版本不生成 DV-AVI 输出；请选择其它输出格式。"),
+          QStringLiteral("This edition does not produce DV-AVI output; please choose another "
+                         "output format."),
+          {}}},
+    };
+    return table;
+}
+
+} // namespace marvane

@@ -1,0 +1,30 @@
+#pragma once
+// The texts the job runner shows in the list, the status bar and its notices, by message id, in
+// the three language slots. Read-only after first use; callable from any thread.
+
+#include "i18n/messages.h"
+
+namespace marvane {
+
+const MessageTable &runnerMessages();
+
+// Message ids used by the job runner.
+namespace msg {
+inline constexpr char kElapsed[] = "5";
+inline constexpr char kRemaining[] = "6";
+inline constexpr char kStartEmbedding[] = "17";
+inline constexpr char kAnalysis[] = "21";
+inline constexpr char kPause[] = "23";
+inline constexpr char kResume[] = "24";
+inline constexpr char kWaiting[] = "ID_8";
+inline constexpr char kStop[] = "ID_9";
+inline constexpr char kJobFinished[] = "ID_10";
+inline constexpr char kFinished[] = "ID_finished";
+inline constexpr char kStopped[] = "ID_stop";
+inline constexpr char kError[] = "InfoError";
+inline constexpr char kNoWriteAccess[] = "id_25";
+inline constexpr char kErrorSolution[] = "Error_Solution";
+inline constexpr char kErrorSolution2[] = "Error_Solution2";
+} // namespace msg
+
+} // namespace marvane

@@ -1,0 +1,61 @@
+#include "jobs/jobrunner_progress.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+using namespace marvane;
+
+TEST(RunnerProgress, PercentHasTwoDecimals)
+{
+    EXPECT_EQ(percentText(0, 6'000'000), QStringLiteral("0.00%"));
+    EXPECT_EQ(percentText(2'550'000, 6'000'000), QStringLiteral("42.50%"));
+    EXPECT_EQ(percentText(1, 3), QStringLiteral("33.33%"));
+    EXPECT_EQ(percentText(6'000'000, 6'000'000), QStringLiteral("100.00%"));
+    EXPECT_EQ(percentText(6'100'000, 6'000'000), QStringLiteral("101.67%"));
+    EXPECT_EQ(percentText(5, 0), QStringLiteral("0.00%"));
+}
+
+TEST(RunnerProgress, DoneTimeStopsAtTheFirstRowWithoutProgress)
+{
+    const std::vector<RowProgress> rows = {
+        {QStringLiteral("100%"), 10'000'999, 9'000'000},   // finished: whole duration
+        {QStringLiteral("42.00%"), 20'000'000, 8'400'500}, // running: encoded part
+        {QString(), 30'000'000, 0},                        // not started: stops the walk
+        {QStringLiteral("100%"), 40'000'000, 40'000'000},  // not reached
+    };
+    EXPECT_EQ(doneMilliseconds(rows), 10'000 + 8'400);
+    EXPECT_EQ(doneMilliseconds({}), 0);
+    // "100.00%" is a progress report, not the finished mark.
+    EXPECT_EQ(doneMilliseconds({{QStringLiteral("100.00%"), 5'000'000, 4'999'000}}), 4'999);
+}
+
+TEST(RunnerProgress, RemainingTimeExtrapolatesTheRateSoFar)
+{
+    struct Case
+    {
+        int64_t totalUs, doneMs, elapsed, remaining;
+    };
+    const Case cases[] = {
+        {60'000'000, 0, 10, 0},       // nothing done yet
+        {60'000'000, 15'000, 10, 30}, // a quarter in 10 s: 30 s to go
+        {60'000'000, 60'000, 40, 0},  // all done
+        {60'000'000, 61'000, 40, 0},  // outputs longer than sources
+        {10'000'000, 3'000, 7, 16},   // 7000 * 7 div 3000 = 16 (truncated)
+        {3'600'000'000, 1'000, 1, 3599},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(remainingSeconds(c.totalUs, c.doneMs, c.elapsed), c.remaining)
+            << c.totalUs << " " << c.doneMs << " " << c.elapsed;
+}
+
+TEST(RunnerProgress, StatusLineShowsTimesOfDay)
+{
+    EXPECT_EQ(clockText(0), QStringLiteral("00:00:00"));
+    EXPECT_EQ(clockText(3725), QStringLiteral("01:02:05"));
+    EXPECT_EQ(clockText(86400 + 61), QStringLiteral("00:01:01"));
+    EXPECT_EQ(elapsedRemainingText(75, 3600, LanguageSlot::English),
+              QStringLiteral("Elapsed:00:01:15 Remaining:01:00:00"));
+    EXPECT_EQ(elapsedRemainingText(1, 2, LanguageSlot::SimplifiedChinese),
+              QStringLiteral("已用：00:00:01 还需：00:00:02"));
+}
