@@ -1,0 +1,22 @@
+#pragma once
+// Texts the main window composes after every language change: its caption and the time-zone
+// offset inside the time-correction hint.
+
+#include <QString>
+
+namespace marvane {
+
+// The running program's version text; the update check compares against it.
+QString programVersionText();
+
+// Product text + two blanks + version ("Marvane  12.80").
+QString mainWindowCaption(const QString &productText);
+
+// The time-zone bias in minutes (UTC minus local time, -480 for UTC+8) as hours and two-digit
+// minutes without a sign: -480 -> "8:00", -330 -> "5:30", 210 -> "3:30".
+QString timeZoneOffsetText(int biasMinutes);
+
+// The hint with every "#Time_zone_value#" (any case) replaced by the offset text.
+QString timeAdjustHint(const QString &hintTemplate, int biasMinutes);
+
+} // namespace marvane
