@@ -1,6 +1,7 @@
 #include "base/inifile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -14,16 +15,31 @@ namespace {
 constexpr char kUtf16Bom[] = "\xFF\xFE";
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-QString decodeFile(const QByteArray &bytes, IniFile::Encoding *encoding)
+// Decodes what can be decoded; *clean is false when bytes had to be replaced or the text holds
+// NUL characters (binary content), so that the caller never writes such a file back.
+QString decodeFile(QByteArray bytes, IniFile::Encoding *encoding, bool *clean)
 {
+    QString text;
+    bool decodedCleanly = false;
     if (bytes.startsWith(QByteArray(kUtf16Bom, 2))) {
         *encoding = IniFile::Encoding::Utf16Le;
+        bytes.remove(0, 2);
+        // A file cut off in the middle of a code unit keeps everything before the cut.
+        if (bytes.size() % 2)
+            bytes.chop(1);
         QStringDecoder decoder(QStringDecoder::Utf16LE);
-        return decoder(bytes.mid(2));
+        text = decoder(bytes);
+        decodedCleanly = !decoder.hasError();
+    } else {
+        *encoding = IniFile::Encoding::Utf8;
+        if (bytes.startsWith(kUtf8Bom))
+            bytes.remove(0, 3);
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        text = decoder(bytes);
+        decodedCleanly = !decoder.hasError();
     }
-    *encoding = IniFile::Encoding::Utf8;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    return decoder(bytes.startsWith(kUtf8Bom) ? bytes.mid(3) : bytes);
+    *clean = decodedCleanly && !text.contains(QChar(0));
+    return text;
 }
 
 } // namespace
@@ -31,10 +47,17 @@ QString decodeFile(const QByteArray &bytes, IniFile::Encoding *encoding)
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
         return;
-    const QString text = decodeFile(file.readAll(), &m_encoding);
+    QFile file(m_path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        m_readState = ReadState::Unreadable;
+        return;
+    }
+    bool clean = true;
+    const QString text = decodeFile(file.readAll(), &m_encoding, &clean);
+    m_readState = clean ? ReadState::Read : ReadState::Undecodable;
     m_lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     while (!m_lines.isEmpty() && m_lines.last().trimmed().isEmpty())
         m_lines.removeLast();
@@ -268,6 +291,11 @@ void IniFile::deleteKey(const QString &section, const QString &key)
 
 bool IniFile::flush(QString *error)
 {
+    if (isDamaged()) {
+        if (error)
+            *error = QStringLiteral("%1 could not be read, so it was not overwritten").arg(m_path);
+        return false;
+    }
     QString text = m_lines.join(QStringLiteral("\r\n"));
     if (!text.isEmpty())
         text += QStringLiteral("\r\n");

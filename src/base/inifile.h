@@ -17,6 +17,9 @@ class IniFile
 {
 public:
     enum class Encoding { Utf8, Utf16Le };
+    // What the constructor found. A file that exists but could not be read or decoded is never
+    // overwritten by flush(): what it held would be lost.
+    enum class ReadState { Missing, Read, Unreadable, Undecodable };
 
     // Reads the file once; a missing, unreadable or garbage file reads as empty.
     explicit IniFile(QString path);
@@ -27,6 +30,11 @@ public:
 
     const QString &path() const { return m_path; }
     Encoding encoding() const { return m_encoding; }
+    ReadState readState() const { return m_readState; }
+    bool isDamaged() const
+    {
+        return m_readState == ReadState::Unreadable || m_readState == ReadState::Undecodable;
+    }
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
@@ -45,8 +53,8 @@ public:
     void eraseSection(const QString &section);
     void deleteKey(const QString &section, const QString &key);
 
-    // Writes pending changes now. False (with a reason) when the system refused the write; the
-    // old file is then untouched.
+    // Writes pending changes now. False (with a reason) when the system refused the write or the
+    // file is damaged (see ReadState); the old file is then untouched.
     bool flush(QString *error = nullptr);
     bool isDirty() const { return m_dirty; }
 
@@ -69,6 +77,7 @@ private:
 
     QString m_path;
     Encoding m_encoding = Encoding::Utf8;
+    ReadState m_readState = ReadState::Missing;
     QStringList m_lines;
     bool m_dirty = false;
 };

@@ -13,12 +13,16 @@ constexpr const char kHelp[]
       "  marvane                              open the window\n"
       "  marvane ini                          reset the settings file, then open the window\n"
       "  marvane --version                    print the version\n"
-      "  marvane --help                       print this help\n";
+      "  marvane --help                       print this help\n"
+      "\n"
+      "Settings: the data folder's \"configx.ini\" (the program folder when it is writable,\n"
+      "else ~/.config/supermarvane3/); MARVANE_DATA_DIR names another data folder.\n";
 
 } // namespace
 
-std::optional<int> run(int argc, char **argv)
+std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaultSettingsPath)
 {
+    Q_UNUSED(defaultSettingsPath); // for the commands that read settings
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);

@@ -1,0 +1,17 @@
+#pragma once
+// The ready-made stamp time formats offered by the options window, per interface language. The
+// user may type any other format; these are only the suggestions (and the source of the default).
+
+#include <QStringList>
+
+#include "i18n/messages.h"
+
+namespace marvane {
+
+// The list in the language's order (15 Simplified Chinese, 18 English, 16 Traditional Chinese).
+QStringList timeFormatList(LanguageSlot language);
+
+// The default format: the fourth entry of the language's list.
+QString defaultTimeFormat(LanguageSlot language);
+
+} // namespace marvane
