@@ -1,0 +1,69 @@
+#pragma once
+// Pop-up notices: small stay-on-top windows that slide up from the bottom of the screen beside the
+// main window, stack by the number open, and close after their lifetime or on a click.
+// GUI thread only.
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace marvane::ui {
+
+// One notice (`Tpop_form`).
+class Tpop_form : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr QSize kDesignSize{215, 111};
+
+    Tpop_form(const QString &text, const QString &clickHint, float scale);
+
+    QString text() const;
+    QTimer *lifetimeTimer() { return &m_timer1; }
+
+signals:
+    void closeRequested(Tpop_form *notice);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_label1 = nullptr;
+    QTimer m_timer1;
+};
+
+// The notices of one main window: popmsg, close_popmsg, close_all_popmsg.
+class NoticeBoard : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NoticeBoard(QWidget *mainWindow);
+    ~NoticeBoard() override;
+
+    void setScaleFactor(float scale) { m_scale = scale; }
+    void setClickHint(const QString &hint) { m_clickHint = hint; }
+
+    // Shows Text for Seconds (0: 3 s for a new notice). A notice already showing exactly Text only
+    // gets a new lifetime (Seconds 0: it stays until clicked). Title is not shown.
+    void popmsg(const QString &title, const QString &text, int seconds);
+    void close_popmsg(const QString &text);
+    void close_all_popmsg();
+
+    int openCount() const { return int(m_open.size()); }
+    const QList<Tpop_form *> &notices() const { return m_open; }
+
+private:
+    void closeNotice(Tpop_form *notice);
+
+    QPointer<QWidget> m_mainWindow;
+    QList<Tpop_form *> m_open;
+    float m_scale = 1.0f;
+    QString m_clickHint;
+};
+
+} // namespace marvane::ui

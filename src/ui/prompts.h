@@ -1,0 +1,36 @@
+#pragma once
+// The window's modal conversations (message box, yes/no question, file choice, error box) behind
+// one interface, so that tests can answer them without a person. GUI thread only.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace marvane::ui {
+
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+    virtual void message(QWidget *parent, const QString &text) = 0; // showmsg
+    virtual bool question(QWidget *parent, const QString &caption, const QString &text) = 0;
+    // Empty when cancelled.
+    virtual QStringList chooseFiles(QWidget *parent, const QString &startFolder) = 0;
+    virtual void error(QWidget *parent, const QString &text) = 0;
+};
+
+// The real dialogs.
+class DialogPrompts : public Prompts
+{
+public:
+    void message(QWidget *parent, const QString &text) override;
+    bool question(QWidget *parent, const QString &caption, const QString &text) override;
+    QStringList chooseFiles(QWidget *parent, const QString &startFolder) override;
+    void error(QWidget *parent, const QString &text) override;
+};
+
+// The error box's text: the message with a "." appended when its last character sorts after ".".
+QString errorBoxText(const QString &message);
+
+} // namespace marvane::ui

@@ -1,0 +1,78 @@
+// Pop-up notices: placement, stacking by the number open, lifetime and the same-text rule.
+
+#include <gtest/gtest.h>
+
+#include <QScreen>
+#include <QTest>
+
+#include "ui/formlayout.h"
+#include "ui/notices.h"
+#include "ui_fakes.h"
+
+using namespace marvane::ui;
+
+TEST(NoticeGeometry, StopsAboveTheTaskbarOrAlongTheMainWindow)
+{
+    // Scale 1.5, none open: 111 * 1.5 = 166.5 rounds to the even 166.
+    const NoticeGeometry g
+        = noticeGeometry(0, 1.5f, {215, 111}, {1920, 1080}, 40, QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(g.startTop, 1080 - 3);
+    EXPECT_EQ(g.targetTop, 1080 - 40 - 166);
+    EXPECT_EQ(g.left, 1920 - 338); // (215 + 10) * 1.5 = 337.5 -> 338
+
+    // A main window ending higher and further left: the notice hugs its bottom right corner.
+    const NoticeGeometry m
+        = noticeGeometry(1, 1.0f, {215, 111}, {1920, 1080}, 40, QRect(100, 100, 800, 600));
+    EXPECT_EQ(m.targetTop, 700 - (2 * 111 + 5));
+    EXPECT_EQ(m.left, 900);
+}
+
+TEST(Notices, StackByCountAndRepeatedTextOnlyChangesTheLifetime)
+{
+    WindowFixture f;
+    f.window->show();
+    NoticeBoard &board = f.window->notices();
+    board.popmsg(QStringLiteral("t"), QStringLiteral("one"), 0);
+    board.popmsg(QStringLiteral("t"), QStringLiteral("two"), 0);
+    board.popmsg(QStringLiteral("t"), QStringLiteral("three"), 0);
+    ASSERT_EQ(board.openCount(), 3);
+    const QList<Tpop_form *> open = board.notices();
+    const int h = open[0]->height();
+    EXPECT_EQ(open[0]->y() - open[1]->y(), h);
+    EXPECT_EQ(open[1]->y() - open[2]->y(), h);
+    EXPECT_EQ(open[0]->lifetimeTimer()->interval(), 3000); // 0 seconds: 3 s for a new notice
+    EXPECT_TRUE(open[0]->lifetimeTimer()->isActive());
+
+    // The same text again: no new notice; 0 s stops its timer, 300 s restarts it.
+    board.popmsg(QStringLiteral("t"), QStringLiteral("two"), 0);
+    EXPECT_EQ(board.openCount(), 3);
+    EXPECT_FALSE(open[1]->lifetimeTimer()->isActive());
+    board.popmsg(QStringLiteral("t"), QStringLiteral("two"), 300);
+    EXPECT_EQ(board.openCount(), 3);
+    EXPECT_TRUE(open[1]->lifetimeTimer()->isActive());
+    EXPECT_EQ(open[1]->lifetimeTimer()->interval(), 300000);
+
+    // Closing the lowest and opening a fourth places the fourth where the third stands.
+    const int thirdTop = open[2]->y();
+    QTest::mouseClick(open[0], Qt::LeftButton);
+    EXPECT_EQ(board.openCount(), 2);
+    board.popmsg(QStringLiteral("t"), QStringLiteral("four"), 5);
+    ASSERT_EQ(board.openCount(), 3);
+    EXPECT_EQ(board.notices().last()->y(), thirdTop);
+
+    board.close_popmsg(QStringLiteral("four"));
+    EXPECT_EQ(board.openCount(), 2);
+    board.close_all_popmsg();
+    EXPECT_EQ(board.openCount(), 0);
+}
+
+TEST(Notices, CloseWhenTheirLifetimeEnds)
+{
+    WindowFixture f;
+    NoticeBoard &board = f.window->notices();
+    board.popmsg(QString(), QStringLiteral("short"), 1);
+    ASSERT_EQ(board.openCount(), 1);
+    board.notices().first()->lifetimeTimer()->setInterval(20);
+    board.notices().first()->lifetimeTimer()->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return board.openCount() == 0; }, 2000));
+}

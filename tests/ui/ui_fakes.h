@@ -1,0 +1,80 @@
+#pragma once
+// Stand-ins for the window's conversations and desktop services, and small helpers for finding
+// controls by their names.
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "platform/desktop.h"
+#include "ui/mainwindow.h"
+#include "ui/prompts.h"
+
+struct FakePrompts : marvane::ui::Prompts
+{
+    QStringList messages;
+    QStringList questions;
+    QStringList errors;
+    bool answer = false;
+    QStringList files; // what the file dialog returns
+    int dialogs = 0;
+    void message(QWidget *, const QString &text) override { messages.append(text); }
+    bool question(QWidget *, const QString &, const QString &text) override
+    {
+        questions.append(text);
+        return answer;
+    }
+    QStringList chooseFiles(QWidget *, const QString &) override
+    {
+        ++dialogs;
+        return files;
+    }
+    void error(QWidget *, const QString &text) override { errors.append(text); }
+};
+
+struct FakeDesktop : marvane::Desktop
+{
+    QStringList opened;
+    QStringList revealed;
+    int beeps = 0;
+    bool open(const QUrl &url) override
+    {
+        opened.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        return true;
+    }
+    bool reveal(const QString &path) override
+    {
+        revealed.append(path);
+        return true;
+    }
+    void beep() override { ++beeps; }
+};
+
+// A window with fakes and a private settings file.
+struct WindowFixture
+{
+    QTemporaryDir dir;
+    std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
+    std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
+    QList<int> exits;
+    std::unique_ptr<marvane::ui::Tmain> window;
+
+    explicit WindowFixture(marvane::LanguageSlot language = marvane::LanguageSlot::English)
+    {
+        marvane::ui::MainWindowEnvironment env;
+        env.settingsPath = dir.filePath(QStringLiteral("configx.ini"));
+        env.programFolder = dir.path();
+        env.language = language;
+        env.prompts = prompts;
+        env.desktop = desktop;
+        env.endProcess = [this](int code) { exits.append(code); };
+        env.scaleFactor = 1.0f;
+        window = std::make_unique<marvane::ui::Tmain>(env);
+    }
+
+    template<typename T = QWidget>
+    T *find(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+};

@@ -1,0 +1,16 @@
+// Window test entry: a QApplication on the offscreen platform, then every GoogleTest case.
+
+#include <clocale>
+
+#include <gtest/gtest.h>
+
+#include "ui/application.h"
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    marvane::ui::MarvaneApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
