@@ -1,0 +1,60 @@
+#pragma once
+// Plain values exchanged with the transcoding engine: what a task reads and writes, and what its
+// events carry. Copyable, registered with Qt's type system for queued signals.
+
+#include <cstdint>
+
+#include <QImage>
+#include <QMetaType>
+#include <QString>
+
+namespace marvane {
+
+// One source file and its input option text (empty or " -f " + a demuxer name).
+struct InputOptions
+{
+    QString fileName;
+    QString options;
+};
+
+// One output file and its FFmpeg command-line option text.
+struct OutputOptions
+{
+    QString fileName;
+    QString options;
+    // Call the engine's video output hook for this task's frames. Off: the frames go straight
+    // from the filter chain to the encoder, with no 32-bit picture made at all.
+    bool videoOutputHook = true;
+};
+
+struct ProgressInfo
+{
+    int taskIndex = -1;
+    int64_t currentDuration = 0; // microseconds of output written so far
+};
+
+struct TerminateInfo
+{
+    int taskIndex = -1; // -1: no task is left
+    bool finished = false;
+    bool exception = false;
+    QString exceptionMsg;
+};
+
+// One call of the video output hook. The image wraps the frame's own pixels (32-bit BGRA,
+// QImage::Format_ARGB32 on little-endian machines): drawing into it changes the frame that is
+// encoded. It is valid only during the call.
+struct HookInfo
+{
+    int taskIndex = -1;
+    QImage *bitmap = nullptr;
+    int64_t frameNumber = 0; // 1 for the task's first frame
+    int64_t pts = 0;         // microseconds from the source's first frame
+    bool update = true;
+    bool stopHook = false; // set true: no further calls for this task
+};
+
+} // namespace marvane
+
+Q_DECLARE_METATYPE(marvane::ProgressInfo)
+Q_DECLARE_METATYPE(marvane::TerminateInfo)
