@@ -73,6 +73,7 @@ struct Options
     QString outputFolder;       // "savepath"/"newfilepath"
     int x = 0;                  // stamp position on the source picture
     int y = 0;
+    friend bool operator==(const Options &, const Options &) = default;
 };
 
 // The source frame size the per-size sections belong to (0 x 0 before any file is selected).
