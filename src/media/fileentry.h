@@ -1,0 +1,60 @@
+#pragma once
+// One job-list row: a source file with what probing found and its recording interval. A plain
+// value; the job list keeps them in list order.
+
+#include <cstdint>
+
+#include <QString>
+
+#include "base/datetime.h"
+
+namespace marvane {
+
+inline constexpr char kDvVideo[] = "dvvideo";
+inline constexpr char kNotDvVideo[] = "notdvvideo";
+inline constexpr char kTimeStart[] = "time_start";
+inline constexpr char kTimeEnd[] = "time_end";
+
+// How the recording time was obtained (the "time get" column).
+enum class TimeSource { Content, FileTime };
+
+struct TFileEntry
+{
+    QString SourcePath;
+    QString FileName;
+    int Width = 0;
+    int Height = 0;
+    QString ResolutionText;           // "1920 x 1080"
+    QString CodecClass = kNotDvVideo; // kDvVideo or kNotDvVideo
+    double FrameRate = 0.0;
+    QString FrameRateText; // as the metadata report writes it, up to 6 characters
+    int64_t DurationUs = 0;
+    QString DurationText; // "hh:mm:ss", hours not wrapped
+    int Rotation = 0;
+    QString Interlaced = QStringLiteral("NO");
+    QString Is16x9 = QStringLiteral("NO");
+    QString Is4x3 = QStringLiteral("NO");
+    QString DisplayAspect;
+    DateTimeValue BaseTime = 0;
+    QString BaseTimeKind = kTimeStart; // kTimeStart or kTimeEnd
+    bool AmbiguousEndpoint = false;
+    TimeSource Source = TimeSource::FileTime;
+    QString TimeSourceText; // message id: "ID_6" (content) or "ID_7" (file time)
+    DateTimeValue StartTime = 0;
+    DateTimeValue EndTime = 0;
+    QString ProgressText;
+    QString StateText;
+    int64_t EncodedUs = 0;
+    DateTimeValue LastStampTime = 0;
+    QString TargetPath;
+
+    bool isDv() const { return CodecClass == QLatin1String(kDvVideo); }
+    int64_t durationSeconds() const { return DurationUs / kUsPerSecond; }
+};
+
+// Whole seconds as "hh:mm:ss", each part at least two digits, hours not wrapped (100:00:00).
+QString durationText(int64_t seconds);
+// Whole seconds as a time of day "hh:mm:ss" (hours wrap at 24).
+QString timeOfDayText(int64_t seconds);
+
+} // namespace marvane

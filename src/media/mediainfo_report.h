@@ -1,0 +1,15 @@
+#pragma once
+// The complete MediaInfo text report of one file ("Complete" = "1"): every field with its raw
+// value, one "name<padding> : value" line each. Callable from any thread (each call has its own
+// handle).
+
+#include <QString>
+
+namespace marvane {
+
+// The report, or an empty text when the library cannot open the file. Makes sure the process has
+// a UTF-8 character locale first: the library converts paths with it and cannot open non-ASCII
+// paths without one.
+QString getfileinfo(const QString &path);
+
+} // namespace marvane

@@ -1,0 +1,74 @@
+#include "media/modd_reader.h"
+
+#include <cmath>
+
+#include <QFile>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include "media/sidefile.h"
+
+namespace marvane {
+
+namespace {
+
+// Side files are a few kilobytes; anything far larger is not one.
+constexpr qint64 kMaxModdSize = 16 * 1024 * 1024;
+// 0100-01-01 .. 9999-12-31 as day counts.
+constexpr double kFirstDay = -657434.0;
+constexpr double kLastDay = 2958466.0;
+
+// Moves the reader to the first child element of the current element that has this name; false
+// when the current element ends first.
+bool enterChild(QXmlStreamReader &xml, QLatin1String name)
+{
+    while (xml.readNextStartElement()) {
+        if (xml.name() == name)
+            return true;
+        xml.skipCurrentElement();
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> moddPathFor(const QString &videoPath)
+{
+    if (auto p = findSideFile(replaceExtension(videoPath, QStringLiteral(".modd"))))
+        return p;
+    return findSideFile(videoPath + QStringLiteral(".modd"));
+}
+
+std::optional<DateTimeValue> parseModd(const QByteArray &data)
+{
+    QXmlStreamReader xml(data);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("plist"))
+        return std::nullopt;
+    for (const char *level : {"dict", "array", "dict", "real"}) {
+        if (!enterChild(xml, QLatin1String(level)))
+            return std::nullopt;
+    }
+    const QString text = xml.readElementText().trimmed();
+    if (xml.hasError())
+        return std::nullopt;
+    bool ok = false;
+    double value = QLocale::system().toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    if (!ok || value == 0.0 || !std::isfinite(value) || value < kFirstDay || value >= kLastDay)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<DateTimeValue> readModd(const QString &videoPath)
+{
+    const std::optional<QString> path = moddPathFor(videoPath);
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxModdSize)
+        return std::nullopt;
+    return parseModd(file.readAll());
+}
+
+} // namespace marvane

@@ -1,0 +1,20 @@
+#pragma once
+// The ".modd" side file of some cameras: an XML property list whose plist/dict/array/dict/real
+// element holds the recording time as a date-time value. Any thread. A missing file, a file that
+// is not XML, a missing element or a value that is 0 or no date gives nothing.
+
+#include <optional>
+
+#include <QString>
+
+#include "base/datetime.h"
+
+namespace marvane {
+
+// The side file of a video: "name.modd" beside "name.MP4", else "name.MP4.modd" (any case).
+std::optional<QString> moddPathFor(const QString &videoPath);
+
+std::optional<DateTimeValue> parseModd(const QByteArray &xml);
+std::optional<DateTimeValue> readModd(const QString &videoPath);
+
+} // namespace marvane

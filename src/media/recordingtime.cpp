@@ -1,0 +1,144 @@
+#include "media/recordingtime.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "media/filename_reader.h"
+#include "media/mdpm_reader.h"
+#include "media/media_messages.h"
+#include "media/modd_reader.h"
+#include "media/moi_reader.h"
+#include "media/report_time_reader.h"
+#include "media/sidefile.h"
+
+namespace marvane {
+
+namespace {
+
+bool hasExtension(const QString &path, std::initializer_list<const char *> extensions)
+{
+    const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
+    for (const char *ext : extensions)
+        if (suffix == QLatin1String(ext))
+            return true;
+    return false;
+}
+
+void finishAsContentTime(TFileEntry &entry, DateTimeValue value, const TimeCorrection &correction)
+{
+    const int64_t s = entry.durationSeconds();
+    entry.BaseTime = value;
+    entry.StartTime = value;
+    if (entry.AmbiguousEndpoint && !correction.startChosen)
+        entry.StartTime = addSeconds(value, -s);
+    if (!entry.isDv())
+        entry.StartTime = addSeconds(entry.StartTime, correction.offsetSeconds());
+    entry.Source = TimeSource::Content;
+    entry.TimeSourceText = QLatin1String(msg::kContentTime);
+    entry.EndTime = addSeconds(entry.StartTime, s);
+}
+
+void finishAsFileTime(TFileEntry &entry, DateTimeValue modified, const TimeCorrection &correction)
+{
+    const int64_t s = entry.durationSeconds();
+    entry.BaseTime = modified;
+    entry.AmbiguousEndpoint = true;
+    const DateTimeValue m = addSeconds(modified, correction.offsetSeconds());
+    entry.Source = TimeSource::FileTime;
+    entry.TimeSourceText = QLatin1String(msg::kFileTime);
+    if (!correction.startChosen) {
+        entry.BaseTimeKind = QLatin1String(kTimeEnd);
+        entry.EndTime = m;
+        entry.StartTime = addSeconds(m, -s);
+    } else {
+        // Stored as the start it was taken for, so that a later recompute keeps the interval.
+        entry.BaseTimeKind = QLatin1String(kTimeStart);
+        entry.StartTime = m;
+        entry.EndTime = addSeconds(m, s);
+    }
+}
+
+} // namespace
+
+std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path)
+{
+    const QDateTime modified = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+    if (!modified.isValid())
+        return std::nullopt;
+    return fromUnixSeconds(double(modified.toMSecsSinceEpoch()) / 1000.0);
+}
+
+AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireContext &context,
+                       AcquireBatchState &batch)
+{
+    AcquireOutcome outcome;
+    const QString &path = entry.SourcePath;
+    const TimeCorrection &correction = context.correction;
+    entry.DurationText = durationText(entry.durationSeconds());
+
+    const auto content = [&](TimeOrigin origin, DateTimeValue value) {
+        outcome.origin = origin;
+        finishAsContentTime(entry, value, correction);
+        return outcome;
+    };
+    const auto checked = [&](const std::optional<DateParts> &parts,
+                             const char *source) -> std::optional<DateTimeValue> {
+        if (!parts)
+            return std::nullopt;
+        const std::optional<DateTimeValue> v = tryEncodeDateTime(*parts);
+        if (!v)
+            outcome.invalidSources << QLatin1String(source);
+        return v;
+    };
+
+    entry.AmbiguousEndpoint = false;
+    entry.BaseTimeKind = QLatin1String(kTimeStart);
+
+    if (hasExtension(path, {".MTS", ".M2TS", ".M2T"})) {
+        batch.HasHDSource = true;
+        const std::optional<DateParts> parts
+            = context.openInput ? readMdpm(context.openInput) : readMdpm(path);
+        if (const auto v = checked(parts, "MDPM"))
+            return content(TimeOrigin::Mdpm, *v);
+    }
+
+    if (hasExtension(path, {".MOD", ".TOD"})) {
+        batch.TimeZoneHintDue = true;
+        if (const auto moi = findSideFile(replaceExtension(path, QStringLiteral(".moi")))) {
+            if (const auto v = checked(readMoi(*moi), "MOI"))
+                return content(TimeOrigin::Moi, *v);
+        } else {
+            batch.MoiMissing = true;
+        }
+    }
+
+    if (const auto v = readModd(path)) {
+        batch.TimeZoneHintDue = true;
+        return content(TimeOrigin::Modd, *v);
+    }
+
+    if (const auto v = checked(readFileNameDate(path), "file name"))
+        return content(TimeOrigin::FileName, *v);
+
+    const std::optional<DateTimeValue> modifiedUtc = lastWriteTimeUtc(path);
+    const ReportTime fromReport = get_videodatetime_from_Internal(path, report, entry.DurationUs,
+                                                                  context.biasMinutes, modifiedUtc);
+    if (fromReport.invalidDate)
+        outcome.invalidSources << QStringLiteral("metadata");
+    if (fromReport.value) {
+        batch.TimeZoneHintDue = true;
+        entry.AmbiguousEndpoint = !entry.isDv() && fromReport.endpointMark;
+        entry.BaseTimeKind = (entry.AmbiguousEndpoint && !correction.startChosen)
+                                 ? QLatin1String(kTimeEnd)
+                                 : QLatin1String(kTimeStart);
+        return content(TimeOrigin::Report, *fromReport.value);
+    }
+
+    const DateTimeValue modifiedLocal
+        = utcToLocal(modifiedUtc.value_or(fromUnixSeconds(0)), context.biasMinutes);
+    outcome.origin = TimeOrigin::FileTime;
+    finishAsFileTime(entry, modifiedLocal, correction);
+    return outcome;
+}
+
+} // namespace marvane

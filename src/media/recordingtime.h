@@ -1,0 +1,55 @@
+#pragma once
+// Finding when a file was recorded: the readers tried in order (AVCHD record, ".moi", ".modd",
+// file name, metadata report, modification time) and the recording interval that follows from the
+// first value. Any thread, one file per call.
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "base/datetime.h"
+#include "media/fileentry.h"
+#include "media/timecorrection.h"
+
+struct AVFormatContext;
+
+namespace marvane {
+
+// What the acquisition of a batch's files tells the batch.
+struct AcquireBatchState
+{
+    bool HasHDSource = false;
+    bool MoiMissing = false;
+    bool TimeZoneHintDue = false;
+};
+
+struct AcquireContext
+{
+    TimeCorrection correction;
+    int biasMinutes = 0;
+    // The file already opened by the probing decoder, not yet read from; the AVCHD reader reads its
+    // packets instead of opening the file again. Null: the reader opens the file itself.
+    AVFormatContext *openInput = nullptr;
+};
+
+// Which source gave the time.
+enum class TimeOrigin { Mdpm, Moi, Modd, FileName, Report, FileTime };
+
+struct AcquireOutcome
+{
+    TimeOrigin origin = TimeOrigin::FileTime;
+    // Readers that found fields forming no calendar date (they gave no value; a later source did).
+    QStringList invalidSources;
+};
+
+// Fills BaseTime, BaseTimeKind, AmbiguousEndpoint, Source, TimeSourceText, StartTime, EndTime and
+// DurationText of the entry, whose SourcePath, DurationUs and CodecClass are set.
+AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireContext &context,
+                       AcquireBatchState &batch);
+
+// The file's last-write time (UTC), if the file system gives one.
+std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path);
+
+} // namespace marvane

@@ -1,0 +1,115 @@
+#include "media/report_readers.h"
+
+#include <cmath>
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace marvane {
+
+namespace {
+
+// A report field name padded to the value column: name, blanks to 41 characters, ": ".
+QString fieldPrefix(const char *name)
+{
+    QString prefix = QString::fromLatin1(name);
+    prefix = prefix.leftJustified(41, QLatin1Char(' '));
+    prefix += QLatin1String(": ");
+    return prefix;
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
+} // namespace
+
+QString normaliseReport(const QString &report)
+{
+    QString text = report;
+    text.replace(QLatin1String(":"), QLatin1String("&$*"));
+    text.replace(QLatin1String("/"), QLatin1String(":"));
+    text.replace(QLatin1String("-"), QLatin1String(":"));
+    text.replace(QLatin1String(": "), QLatin1String(" "));
+    text.replace(QLatin1String("&$*"), QLatin1String(":"));
+    for (int i = 0; i < 11; ++i)
+        text.replace(QLatin1String("  "), QLatin1String(" "));
+    return text;
+}
+
+int64_t get_FileDuration(const QString &report)
+{
+    if (report.isEmpty())
+        return 0;
+    // "\D" matches the capital D of the field name.
+    static const QRegularExpression re(QStringLiteral("\\Duration : (\\d+)"));
+    const QRegularExpressionMatch m = re.match(normaliseReport(report));
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const qlonglong ms = m.captured(1).toLongLong(&ok);
+    return ok ? ms : 0;
+}
+
+int getrotate_get(const QString &report)
+{
+    static const QString prefix = fieldPrefix("Rotation");
+    const int at = report.indexOf(prefix, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return 0;
+    QString value = report.mid(at + prefix.size(), 3);
+    value.remove(QChar(0x00B0));
+    bool ok = false;
+    const double degrees = value.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(degrees))
+        return 0;
+    return int(std::nearbyint(degrees));
+}
+
+QString interlace_get(const QString &report)
+{
+    return yesNo(report.contains(QLatin1String(": Interlaced"), Qt::CaseInsensitive));
+}
+
+QString aspratio_get(const QString &report)
+{
+    static const QString prefix = fieldPrefix("Display aspect ratio");
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.contains(QLatin1String("Display aspect ratio"), Qt::CaseInsensitive))
+            continue;
+        QString value = line;
+        value.remove(prefix, Qt::CaseInsensitive);
+        value.remove(QLatin1Char(' '));
+        value.remove(QLatin1Char('\r'));
+        return value;
+    }
+    return {};
+}
+
+QString Framerate_get(const QString &report)
+{
+    static const QString prefix = fieldPrefix("Frame rate");
+    const int at = report.indexOf(prefix, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    QString value = report.mid(at + prefix.size(), 6);
+    // A value shorter than six characters ends at its line.
+    const int eol = value.indexOf(QLatin1Char('\n'));
+    if (eol >= 0)
+        value.truncate(eol);
+    return value;
+}
+
+QString is16x9_get(const QString &report)
+{
+    return yesNo(report.contains(QLatin1String(": 16:9"), Qt::CaseInsensitive));
+}
+
+QString is4x3_get(const QString &report)
+{
+    return yesNo(report.contains(QLatin1String(": 4:3"), Qt::CaseInsensitive));
+}
+
+} // namespace marvane

@@ -1,0 +1,218 @@
+#include "media/report_time_reader.h"
+
+#include <array>
+#include <map>
+
+#include <QRegularExpression>
+
+#include "media/report_readers.h"
+
+namespace marvane {
+
+namespace {
+
+enum class Form { F1, F2, F2Suffix, F3, F3Suffix, F4, F5 };
+
+struct FormSpec
+{
+    Form form;
+    const char *pattern;
+    int timeGroups; // how many of the trailing time groups count for the zero test
+    bool utc;
+};
+
+// Order matters: the UTC forms come before the plain ones that would match the same text.
+constexpr std::array<FormSpec, 7> kForms{{
+    {Form::F1, " : (\\w+) (\\w+) +(\\d+) +(\\d+):(\\d+):(\\d+) +(\\d+)", 3, false},
+    {Form::F2, " : UTC (\\d+):(\\d+):(\\d+) (\\d+):(\\d+):(\\d+)", 3, true},
+    {Form::F2Suffix, " : (\\d+):(\\d+):(\\d+) (\\d+):(\\d+):(\\d+)(?:\\.\\d+)? UTC", 3, true},
+    {Form::F3, " : UTC (\\d+):(\\d+):(\\d+) (\\d+):(\\d+)", 2, true},
+    {Form::F3Suffix, " : (\\d+):(\\d+):(\\d+) (\\d+):(\\d+)(?::\\d+(?:\\.\\d+)?)? UTC", 2, true},
+    {Form::F4, " : (\\d+):(\\d+):(\\d+) (\\d+):(\\d+):(\\d+)", 3, false},
+    {Form::F5, " : (\\d+):(\\d+):(\\d+) (\\d+):(\\d+)", 2, false},
+}};
+
+constexpr std::array<const char *, 4> kTagNames{"\\bMastered date", "\\bEncoded date",
+                                                "\\bTagged date", "\\bRecorded date"};
+
+const QRegularExpression &regex(const QString &pattern)
+{
+    // Compiled once per thread; QRegularExpression objects are not shared across threads here.
+    thread_local std::map<QString, QRegularExpression> cache;
+    auto it = cache.find(pattern);
+    if (it == cache.end())
+        it = cache.emplace(pattern, QRegularExpression(pattern)).first;
+    return it->second;
+}
+
+QRegularExpressionMatch matchForm(const QString &text, const char *tag, const FormSpec &spec)
+{
+    return regex(QString::fromLatin1(tag) + QString::fromLatin1(spec.pattern)).match(text);
+}
+
+bool isZeroText(const QString &group)
+{
+    return group == QLatin1String("00");
+}
+
+// Whether the trailing time groups (hour, minute[, second]) are all "00".
+bool timeIsZero(const QRegularExpressionMatch &m, const FormSpec &spec)
+{
+    const int firstTime = 4;
+    for (int g = firstTime; g < firstTime + spec.timeGroups; ++g)
+        if (!isZeroText(m.captured(g)))
+            return false;
+    return true;
+}
+
+int monthFromName(const QString &name)
+{
+    static const std::array<const char *, 13> names{
+        "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sept", "oct", "nov", "dec", "sep"};
+    const QString lower = name.toLower();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (lower == QLatin1String(names[i]))
+            return i == 12 ? 9 : int(i) + 1;
+    }
+    return 1;
+}
+
+std::optional<DateTimeValue> valueOf(const QRegularExpressionMatch &m, const FormSpec &spec)
+{
+    DateParts p;
+    const auto num = [&m](int g) { return m.captured(g).toInt(); };
+    if (spec.form == Form::F1) {
+        p.month = monthFromName(m.captured(2));
+        p.day = num(3);
+        p.hour = num(4);
+        p.minute = num(5);
+        p.second = num(6);
+        p.year = num(7);
+    } else {
+        p.year = num(1);
+        p.month = num(2);
+        p.day = num(3);
+        p.hour = num(4);
+        p.minute = num(5);
+        p.second = spec.timeGroups == 3 ? num(6) : 0;
+    }
+    return tryEncodeDateTime(p);
+}
+
+} // namespace
+
+QString get_Tagged_date(const QString &normalisedReport)
+{
+    for (const FormSpec &spec : kForms) {
+        const QRegularExpressionMatch m = matchForm(normalisedReport, "\\bTagged date", spec);
+        if (!m.hasMatch() || timeIsZero(m, spec))
+            continue;
+        QString joined;
+        for (int g = 1; g <= 6 && g <= m.lastCapturedIndex(); ++g)
+            joined += m.captured(g);
+        return joined;
+    }
+    return {};
+}
+
+ReportTime get_videodatetime_from_Internal(const QString &path, const QString &report,
+                                           int64_t durationUs, int biasMinutes,
+                                           std::optional<DateTimeValue> lastWriteUtc)
+{
+    ReportTime result;
+    if (report.isEmpty())
+        return result;
+    const QString text = normaliseReport(report);
+    bool localNeed = false;
+    bool found = false;
+
+    // First pass: a full date and time under one of the tag names.
+    for (const char *tag : kTagNames) {
+        const bool encoded = QLatin1String(tag) == QLatin1String("\\bEncoded date");
+        for (const FormSpec &spec : kForms) {
+            const bool f2 = spec.form == Form::F2 || spec.form == Form::F2Suffix;
+            if (f2 && !encoded)
+                continue; // the other names take UTC values to the minute (F3)
+            const QRegularExpressionMatch m = matchForm(text, tag, spec);
+            if (!m.hasMatch() || timeIsZero(m, spec))
+                continue;
+            const std::optional<DateTimeValue> v = valueOf(m, spec);
+            if (!v) {
+                result.invalidDate = true;
+                return result;
+            }
+            result.value = v;
+            found = true;
+            if (spec.form != Form::F1) {
+                result.endpointMark = true;
+                localNeed = spec.utc;
+            }
+            if (f2) {
+                const QString tagged = get_Tagged_date(text);
+                QString groups;
+                for (int g = 1; g <= 6; ++g)
+                    groups += m.captured(g);
+                if (!tagged.isEmpty() && tagged != groups)
+                    result.endpointMark = false;
+            }
+            break;
+        }
+        if (found)
+            break;
+    }
+
+    // Second pass: a bare date, with the AVI creation time (ICRT) when there is one.
+    if (!found) {
+        static const FormSpec f6{Form::F4, " : (\\d+):(\\d+):(\\d+)\\b", 0, false};
+        std::optional<DateTimeValue> date;
+        for (const char *tag : kTagNames) {
+            const QRegularExpressionMatch m = matchForm(text, tag, f6);
+            if (m.hasMatch()
+                && !(isZeroText(m.captured(1)) && isZeroText(m.captured(2))
+                     && isZeroText(m.captured(3)))) {
+                date = tryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(),
+                                     m.captured(3).toInt());
+                if (!date) {
+                    result.invalidDate = true;
+                    return result;
+                }
+                result.value = date;
+            }
+            if (!date)
+                continue;
+            const QRegularExpressionMatch icrt
+                = regex(QStringLiteral("ICRT : (\\d+):(\\d+):(\\d+)\\b")).match(text);
+            if (icrt.hasMatch()
+                && !(isZeroText(icrt.captured(1)) && isZeroText(icrt.captured(2))
+                     && isZeroText(icrt.captured(3)))) {
+                const std::optional<DateTimeValue> t = tryEncodeTime(
+                    icrt.captured(1).toInt(), icrt.captured(2).toInt(), icrt.captured(3).toInt());
+                if (!t) {
+                    result.invalidDate = true;
+                    result.value.reset();
+                    return result;
+                }
+                result.value = *date + *t;
+                result.endpointMark = true;
+            }
+            break;
+        }
+    }
+
+    // UTC values become local time, except in MP4 files and where the camera plainly wrote local
+    // time into the UTC tag (the value falls in the hour the file was started, local time).
+    if (result.value && localNeed && !path.toUpper().contains(QLatin1String(".MP4"))) {
+        bool keep = false;
+        if (lastWriteUtc && biasMinutes / 60 != 0) {
+            const DateParts e = decodeDateTime(
+                addSeconds(utcToLocal(*lastWriteUtc, biasMinutes), -(durationUs / kUsPerSecond)));
+            const DateParts v = decodeDateTime(*result.value);
+            keep = e.hour == v.hour && e.day == v.day && e.month == v.month && e.year == v.year;
+        }
+        if (!keep)
+            result.value = utcToLocal(*result.value, biasMinutes);
+    }
+    return result;
+}
+
+} // namespace marvane

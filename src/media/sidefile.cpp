@@ -1,0 +1,38 @@
+#include "media/sidefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace marvane {
+
+std::optional<QString> findSideFile(const QString &wantedPath)
+{
+    const QFileInfo wanted(wantedPath);
+    if (wanted.isFile())
+        return wanted.filePath();
+    const QDir dir = wanted.dir();
+    const QString name = wanted.fileName();
+    if (name.isEmpty())
+        return std::nullopt;
+    // A name filter without wildcards matches the one name, case-insensitively.
+    QString escaped = name;
+    escaped.replace(QLatin1Char('['), QLatin1String("[[]"));
+    escaped.replace(QLatin1Char('*'), QLatin1String("[*]"));
+    escaped.replace(QLatin1Char('?'), QLatin1String("[?]"));
+    const QStringList hits = dir.entryList({escaped}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &hit : hits)
+        if (hit.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(hit);
+    return std::nullopt;
+}
+
+QString replaceExtension(const QString &path, const QString &newExtension)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        return path + newExtension;
+    return path.left(dot) + newExtension;
+}
+
+} // namespace marvane

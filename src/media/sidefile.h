@@ -1,0 +1,18 @@
+#pragma once
+// Finds a camera's side file next to its video whatever the letter case of the side file's name
+// (cameras write ".MOI" and ".moi" alike). Any thread.
+
+#include <optional>
+
+#include <QString>
+
+namespace marvane {
+
+// The existing file whose path equals wantedPath, ignoring the case of the file-name part.
+std::optional<QString> findSideFile(const QString &wantedPath);
+
+// The path with its extension (from the last dot of the file name) replaced by newExtension
+// (".moi"); a name without extension gets newExtension appended.
+QString replaceExtension(const QString &path, const QString &newExtension);
+
+} // namespace marvane

@@ -1,0 +1,104 @@
+#include "media/timecorrection.h"
+
+#include <QRegularExpression>
+
+#include "base/inifile.h"
+
+namespace marvane {
+
+int64_t TimeCorrection::offsetSeconds() const
+{
+    if (!offsetOn)
+        return 0;
+    return int64_t(hours) * 3600 + int64_t(minutes) * 60 + seconds;
+}
+
+DateTimeValue TimeCorrection::offsetDays() const
+{
+    if (!offsetOn)
+        return 0;
+    return seconds / 86400.0 + minutes / 1440.0 + hours / 24.0;
+}
+
+TimeCorrection TimeCorrection::load(const IniFile &settings)
+{
+    TimeCorrection c;
+    c.startChosen
+        = settings.readBool(QStringLiteral("start_or_end_time"), QStringLiteral("start"), false);
+    c.hours = settings.readInteger(QStringLiteral("delay"), QStringLiteral("hour"), 0);
+    c.minutes = settings.readInteger(QStringLiteral("delay"), QStringLiteral("min"), 0);
+    c.seconds = settings.readInteger(QStringLiteral("delay"), QStringLiteral("sec"), 0);
+    return c;
+}
+
+void TimeCorrection::save(IniFile &settings) const
+{
+    settings.writeBool(QStringLiteral("start_or_end_time"), QStringLiteral("start"), startChosen);
+    settings.writeInteger(QStringLiteral("delay"), QStringLiteral("hour"), hours);
+    settings.writeInteger(QStringLiteral("delay"), QStringLiteral("min"), minutes);
+    settings.writeInteger(QStringLiteral("delay"), QStringLiteral("sec"), seconds);
+}
+
+void recomputeEntry(TFileEntry &entry, const TimeCorrection &correction)
+{
+    // Whole milliseconds, so that repeated recomputes never drift.
+    const int64_t d = entry.durationSeconds();
+    const int64_t offset = correction.offsetSeconds();
+    if (entry.BaseTimeKind == QLatin1String(kTimeStart)) {
+        entry.StartTime = addSeconds(entry.BaseTime, offset);
+        entry.EndTime = addSeconds(entry.StartTime, d);
+    } else if (entry.BaseTimeKind == QLatin1String(kTimeEnd)) {
+        entry.EndTime = addSeconds(entry.BaseTime, offset);
+        entry.StartTime = addSeconds(entry.EndTime, -d);
+    }
+}
+
+void applyStartEndChoice(std::vector<TFileEntry> &entries, const TimeCorrection &correction)
+{
+    for (TFileEntry &e : entries) {
+        e.BaseTimeKind = (correction.startChosen || e.isDv()) ? QLatin1String(kTimeStart)
+                                                              : QLatin1String(kTimeEnd);
+        if (!e.isDv())
+            recomputeEntry(e, correction);
+    }
+}
+
+void applyOffset(std::vector<TFileEntry> &entries, const TimeCorrection &correction)
+{
+    for (TFileEntry &e : entries)
+        recomputeEntry(e, correction);
+}
+
+bool setSingleFileTime(TFileEntry &entry, DateTimeValue start, bool dvConfirmed)
+{
+    if (entry.isDv()) {
+        if (!dvConfirmed)
+            return false;
+        entry.CodecClass = QLatin1String(kNotDvVideo);
+    }
+    entry.StartTime = start;
+    entry.EndTime = addSeconds(start, entry.durationSeconds());
+    return true;
+}
+
+bool parseOffsetText(const QString &text, TimeCorrection &correction)
+{
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d+):(\\d+):(\\d+)$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    bool okH = false, okM = false, okS = false;
+    const int h = m.captured(2).toInt(&okH);
+    const int mi = m.captured(3).toInt(&okM);
+    const int s = m.captured(4).toInt(&okS);
+    if (!okH || !okM || !okS || h > 100000 || mi > 60 || s > 60)
+        return false;
+    const int sign = m.captured(1) == QLatin1String("-") ? -1 : 1;
+    correction.hours = sign * h;
+    correction.minutes = sign * mi;
+    correction.seconds = sign * s;
+    correction.offsetOn = true;
+    return true;
+}
+
+} // namespace marvane

@@ -1,0 +1,14 @@
+#pragma once
+// The system time zone's standard bias: minutes to add to local time to get UTC (UTC+8 gives
+// -480), without the daylight-saving part. Honours TZ. Callable from any thread.
+
+#include <QString>
+
+namespace marvane {
+
+int standardBiasMinutes();
+
+// "±H:MM" from a bias: the hours and minutes of |bias|, e.g. ±8:00, ±5:30, ±0:00.
+QString biasText(int biasMinutes);
+
+} // namespace marvane

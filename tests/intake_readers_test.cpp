@@ -1,0 +1,166 @@
+// The binary and name readers of the recording-time chain: AVCHD record, ".moi", ".modd", names.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "media/filename_reader.h"
+#include "media/mdpm_reader.h"
+#include "media/modd_reader.h"
+#include "media/moi_reader.h"
+#include "media/sidefile.h"
+#include "test_support.h"
+
+using namespace marvane;
+
+namespace {
+
+const std::vector<uint8_t> kMdpmPattern
+    = {0x17, 0xEE, 0x8C, 0x60, 0xF8, 0x4D, 0x11, 0xD9, 0x8C, 0xD6,
+       0x08, 0x00, 0x20, 0x0C, 0x9A, 0x66, 'M',  'D',  'P',  'M'};
+
+std::vector<uint8_t> packet(size_t lead, std::vector<uint8_t> record)
+{
+    std::vector<uint8_t> data(lead, 0x55);
+    data.insert(data.end(), kMdpmPattern.begin(), kMdpmPattern.end());
+    data.insert(data.end(), record.begin(), record.end());
+    data.push_back(0x80);
+    return data;
+}
+
+std::optional<DateParts> parse(const std::vector<uint8_t> &data)
+{
+    return parseMdpm(data.data(), data.size());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(MdpmReader, ReadsDateAndTimeTags)
+{
+    const auto p
+        = parse(packet(648, {0x02, 0x18, 0x00, 0x20, 0x09, 0x03, 0x19, 0x05, 0x12, 0x34, 0x56}));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(*p, (DateParts{2009, 3, 5, 12, 34, 56, 0}));
+}
+
+TEST(MdpmReader, DropsEmulationPreventionBytes)
+{
+    // 19 05 00 00 03 02: the 03 is no data, the byte after it is the seconds.
+    auto p = parse(
+        packet(0, {0x02, 0x18, 0x00, 0x20, 0x09, 0x03, 0x19, 0x05, 0x00, 0x00, 0x03, 0x02}));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(*p, (DateParts{2009, 3, 5, 0, 0, 2, 0}));
+    // 19 00 00 03 01 02: the 03 falls on d3; the raw fields come back for the calendar check.
+    p = parse(packet(0, {0x02, 0x18, 0x00, 0x20, 0x09, 0x03, 0x19, 0x00, 0x00, 0x03, 0x01, 0x02}));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(*p, (DateParts{2009, 3, 0, 0, 1, 2, 0}));
+}
+
+TEST(MdpmReader, MissingOrTruncatedRecordsGiveNothing)
+{
+    // Pattern beyond the searched positions.
+    EXPECT_FALSE(
+        parse(packet(2560, {0x02, 0x18, 0x00, 0x20, 0x09, 0x03, 0x19, 0x05, 0x12, 0x34, 0x56})));
+    // Only the date tag.
+    EXPECT_FALSE(parse(packet(0, {0x01, 0x18, 0x00, 0x20, 0x09, 0x03})));
+    // N far larger than the packet: stops at its end.
+    std::vector<uint8_t> big = packet(0, {0xFF, 0x18, 0x00, 0x20, 0x09, 0x03, 0x19});
+    big.pop_back(); // drop the stop bit too
+    EXPECT_FALSE(parse(big));
+    // Pattern cut by the end of the packet, and empty input.
+    std::vector<uint8_t> cut(kMdpmPattern.begin(), kMdpmPattern.end() - 1);
+    EXPECT_FALSE(parse(cut));
+    EXPECT_FALSE(parseMdpm(nullptr, 0));
+    // Later copies of a tag are ignored.
+    const auto p = parse(packet(3, {0x03, 0x18, 0x00, 0x20, 0x09, 0x03, 0x18, 0x00, 0x20, 0x10,
+                                    0x04, 0x19, 0x05, 0x12, 0x34, 0x56}));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->year, 2009);
+}
+
+TEST(MoiReader, ReadsTheFirstFourteenBytes)
+{
+    QByteArray head(6, '\0');
+    head += QByteArray::fromHex("07D903050C22DE5C");
+    const auto p = parseMoi(head);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(*p, (DateParts{2009, 3, 5, 12, 34, 56, 0}));
+    EXPECT_FALSE(parseMoi(head.left(13)));
+    EXPECT_FALSE(parseMoi({}));
+    EXPECT_FALSE(readMoi(QStringLiteral("/nonexistent/x.moi")));
+}
+
+TEST(FileNameReader, Examples)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<DateParts> expected;
+    };
+    const Case cases[] = {
+        {"/v/VID_20150703_142315.mp4", DateParts{2015, 7, 3, 14, 23, 15, 0}},
+        {"/v/20090305123456.mts", DateParts{2009, 3, 5, 12, 34, 56, 0}},
+        {"/v/IMG_1220_20150703_142315.mp4", std::nullopt},
+        {"/v/MAH00120.MP4", std::nullopt},
+        {"/v/20091305123456.mts", std::nullopt},
+        {"/v/20090305243456.mts", std::nullopt},
+        {"/v/19990305123456.mts", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readFileNameDate(QString::fromLatin1(c.name)), c.expected);
+    }
+}
+
+TEST(ModdReader, FollowsThePlistPathAndRefusesEverythingElse)
+{
+    const QByteArray good = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>"
+                            "<array><dict><key>b</key><integer>1</integer><real>39877.52426"
+                            "</real></dict></array></dict></plist>";
+    const auto v = parseModd(good);
+    ASSERT_TRUE(v);
+    EXPECT_NEAR(*v, 39877.52426, 1e-9);
+    EXPECT_FALSE(parseModd("not xml at all"));
+    EXPECT_FALSE(parseModd("<plist><dict><array><dict><real>abc</real></dict></array></dict>"
+                           "</plist>"));
+    EXPECT_FALSE(parseModd("<plist><dict><array><dict><real>0</real></dict></array></dict>"
+                           "</plist>"));
+    EXPECT_FALSE(parseModd("<plist><dict><dict><real>1</real></dict></dict></plist>"));
+    EXPECT_FALSE(parseModd("<list><dict><array><dict><real>1</real></dict></array></dict></list>"));
+    EXPECT_FALSE(parseModd("<plist><dict><array><dict><real>1e300</real></dict></array></dict>"
+                           "</plist>"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("MAH01234.MP4"), "x");
+    writeFile(dir.filePath("MAH01234.MODD"), good);
+    const auto fromFile = readModd(dir.filePath("MAH01234.MP4"));
+    ASSERT_TRUE(fromFile);
+    writeFile(dir.filePath("B.MP4"), "x");
+    writeFile(dir.filePath("B.MP4.modd"), good);
+    EXPECT_TRUE(readModd(dir.filePath("B.MP4")));
+    EXPECT_FALSE(readModd(dir.filePath("C.MP4")));
+}
+
+TEST(SideFile, FoundWhateverTheCaseOfItsName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("MOV001.MOI"), "x");
+    const auto found = findSideFile(replaceExtension(dir.filePath("MOV001.MOD"), ".moi"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(QFileInfo(*found).fileName(), "MOV001.MOI");
+    EXPECT_FALSE(findSideFile(dir.filePath("MOV002.moi")));
+    EXPECT_EQ(replaceExtension("/a.b/c", ".moi"), "/a.b/c.moi");
+    EXPECT_EQ(replaceExtension("/a/c.MOD", ".moi"), "/a/c.moi");
+}

@@ -1,0 +1,179 @@
+#include "media/recordingtime.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "media/media_messages.h"
+#include "test_support.h"
+
+using namespace marvane;
+
+namespace {
+
+QString field(const char *name, const char *value)
+{
+    return QString::fromLatin1(name).leftJustified(41, QLatin1Char(' ')) + QLatin1String(": ")
+           + QString::fromLatin1(value) + QLatin1Char('\n');
+}
+
+class RecordingTime : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString make(const QString &name, const QByteArray &bytes = "x",
+                 const QDateTime &modified = QDateTime())
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.flush();
+        if (modified.isValid()) {
+            EXPECT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        return path;
+    }
+
+    TFileEntry entry(const QString &path, int64_t seconds, const char *codec = kNotDvVideo)
+    {
+        TFileEntry e;
+        e.SourcePath = path;
+        e.DurationUs = seconds * kUsPerSecond;
+        e.CodecClass = QLatin1String(codec);
+        return e;
+    }
+
+    static QString interval(const TFileEntry &e)
+    {
+        return toIsoText(e.StartTime) + QLatin1String("-->") + toIsoText(e.EndTime);
+    }
+
+    QTemporaryDir m_dir;
+    AcquireBatchState m_batch;
+};
+
+} // namespace
+
+TEST_F(RecordingTime, FileTimeFallbackFollowsTheStartEndChoice)
+{
+    const QDateTime modified(QDate(2009, 3, 5), QTime(12, 10, 0), Qt::UTC);
+    const QString path = make("nothing.bin", "x", modified);
+    AcquireContext ctx; // bias 0: local = UTC
+    for (const bool start : {true, false}) {
+        ctx.correction.startChosen = start;
+        TFileEntry e = entry(path, 600);
+        const AcquireOutcome o = acquire(e, QString(), ctx, m_batch);
+        EXPECT_EQ(o.origin, TimeOrigin::FileTime);
+        EXPECT_EQ(e.TimeSourceText, msg::kFileTime);
+        EXPECT_TRUE(e.AmbiguousEndpoint);
+        EXPECT_EQ(interval(e), start ? "2009-03-05 12:10:00-->2009-03-05 12:20:00"
+                                     : "2009-03-05 12:00:00-->2009-03-05 12:10:00");
+        EXPECT_EQ(e.BaseTimeKind, start ? kTimeStart : kTimeEnd);
+        EXPECT_EQ(e.DurationText, "00:10:00");
+    }
+    EXPECT_FALSE(m_batch.TimeZoneHintDue);
+}
+
+TEST_F(RecordingTime, EndChoiceMakesAReportTimeTheEnd)
+{
+    const QString path = make("clip.MP4");
+    const QString report = field("Encoded date", "2009-03-05 12:01:00 UTC")
+                           + field("Tagged date", "2009-03-05 12:01:00 UTC");
+    AcquireContext ctx;
+    ctx.biasMinutes = -480;
+    TFileEntry e = entry(path, 60);
+    acquire(e, report, ctx, m_batch);
+    EXPECT_EQ(interval(e), "2009-03-05 12:00:00-->2009-03-05 12:01:00");
+    EXPECT_TRUE(e.AmbiguousEndpoint);
+    EXPECT_EQ(e.BaseTimeKind, kTimeEnd);
+    EXPECT_EQ(e.TimeSourceText, msg::kContentTime);
+    EXPECT_TRUE(m_batch.TimeZoneHintDue);
+}
+
+TEST_F(RecordingTime, DvReportTimeIsNeverAmbiguousAndGetsNoOffset)
+{
+    const QString path = make("tape.avi");
+    AcquireContext ctx;
+    ctx.correction.offsetOn = true;
+    ctx.correction.hours = 1;
+    TFileEntry e = entry(path, 10, kDvVideo);
+    acquire(e, field("Recorded date", "2009-03-05 04:34:56.000"), ctx, m_batch);
+    EXPECT_FALSE(e.AmbiguousEndpoint);
+    EXPECT_EQ(interval(e), "2009-03-05 04:34:56-->2009-03-05 04:35:06");
+
+    // The same DV file without a usable date falls back to the file time, which gets the offset.
+    const QString bare
+        = make("tape2.avi", "x", QDateTime(QDate(2009, 3, 5), QTime(12, 0), Qt::UTC));
+    TFileEntry f = entry(bare, 10, kDvVideo);
+    ctx.correction.startChosen = true;
+    acquire(f, QString(), ctx, m_batch);
+    EXPECT_EQ(interval(f), "2009-03-05 13:00:00-->2009-03-05 13:00:10");
+}
+
+TEST_F(RecordingTime, MoiSideFileAnyCaseAndItsFailures)
+{
+    QByteArray moi(6, '\0');
+    moi += QByteArray::fromHex("07D903050C22DE5C");
+    const QString mod = make("MOV001.MOD");
+    make("MOV001.MOI", moi);
+    TFileEntry e = entry(mod, 5);
+    EXPECT_EQ(acquire(e, QString(), {}, m_batch).origin, TimeOrigin::Moi);
+    EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
+    EXPECT_FALSE(e.AmbiguousEndpoint);
+    EXPECT_TRUE(m_batch.TimeZoneHintDue);
+    EXPECT_FALSE(m_batch.MoiMissing);
+
+    // Short ".moi": no value, no read past its end; the chain goes on.
+    const QString shortMod = make("MOV002.MOD");
+    make("MOV002.moi", moi.left(10));
+    TFileEntry s = entry(shortMod, 5);
+    EXPECT_EQ(acquire(s, QString(), {}, m_batch).origin, TimeOrigin::FileTime);
+
+    // Day 0 in the ".moi": no value, reported, and the chain goes on.
+    QByteArray badMoi = moi;
+    badMoi[9] = 0;
+    const QString badMod = make("MOV003.MOD");
+    make("MOV003.MOI", badMoi);
+    TFileEntry b = entry(badMod, 5);
+    const AcquireOutcome o = acquire(b, QString(), {}, m_batch);
+    EXPECT_EQ(o.origin, TimeOrigin::FileTime);
+    EXPECT_EQ(o.invalidSources, QStringList{"MOI"});
+}
+
+TEST_F(RecordingTime, ModWithoutMoiTakesTheNameAndRaisesBothWarnings)
+{
+    const QString mod = make("20090305123456.MOD");
+    TFileEntry e = entry(mod, 5);
+    EXPECT_EQ(acquire(e, QString(), {}, m_batch).origin, TimeOrigin::FileName);
+    EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
+    EXPECT_TRUE(m_batch.MoiMissing);
+    EXPECT_TRUE(m_batch.TimeZoneHintDue);
+}
+
+TEST_F(RecordingTime, ModdSideFileComesBeforeTheName)
+{
+    const QString mp4 = make("20150703142315.MP4");
+    make("20150703142315.modd",
+         "<plist><dict><array><dict><real>39877.5</real></dict></array></dict></plist>");
+    TFileEntry e = entry(mp4, 5);
+    EXPECT_EQ(acquire(e, QString(), {}, m_batch).origin, TimeOrigin::Modd);
+    EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:00:00");
+    EXPECT_TRUE(m_batch.TimeZoneHintDue);
+}
+
+TEST_F(RecordingTime, OffsetMovesContentTimesOfOrdinaryFiles)
+{
+    const QString path = make("VID_20150703_142315.mp4");
+    AcquireContext ctx;
+    ctx.correction.offsetOn = true;
+    ctx.correction.hours = 25;
+    TFileEntry e = entry(path, 90);
+    acquire(e, QString(), ctx, m_batch);
+    EXPECT_EQ(interval(e), "2015-07-04 15:23:15-->2015-07-04 15:24:45");
+    EXPECT_EQ(toIsoText(e.BaseTime), "2015-07-03 14:23:15");
+    EXPECT_FALSE(m_batch.TimeZoneHintDue);
+}

@@ -1,0 +1,156 @@
+#include "media/report_time_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "media/report_readers.h"
+#include "test_support.h"
+
+using namespace marvane;
+
+namespace {
+
+QString line(const char *name, const char *value)
+{
+    return QString::fromLatin1(name).leftJustified(41, QLatin1Char(' ')) + QLatin1String(": ")
+           + QString::fromUtf8(value) + QLatin1Char('\n');
+}
+
+QString report(std::initializer_list<std::pair<const char *, const char *>> fields)
+{
+    QString text = QStringLiteral("General\n");
+    for (const auto &[name, value] : fields)
+        text += line(name, value);
+    return text + QLatin1Char('\n');
+}
+
+DateTimeValue at(int y, int mo, int d, int h, int mi, int s)
+{
+    return *tryEncodeDateTime({y, mo, d, h, mi, s, 0});
+}
+
+QString iso(const std::optional<DateTimeValue> &v)
+{
+    return v ? toIsoText(*v) : QStringLiteral("(none)");
+}
+
+constexpr int kChina = -480;
+// A modification time far from any tag value, so that the local-time exception never applies.
+const DateTimeValue kFarMtime = at(2020, 1, 1, 0, 0, 0);
+
+} // namespace
+
+TEST(ReportTimeReader, UtcTagsInBothWritingsAreConvertedToLocalTime)
+{
+    for (const char *value : {"UTC 2009-03-05 04:34:56", "2009-03-05 04:34:56 UTC"}) {
+        SCOPED_TRACE(value);
+        const QString r = report({{"Encoded date", value}, {"Tagged date", value}});
+        const ReportTime t
+            = get_videodatetime_from_Internal("/v/clip.mov", r, 60'000'000, kChina, kFarMtime);
+        EXPECT_EQ(iso(t.value), "2009-03-05 12:34:56");
+        EXPECT_TRUE(t.endpointMark);
+        EXPECT_FALSE(t.invalidDate);
+    }
+}
+
+TEST(ReportTimeReader, KeepsUtcValueWhereTheCameraWroteLocalTimeOrTheFileIsMp4)
+{
+    const QString r = report(
+        {{"Encoded date", "2009-03-05 04:34:56 UTC"}, {"Tagged date", "2009-03-05 04:34:56 UTC"}});
+    // Started (modification time minus duration, local) in the 04:00 hour of that day.
+    const DateTimeValue mtimeUtc = at(2009, 3, 4, 20, 41, 0); // 04:41 local, 60 s long
+    EXPECT_EQ(
+        iso(get_videodatetime_from_Internal("/v/clip.mov", r, 60'000'000, kChina, mtimeUtc).value),
+        "2009-03-05 04:34:56");
+    EXPECT_EQ(
+        iso(get_videodatetime_from_Internal("/v/clip.MP4", r, 60'000'000, kChina, kFarMtime).value),
+        "2009-03-05 04:34:56");
+    // A bias under one hour never keeps the value as local time.
+    EXPECT_EQ(
+        iso(get_videodatetime_from_Internal("/v/clip.mov", r, 60'000'000, -30, mtimeUtc).value),
+        "2009-03-05 05:04:56");
+}
+
+TEST(ReportTimeReader, TagForms)
+{
+    struct Case
+    {
+        const char *name;
+        QString report;
+        const char *expected;
+        bool endpoint;
+    };
+    const Case cases[] = {
+        {"tagged UTC alone is taken to the minute",
+         report({{"Tagged date", "UTC 2009-03-05 04:34:56"}}), "2009-03-05 12:34:00", true},
+        {"tagged UTC alone, newer writing", report({{"Tagged date", "2009-03-05 04:34:56 UTC"}}),
+         "2009-03-05 12:34:00", true},
+        {"AVI day-of-week form", report({{"Mastered date", "THU MAR 05 12:34:56 2009"}}),
+         "2009-03-05 12:34:56", false},
+        {"zero time skips to the next tag name",
+         report({{"Encoded date", "UTC 2009-03-05 00:00:00"},
+                 {"Recorded date", "2010-01-02 03:04:05"}}),
+         "2010-01-02 03:04:05", true},
+        {"DV recording date with milliseconds is local",
+         report({{"Recorded date", "2009-03-05 04:34:56.000"}}), "2009-03-05 04:34:56", true},
+        {"differing tagged date clears the endpoint mark",
+         report({{"Encoded date", "UTC 2009-03-05 04:34:56"},
+                 {"Tagged date", "UTC 2009-03-05 04:35:56"}}),
+         "2009-03-05 12:34:56", false},
+        {"bare date", report({{"Recorded date", "2009-03-05"}}), "2009-03-05 00:00:00", false},
+        {"bare date with ICRT time",
+         report({{"Recorded date", "2009-03-05"}, {"ICRT", "12:34:56"}}), "2009-03-05 12:34:56",
+         true},
+        {"no dates", report({{"Format", "MPEG-4"}}), "(none)", false},
+        {"empty report", QString(), "(none)", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportTime t
+            = get_videodatetime_from_Internal("/v/a.mov", c.report, 0, kChina, kFarMtime);
+        EXPECT_EQ(iso(t.value), c.expected);
+        EXPECT_EQ(t.endpointMark, c.endpoint);
+    }
+}
+
+TEST(ReportTimeReader, NoCalendarDateGivesNoValueAndSaysSo)
+{
+    for (const char *value : {"2009-02-30 12:00:00", "2009-13-01 12:00:00", "2009-03-05 24:00:00",
+                              "UTC 2009-00-05 12:00:00"}) {
+        SCOPED_TRACE(value);
+        const ReportTime t = get_videodatetime_from_Internal(
+            "/v/a.mov", report({{"Encoded date", value}}), 0, kChina, kFarMtime);
+        EXPECT_FALSE(t.value);
+        EXPECT_TRUE(t.invalidDate);
+    }
+}
+
+TEST(ReportReaders, FieldsOfARealReportLayout)
+{
+    const QString r = QStringLiteral("General\n") + line("Duration", "2960.000000")
+                      + line("Duration", "2 s 960 ms") + line("Frame rate", "29.970")
+                      + QStringLiteral("\nVideo\n") + line("Display aspect ratio", "1.778")
+                      + line("Display aspect ratio", "16:9") + line("Rotation", "270.000")
+                      + line("Rotation", "270°") + line("Scan type", "Interlaced");
+    EXPECT_EQ(get_FileDuration(r), 2960);
+    EXPECT_EQ(getrotate_get(r), 270);
+    EXPECT_EQ(interlace_get(r), "YES");
+    EXPECT_EQ(aspratio_get(r), "1.778");
+    EXPECT_EQ(Framerate_get(r), "29.970");
+    EXPECT_EQ(is16x9_get(r), "YES");
+    EXPECT_EQ(is4x3_get(r), "NO");
+    for (const QString &empty : {QString(), QStringLiteral("garbage\n\n: : :")}) {
+        EXPECT_EQ(get_FileDuration(empty), 0);
+        EXPECT_EQ(getrotate_get(empty), 0);
+        EXPECT_EQ(interlace_get(empty), "NO");
+        EXPECT_EQ(aspratio_get(empty), "");
+        EXPECT_EQ(Framerate_get(empty), "");
+    }
+    EXPECT_EQ(getrotate_get(line("Rotation", "90.000")), 90);
+}
+
+TEST(ReportReaders, NormalisationCollapsesPaddingAndDateSeparators)
+{
+    EXPECT_EQ(normaliseReport(line("Encoded date", "UTC 2009-03-05 12:34:56")),
+              "Encoded date : UTC 2009:03:05 12:34:56\n");
+    EXPECT_EQ(normaliseReport(line("Recorded date", "2009/03/05")), "Recorded date : 2009:03:05\n");
+}

@@ -1,0 +1,85 @@
+#include "media/timecorrection.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+using namespace marvane;
+
+namespace {
+
+TFileEntry entry(int64_t seconds, const char *kind, const char *codec = kNotDvVideo)
+{
+    TFileEntry e;
+    e.DurationUs = seconds * kUsPerSecond;
+    e.BaseTime = *tryEncodeDateTime({2009, 3, 5, 12, 0, 0, 0});
+    e.BaseTimeKind = QLatin1String(kind);
+    e.CodecClass = QLatin1String(codec);
+    TimeCorrection none;
+    recomputeEntry(e, none);
+    return e;
+}
+
+QString interval(const TFileEntry &e)
+{
+    return toIsoText(e.StartTime) + QLatin1String("-->") + toIsoText(e.EndTime);
+}
+
+} // namespace
+
+TEST(TimeCorrection, OffsetMovesEveryEntryAndUntickingRestores)
+{
+    std::vector<TFileEntry> list{entry(60, kTimeStart), entry(60, kTimeStart, kDvVideo)};
+    TimeCorrection c;
+    c.hours = 25;
+    c.offsetOn = true;
+    applyOffset(list, c);
+    EXPECT_EQ(interval(list[0]), "2009-03-06 13:00:00-->2009-03-06 13:01:00");
+    EXPECT_EQ(interval(list[1]), "2009-03-06 13:00:00-->2009-03-06 13:01:00");
+    c.offsetOn = false;
+    applyOffset(list, c);
+    EXPECT_EQ(interval(list[0]), "2009-03-05 12:00:00-->2009-03-05 12:01:00");
+}
+
+TEST(TimeCorrection, EndChoiceLeavesDvEntriesAlone)
+{
+    std::vector<TFileEntry> list{entry(90, kTimeStart), entry(90, kTimeStart, kDvVideo)};
+    TimeCorrection c; // end chosen
+    applyStartEndChoice(list, c);
+    EXPECT_EQ(interval(list[0]), "2009-03-05 11:58:30-->2009-03-05 12:00:00");
+    EXPECT_EQ(list[0].BaseTimeKind, kTimeEnd);
+    EXPECT_EQ(interval(list[1]), "2009-03-05 12:00:00-->2009-03-05 12:01:30");
+    EXPECT_EQ(list[1].BaseTimeKind, kTimeStart);
+}
+
+TEST(TimeCorrection, LongVideosRecomputeLikeShortOnes)
+{
+    TFileEntry e = entry(3 * 3600 + 1, kTimeEnd);
+    EXPECT_EQ(interval(e), "2009-03-05 08:59:59-->2009-03-05 12:00:00");
+}
+
+TEST(TimeCorrection, SingleFileTimeNeedsConsentForDvAndIsLostOnRecompute)
+{
+    const DateTimeValue t = *tryEncodeDateTime({2010, 1, 2, 3, 4, 5, 0});
+    TFileEntry dv = entry(10, kTimeStart, kDvVideo);
+    EXPECT_FALSE(setSingleFileTime(dv, t, false));
+    EXPECT_EQ(interval(dv), "2009-03-05 12:00:00-->2009-03-05 12:00:10");
+    EXPECT_TRUE(setSingleFileTime(dv, t, true));
+    EXPECT_EQ(dv.CodecClass, kNotDvVideo);
+    EXPECT_EQ(interval(dv), "2010-01-02 03:04:05-->2010-01-02 03:04:15");
+    std::vector<TFileEntry> list{dv};
+    applyOffset(list, TimeCorrection{});
+    EXPECT_EQ(interval(list[0]), "2009-03-05 12:00:00-->2009-03-05 12:00:10");
+}
+
+TEST(TimeCorrection, OffsetText)
+{
+    TimeCorrection c;
+    EXPECT_TRUE(parseOffsetText("-1:30:00", c));
+    EXPECT_TRUE(c.offsetOn);
+    EXPECT_EQ(c.offsetSeconds(), -5400);
+    EXPECT_TRUE(parseOffsetText("+8:0:0", c));
+    EXPECT_EQ(c.offsetSeconds(), 8 * 3600);
+    for (const char *bad : {"", "1:2", "a:b:c", "1:61:0", "--1:0:0"})
+        EXPECT_FALSE(parseOffsetText(bad, c)) << bad;
+}
