@@ -1,0 +1,95 @@
+#pragma once
+// Power-off after a job: the countdown window `Tshutdown_frm` and the main window's side of it
+// (the 3-second wait after a run that ended by itself, skipped after Stop). GUI thread only.
+
+#include <functional>
+
+#include <QDialog>
+
+#include "i18n/messages.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace marvane::ui {
+
+MessageTable shutdownDialogTexts();
+
+class Tshutdown_frm : public QDialog
+{
+    Q_OBJECT
+public:
+    // powerOff runs at the step that shows 0; it normally never returns (the process ends).
+    Tshutdown_frm(LanguageSlot language, std::function<void()> powerOff, QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QPushButton *sButton1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // Steps taken so far (the timer's tag).
+    int ticks() const { return m_ticks; }
+
+public slots:
+    void Timer1Timer();
+    void sButton1Click();
+
+protected:
+    void done(int result) override;
+
+private:
+    QString text(const QString &id) const;
+
+    MessageTable m_texts;
+    LanguageSlot m_language;
+    std::function<void()> m_powerOff;
+    int m_ticks = 0;
+};
+
+// The main window's timer `Timer1` and the stop mark: after a run that ended by itself with the
+// box ticked, waits 3 s, then shows the countdown modally over the main window.
+class ShutdownAfterRun : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kStopMark = 100;
+
+    ShutdownAfterRun(QWidget *mainWindow, QCheckBox *checkbox1, QObject *parent = nullptr);
+
+    void setLanguage(LanguageSlot language) { m_language = language; }
+    // What the countdown does at 0 (nothing until set).
+    void setPowerOffAction(std::function<void()> action) { m_powerOff = std::move(action); }
+    // The power-off named by the settings file (or the environment), then the end of the process
+    // through endProcess(0), whether or not the system complied.
+    static std::function<void()> powerOffAction(const QString &settingsPath,
+                                                std::function<void(int)> endProcess);
+
+    // A run starts: the stop mark is cleared and the box shows.
+    void runStarted();
+    // The user pressed Stop: no countdown for this run.
+    void runStopped() { m_stopMark = kStopMark; }
+    int stopMark() const { return m_stopMark; }
+    // The whole run is over. True when the countdown was armed (the box is ticked): the caller
+    // then shows no "Job finished." notice.
+    bool runEnded();
+
+    QTimer *Timer1 = nullptr;
+
+public slots:
+    void Timer1Timer();
+
+signals:
+    // The countdown window is about to run modally (tests reach it here).
+    void countdownShown(marvane::ui::Tshutdown_frm *window);
+    void countdownClosed(bool cancelled);
+
+private:
+    QWidget *m_mainWindow;
+    QCheckBox *m_checkbox1;
+    std::function<void()> m_powerOff;
+    LanguageSlot m_language = LanguageSlot::SimplifiedChinese;
+    int m_stopMark = 0;
+};
+
+} // namespace marvane::ui

@@ -1,0 +1,412 @@
+// The options window on the offscreen platform: live updates and the settings file, the
+// format-dependent controls, the time-format check, schemes, the output folder, slider mirroring,
+// the time-format lists and the sample's backgrounds.
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "base/inifile.h"
+#include "settings/settingsstore.h"
+#include "ui/optionsdialog.h"
+#include "ui/optionsdialog_colorbox.h"
+#include "ui/optionsdialog_rules.h"
+#include "ui/optionsdialog_sample.h"
+
+using namespace marvane;
+using namespace marvane::ui;
+
+namespace {
+
+// A visible options window over a settings file in a temporary data folder, with every question
+// and picker answered by the test.
+class OptionsWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("MARVANE_DATA_DIR", m_dir.path().toUtf8());
+        m_settings = m_dir.filePath(QStringLiteral("configx.ini"));
+        OptionsPrompts prompts;
+        prompts.chooseFolder = [this](QWidget *, const QString &title, const QString &) {
+            folderTitles.append(title);
+            return folderAnswer;
+        };
+        prompts.saveSchemeFile = [this](QWidget *, const QString &folder, const QString &name) {
+            proposed.append(name);
+            schemeFolders.append(folder);
+            return schemeAnswer;
+        };
+        prompts.openSchemeFile = prompts.saveSchemeFile;
+        prompts.showMessage = [this](QWidget *, const QString &text) { messages.append(text); };
+        prompts.askYesNo = [this](QWidget *, const QString &, const QString &text) {
+            questions.append(text);
+            return yes;
+        };
+        prompts.openTimeFormatHelp = [this](QWidget *) { ++helpOpened; };
+        window.setPrompts(prompts);
+        window.setLanguage(LanguageSlot::English);
+        OptionsContext context;
+        context.settingsPath = m_settings;
+        context.frameSize = {720, 576};
+        window.setContext(context);
+        window.loadconfig(true);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        messages.clear();
+    }
+    void TearDown() override { qunsetenv("MARVANE_DATA_DIR"); }
+
+    int storedInt(const QString &section, const QString &key) const
+    {
+        return IniFile(m_settings).readInteger(section, key, -1);
+    }
+    QString storedText(const QString &section, const QString &key) const
+    {
+        return IniFile(m_settings).readString(section, key, QStringLiteral("<none>"));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_settings;
+    Toption_frm window;
+    QStringList messages, questions, proposed, schemeFolders, folderTitles;
+    QString folderAnswer, schemeAnswer;
+    bool yes = false;
+    int helpOpened = 0;
+};
+
+TEST_F(OptionsWindowTest, TextOpacityDrivesOutlineAndShadowOpacityAndIsSavedAtOnce)
+{
+    struct Case
+    {
+        int text, outline, shadow;
+    };
+    for (const Case c : {Case{95, 66, 48}, Case{85, 60, 42}, Case{10, 10, 10}, Case{100, 70, 50}}) {
+        window.SpinEdit5->setValue(c.text);
+        EXPECT_EQ(window.SpinEdit6->value(), c.outline) << c.text;
+        EXPECT_EQ(window.SpinEdit2->value(), c.shadow) << c.text;
+        EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("fontAlpha")), c.text);
+        EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("fontmiaobianAlpha")),
+                  c.outline);
+        EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("fontshadowAlpha")),
+                  c.shadow);
+    }
+    // Changing the outline opacity itself leaves the others alone.
+    window.SpinEdit6->setValue(30);
+    EXPECT_EQ(window.SpinEdit5->value(), 100);
+    EXPECT_EQ(window.SpinEdit2->value(), 50);
+}
+
+TEST_F(OptionsWindowTest, ChangesWhileHiddenOrNotReadyStayOutOfTheFile)
+{
+    window.SpinEdit1->setValue(40);
+    EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("size")), 40);
+    window.setReady(false);
+    window.SpinEdit1->setValue(41);
+    window.setReady(true);
+    window.hide();
+    window.SpinEdit1->setValue(42);
+    EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("size")), 40);
+}
+
+TEST_F(OptionsWindowTest, DiscFormatsOfferPalNtscAndFixTheBitRate)
+{
+    const auto button = [&](const char *name) {
+        return window.findChild<QRadioButton *>(QString::fromLatin1(name));
+    };
+    button("radio_dvd")->click();
+    EXPECT_TRUE(window.RzGroupBox3->isVisible());
+    EXPECT_TRUE(window.radio_pal->isEnabled());
+    EXPECT_TRUE(window.radio_ntsc->isEnabled());
+    EXPECT_FALSE(window.RadioGroup1->isEnabled());
+    EXPECT_FALSE(window.Custom_bitrate->isEnabled());
+    EXPECT_FALSE(window.sSpinEdit4->isEnabled());
+    EXPECT_EQ(storedText(QStringLiteral("output"), QStringLiteral("format")), "DVD");
+
+    for (const bool custom : {true, false}) {
+        button("radio_MP4_h264")->click();
+        EXPECT_FALSE(window.RzGroupBox3->isVisible());
+        EXPECT_FALSE(window.radio_pal->isEnabled());
+        EXPECT_TRUE(window.Custom_bitrate->isEnabled());
+        if (window.Custom_bitrate->isChecked() != custom)
+            window.Custom_bitrate->click(); // swaps which of the two is usable
+        EXPECT_EQ(window.sSpinEdit4->isEnabled(), custom);
+        EXPECT_EQ(window.RadioGroup1->isEnabled(), !custom);
+        EXPECT_EQ(storedText(QStringLiteral("output"), QStringLiteral("format")), "MP4(H264)");
+        EXPECT_EQ(storedInt(QStringLiteral("Custom_bitrate"), QStringLiteral("Check")), custom);
+        // Back to a disc format and out again: the choice is kept.
+        button("radio_vcd")->click();
+        EXPECT_FALSE(window.RadioGroup1->isEnabled());
+        EXPECT_FALSE(window.sSpinEdit4->isEnabled());
+        button("radio_MP4_h264")->click();
+        EXPECT_EQ(window.sSpinEdit4->isEnabled(), custom);
+        EXPECT_EQ(window.RadioGroup1->isEnabled(), !custom);
+    }
+    EXPECT_FALSE(button("radio_webm")->isVisible());
+}
+
+TEST_F(OptionsWindowTest, CustomRateStepFollowsTheRateAboveOneHundred)
+{
+    EXPECT_EQ(window.sSpinEdit4->singleStep(), 10);
+    window.sSpinEdit4->setValue(5000);
+    EXPECT_EQ(window.sSpinEdit4->singleStep(), 500);
+    window.sSpinEdit4->setValue(100);
+    EXPECT_EQ(window.sSpinEdit4->singleStep(), 500);
+    window.sSpinEdit4->setValue(101);
+    EXPECT_EQ(window.sSpinEdit4->singleStep(), 10);
+    EXPECT_EQ(window.sSpinEdit4->maximum(), 523824);
+}
+
+TEST_F(OptionsWindowTest, TimeFormatCheckRefusesDigitsOnlyBeforeSaving)
+{
+    struct Case
+    {
+        const char *format;
+        bool accepted;
+    };
+    const Case cases[] = {{"2012-05-01 10:20:30", false},
+                          {"2012.05.01", false},
+                          {"上午 10:20 下午", false},
+                          {"１２", true}, // full-width digits are not the digits the check means
+                          {"yyyy-mm-dd", true},
+                          {"", true},
+                          {"- : /", true},
+                          {"hh:mm:ss\\Ryyyy.mm.dd", true}};
+    for (const Case &c : cases) {
+        window.show();
+        messages.clear();
+        helpOpened = 0;
+        const QString format = QString::fromUtf8(c.format);
+        window.setReady(false);
+        window.ComboBox1->setCurrentText(format);
+        window.setReady(true);
+        EXPECT_EQ(window.default_btnClick(), c.accepted) << c.format;
+        EXPECT_EQ(window.isVisible(), !c.accepted) << c.format;
+        EXPECT_EQ(helpOpened, c.accepted ? 0 : 1) << c.format;
+        if (c.accepted) {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(storedText(QStringLiteral("time"), QStringLiteral("model")), format);
+        } else {
+            EXPECT_EQ(messages, QStringList{window.text(QStringLiteral("10"))});
+            EXPECT_NE(storedText(QStringLiteral("time"), QStringLiteral("model")), format);
+        }
+    }
+}
+
+TEST(OptionsRules, SchemeNamesCarrySizeRotationAndFormat)
+{
+    struct Case
+    {
+        FrameSize size;
+        Rotation rotation;
+        const char *format, *saveName, *loadName;
+    };
+    const Case cases[] = {
+        {{720, 576}, Rotation::Cw270, "DVD", "720x576-270 to DVD.int", "720x576-270.int"},
+        {{1920, 1080}, Rotation::None, "DVD", "1920x1080 to DVD.int", "1920x1080.int"},
+        {{1920, 1080},
+         Rotation::Cw90,
+         "MP4(H264)",
+         "1920x1080-90 to MP4(H264).int",
+         "1920x1080-90.int"},
+        {{640, 480}, Rotation::Half, "M2TS", "640x480-180 to M2TS.int", "640x480-180.int"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(optionsrules::schemeSaveName(c.size, c.rotation, QString::fromLatin1(c.format)),
+                  QString::fromLatin1(c.saveName));
+        EXPECT_EQ(optionsrules::schemeLoadName(c.size, c.rotation),
+                  QString::fromLatin1(c.loadName));
+    }
+}
+
+TEST(OptionsRules, PlacementBesideTheMainWindowOrFlushRight)
+{
+    // Screen 1920 wide; options window 360 wide.
+    EXPECT_EQ(optionsrules::placementLeft(0, 1920, 100, 900, 360), 1008);
+    // 1920 - 1000 - 560 - 360 = 0 < 9: flush with the right edge.
+    EXPECT_EQ(optionsrules::placementLeft(0, 1920, 560, 1000, 360), 1560);
+    // 9 left exactly: still beside.
+    EXPECT_EQ(optionsrules::placementLeft(0, 1920, 551, 1000, 360), 1559);
+    // A second screen to the right.
+    EXPECT_EQ(optionsrules::placementLeft(1920, 1280, 2500, 600, 360), 2840);
+}
+
+TEST_F(OptionsWindowTest, SchemeSaveProposesTheNameAndAsksBeforeOverwriting)
+{
+    window.findChild<QRadioButton *>(QStringLiteral("radio_dvd"))->click();
+    window.sRadioButton4->click(); // 270 degrees
+    const QString file = m_dir.filePath(QStringLiteral("config/720x576-270 to DVD.int"));
+    schemeAnswer = file;
+    window.save_btnClick();
+    EXPECT_EQ(proposed, QStringList{QStringLiteral("720x576-270 to DVD.int")});
+    EXPECT_EQ(QDir(schemeFolders.value(0)).absolutePath(),
+              QDir(m_dir.filePath("config")).absolutePath());
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(IniFile(file).readString(QStringLiteral("w_h"), QStringLiteral("xy"), {}), "720x576");
+    EXPECT_TRUE(questions.isEmpty());
+
+    // The file exists now: No keeps it as it is, Yes writes it.
+    window.SpinEdit1->setValue(77);
+    yes = false;
+    window.save_btnClick();
+    EXPECT_EQ(questions, QStringList{window.text(QStringLiteral("8"))});
+    EXPECT_NE(IniFile(file).readInteger(QStringLiteral("font"), QStringLiteral("size"), 0), 77);
+    yes = true;
+    window.save_btnClick();
+    EXPECT_EQ(IniFile(file).readInteger(QStringLiteral("font"), QStringLiteral("size"), 0), 77);
+}
+
+TEST_F(OptionsWindowTest, SchemeLoadRefusesOtherSizesAndNonSchemes)
+{
+    window.SpinEdit1->setValue(33);
+    const QString scheme = m_dir.filePath(QStringLiteral("config/s.int"));
+    schemeAnswer = scheme;
+    window.save_btnClick();
+    window.SpinEdit1->setValue(50);
+
+    // Loading it back for the same size brings the scheme's value and saves it as the setting.
+    window.load_btnClick();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(proposed.last(), "720x576.int");
+    EXPECT_EQ(window.SpinEdit1->value(), 33);
+    EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("size")), 33);
+
+    // Another frame size: message 6, nothing changes.
+    window.SpinEdit1->setValue(50);
+    const Options before = window.options();
+    window.setFrameSize({1920, 1080});
+    window.load_btnClick();
+    EXPECT_EQ(messages, QStringList{window.text(QStringLiteral("6"))});
+    EXPECT_EQ(window.SpinEdit1->value(), 50);
+    EXPECT_EQ(window.options().look, before.look);
+
+    // Not a scheme at all: said so, nothing changes.
+    messages.clear();
+    window.setFrameSize({720, 576});
+    const QString garbage = m_dir.filePath(QStringLiteral("config/garbage.int"));
+    QFile out(garbage);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("\x00\x01\x02PNG\xff\xfe binary", 16));
+    out.close();
+    schemeAnswer = garbage;
+    window.load_btnClick();
+    EXPECT_EQ(messages, QStringList{window.text(QStringLiteral("SchemeNotIni"))});
+    EXPECT_EQ(window.SpinEdit1->value(), 50);
+}
+
+TEST_F(OptionsWindowTest, OutputFolderChoiceRefusesRootsAndUnwritableFolders)
+{
+    QSignalSpy status(&window, &Toption_frm::statusTextChanged);
+    const QString before = window.Edit1->text();
+    ASSERT_FALSE(before.isEmpty());
+
+    folderAnswer.clear(); // cancelled
+    window.brower_btnClick();
+    EXPECT_EQ(folderTitles, QStringList{window.text(QStringLiteral("3"))});
+    EXPECT_TRUE(messages.isEmpty());
+
+    folderAnswer = QStringLiteral("/");
+    window.brower_btnClick();
+    EXPECT_EQ(messages.value(0), window.text(QStringLiteral("1")));
+
+    // Below a plain file nothing can be created or written, whoever runs the test.
+    QFile blocker(m_dir.filePath(QStringLiteral("plainfile")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    folderAnswer = m_dir.filePath(QStringLiteral("plainfile/out"));
+    window.brower_btnClick();
+    EXPECT_EQ(messages.value(1), window.text(QStringLiteral("9")));
+    EXPECT_EQ(window.Edit1->text(), before);
+    EXPECT_EQ(status.count(), 0);
+
+    folderAnswer = m_dir.filePath(QStringLiteral("videos/out"));
+    window.brower_btnClick();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(window.Edit1->text(), folderAnswer);
+    ASSERT_GE(status.count(), 1);
+    EXPECT_EQ(status.first().at(0).toInt(), 0);
+    EXPECT_EQ(status.first().at(1).toString(), window.text(QStringLiteral("4")) + folderAnswer);
+    EXPECT_EQ(storedText(QStringLiteral("savepath"), QStringLiteral("newfilepath")), folderAnswer);
+}
+
+TEST_F(OptionsWindowTest, PositionSpinEditsMirrorTheSlidersBothWays)
+{
+    QSignalSpy typed(&window, &Toption_frm::positionTyped);
+    window.mirrorSliders(720, 60, 576, 48);
+    EXPECT_EQ(window.SpinEdit9->value(), 60);
+    EXPECT_EQ(window.SpinEdit10->value(), 528); // the vertical slider shows inverted
+    EXPECT_EQ(window.SpinEdit9->singleStep(), 36);
+    EXPECT_EQ(window.SpinEdit10->singleStep(), 28);
+    EXPECT_EQ(typed.count(), 0);
+
+    window.SpinEdit9->stepUp();
+    ASSERT_EQ(typed.count(), 1);
+    EXPECT_EQ(typed.last().at(0).toInt(), 96);
+    EXPECT_EQ(typed.last().at(1).toInt(), 48);
+    window.SpinEdit10->setValue(500);
+    EXPECT_EQ(typed.last().at(1).toInt(), 76);
+    EXPECT_EQ(storedInt(QStringLiteral("720x576__"), QStringLiteral("x")), 96);
+    EXPECT_EQ(storedInt(QStringLiteral("720x576__"), QStringLiteral("y")), 76);
+}
+
+TEST_F(OptionsWindowTest, TimeFormatListsFollowTheLanguage)
+{
+    struct Case
+    {
+        LanguageSlot language;
+        int count;
+        const char *fourth;
+    };
+    for (const Case c : {Case{LanguageSlot::SimplifiedChinese, 15, "yyyy'年'mm'月'dd'日' hh:mm:ss"},
+                         Case{LanguageSlot::English, 18, "mm-dd-yyyy hh:mm:ss"},
+                         Case{LanguageSlot::TraditionalChinese, 16, "yyyy-mm-dd hh:mm:ss"}}) {
+        window.setLanguage(c.language);
+        EXPECT_EQ(window.ComboBox1->count(), c.count);
+        EXPECT_EQ(window.ComboBox1->itemText(3), QString::fromUtf8(c.fourth));
+    }
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("参数设置"));
+}
+
+TEST_F(OptionsWindowTest, SampleDrawsOnItsThreeBackgrounds)
+{
+    window.colorbox4->setColorRef(0x0000ff00); // green
+    window.RadioButton2->setChecked(true);
+    const QImage colour = window.Image2->picture();
+    ASSERT_FALSE(colour.isNull());
+    EXPECT_EQ(QColor(colour.pixel(1, 1)), QColor(0, 255, 0));
+    EXPECT_TRUE(window.colorbox4->isEnabled());
+    EXPECT_EQ(storedInt(QStringLiteral("font"), QStringLiteral("prevback")), 2);
+
+    window.RadioButton3->setChecked(true);
+    const QImage chequer = window.Image2->picture();
+    EXPECT_NE(chequer.pixel(1, 1), chequer.pixel(9, 1));
+    EXPECT_FALSE(window.colorbox4->isEnabled());
+
+    window.RadioButton1->setChecked(true);
+    const QImage picture = window.Image2->picture();
+    EXPECT_NE(picture.pixel(1, 1), picture.pixel(1, picture.height() - 2));
+    // The stamp text is drawn in the middle, in the text colour.
+    window.colorbox1->setColorRef(0x000000ff); // red
+    const QImage red = window.Image2->picture();
+    bool found = false;
+    for (int x = 0; x < red.width() && !found; ++x)
+        for (int y = 0; y < red.height() && !found; ++y) {
+            const QColor c(red.pixel(x, y));
+            found = c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    EXPECT_TRUE(found);
+}
+
+} // namespace
