@@ -1,0 +1,58 @@
+// The window side of the update check: the first-paint timer, the switch and the web-site item.
+
+#include "ui/updatecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "base/inifile.h"
+#include "i18n/languagedispatcher.h"
+
+using namespace marvane;
+using namespace marvane::ui;
+
+TEST(UpdateCheckUi, FirstPaintSwitchAndWebSite)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("configx.ini");
+    QWidget window;
+    window.show();
+    QStringList notices;
+    LanguageDispatcher dispatcher;
+    UpdateCheckUi ui(
+        &window, Edition::Chinese, settings,
+        [&](const QString &, const QString &text, int) { notices << text; }, &dispatcher);
+    EXPECT_EQ(dispatcher.builtinTables().count("Tupdate"), 1u);
+
+    // The automatic check is armed by the first paint only, and runs once.
+    ui.updatesoftTimer()->setInterval(10);
+    ui.formPaint();
+    EXPECT_TRUE(ui.updatesoftTimer()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.updatesoftTimer()->isActive(); }, 1000));
+    ui.formPaint();
+    EXPECT_FALSE(ui.updatesoftTimer()->isActive());
+    // That first run only remembered today, silently.
+    EXPECT_GT(IniFile(settings).readFloat("update", "lastdate", 0), 40000);
+    EXPECT_TRUE(notices.isEmpty());
+
+    QAction n3;
+    n3.setCheckable(true);
+    n3.setChecked(true);
+    ui.N3Click(&n3);
+    EXPECT_FALSE(n3.isChecked());
+    EXPECT_FALSE(IniFile(settings).readBool("update", "auto", true));
+    ui.N3Click(&n3);
+    EXPECT_TRUE(n3.isChecked());
+
+    // No server set: the web-site item and the manual check say so.
+    QList<QUrl> opened;
+    ui.setOpener([&](const QUrl &u) { opened << u; });
+    ui.TBItem6Click();
+    ui.N1Click();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(notices, QStringList({"没有设置升级服务器。", "没有设置升级服务器。"}));
+}
