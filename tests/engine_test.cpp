@@ -1,11 +1,15 @@
 #include "jobs/engine.h"
 
+#include <map>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QPainter>
 
 #include "engine_support.h"
+#include "jobs/outputprofile.h"
 
 using namespace marvane;
 using namespace enginetest;
@@ -97,4 +101,139 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     EXPECT_LT(px[1], 60);
     EXPECT_LT(px[2], 60);
     EXPECT_FALSE(QFile::exists(out + QStringLiteral(".marvane-part")));
+}
+
+namespace {
+
+ProfileSource describe(const QString &path)
+{
+    ProfileSource s;
+    s.sourcePath = path;
+    s.interlaced = QStringLiteral("NO");
+    s.displayAspect = QStringLiteral("4:3");
+    s.is16x9 = QStringLiteral("NO");
+    s.is4x3 = QStringLiteral("YES");
+    s.durationText = QStringLiteral("00:00:02");
+    auto in = av::openInput(path.toUtf8().constData());
+    if (!in || avformat_find_stream_info(in.get(), nullptr) < 0)
+        return s;
+    s.fileBitRate = in->bit_rate;
+    for (unsigned i = 0; i < in->nb_streams; ++i) {
+        const AVCodecParameters *par = in->streams[i]->codecpar;
+        AudioStreamFacts a;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && s.width == 0) {
+            s.width = par->width;
+            s.height = par->height;
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+            const AVCodecDescriptor *d = avcodec_descriptor_get(par->codec_id);
+            a.codecName
+                = QStringLiteral("%1(%2)").arg(QLatin1String(d->name), QLatin1String(d->long_name));
+            a.bitRate = par->bit_rate;
+            a.channels = par->ch_layout.nb_channels;
+            a.sampleRate = par->sample_rate;
+            ++s.audioStreamCount;
+        }
+        s.streams.push_back(a);
+    }
+    return s;
+}
+
+} // namespace
+
+// Every producible format through its profile and the engine: container, codecs, picture size
+// with pads, frame rate, audio, duration and the hook's square in a decoded frame.
+TEST_F(EngineTest, EncodesEveryProducibleFormat)
+{
+    struct Expect
+    {
+        const char *format;
+        const char *container;
+        const char *video;
+        const char *audio;
+        int width, height;
+        double rate;
+        int sampleRate;
+    };
+    const Expect table[] = {
+        {"VCD", "mpeg", "mpeg1video", "mp2", 352, 288, 25, 44100},
+        {"SVCD", "mpeg", "mpeg2video", "mp2", 480, 576, 25, 44100},
+        {"DVD", "mpeg", "mpeg2video", "ac3", 720, 576, 25, 48000},
+        {"FLV", "flv", "h264", "mp3", 320, 240, 30, 44100},
+        {"WMV", "asf", "wmv2", "wmav2", 320, 240, 30, 44100},
+        {"MP4(H264)", "mov,mp4,m4a,3gp,3g2,mj2", "h264", "aac", 320, 240, 30, 48000},
+        {"MP4(MPEG4)", "mov,mp4,m4a,3gp,3g2,mj2", "mpeg4", "aac", 320, 240, 30, 48000},
+        {"M2TS", "mpegts", "h264", "ac3", 320, 240, 30000.0 / 1001, 44100},
+        {"AVI(H264)", "avi", "h264", "adpcm_ima_wav", 320, 240, 30, 48000},
+        {"AVI(MPEG4)", "avi", "mpeg4", "ac3", 320, 240, 30, 44100},
+        {"MOV", "mov,mp4,m4a,3gp,3g2,mj2", "h264", "aac", 320, 240, 30, 44100},
+        {"WEBM", "matroska,webm", "vp8", "vorbis", 320, 240, 30, 44100},
+    };
+    Engine engine;
+    RunLog log;
+    record(engine, log);
+    std::mutex seenMutex;
+    std::map<int, int> framesSeen;
+    std::atomic<int> concurrent{0};
+    std::atomic<bool> overlapped{false};
+    engine.setOnVideoOutputHook([&](HookInfo &info) {
+        if (++concurrent > 1)
+            overlapped = true;
+        paintSquare(info);
+        {
+            std::lock_guard lock(seenMutex);
+            ++framesSeen[info.taskIndex];
+        }
+        --concurrent;
+    });
+    const ProfileSource source = describe(s_clip);
+    ASSERT_EQ(source.width, 320);
+    QTemporaryDir outDir;
+    std::vector<QString> outputs;
+    for (const Expect &e : table) {
+        Options o;
+        o.outputFormat = QLatin1String(e.format);
+        o.customBitrate = false;
+        o.outputFolder = outDir.filePath(QLatin1String(e.format));
+        ProfileError perr;
+        const auto profile = buildOutputProfile(o, source, &perr);
+        ASSERT_TRUE(profile) << perr.message.toStdString();
+        const int t = engine.AddTask({s_clip, profile->inputOptions});
+        ASSERT_GE(t, 0);
+        QString error;
+        ASSERT_EQ(engine.SetOutput(t, {profile->outputPath, profile->options, true}, &error), t)
+            << e.format << ": " << error.toStdString() << " " << profile->options.toStdString();
+        outputs.push_back(profile->outputPath);
+    }
+    ASSERT_TRUE(engine.Start(2));
+    ASSERT_TRUE(waitForEnd(log, 300000));
+    EXPECT_FALSE(overlapped.load());
+    ASSERT_EQ(log.terminates.size(), std::size(table) + 1);
+    for (const auto &t : log.terminates) {
+        if (t.taskIndex >= 0) {
+            EXPECT_TRUE(t.finished)
+                << table[t.taskIndex].format << ": " << t.exceptionMsg.toStdString();
+        }
+    }
+    for (size_t i = 0; i < std::size(table); ++i) {
+        const Expect &e = table[i];
+        SCOPED_TRACE(e.format);
+        EXPECT_EQ(framesSeen[static_cast<int>(i)], 50);
+        const auto f = probe(outputs[i]);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->container, e.container);
+        EXPECT_EQ(f->videoCodec, e.video);
+        EXPECT_EQ(f->audioCodec, e.audio);
+        EXPECT_EQ(f->width, e.width);
+        EXPECT_EQ(f->height, e.height);
+        EXPECT_NEAR(av_q2d(f->frameRate), e.rate, 0.01);
+        EXPECT_EQ(f->sampleRate, e.sampleRate);
+        EXPECT_EQ(f->channels, 2);
+        EXPECT_NEAR(f->duration, 2.0, 0.2);
+        const auto pic = decodeFrame(outputs[i], 20);
+        ASSERT_TRUE(pic);
+        const uint8_t *px = pic->at(48, 48);
+        EXPECT_GT(px[0], 180);
+        EXPECT_LT(px[1], 80);
+        EXPECT_LT(px[2], 80);
+    }
 }

@@ -1,0 +1,84 @@
+#pragma once
+// The output profiles: for one source file and the chosen output settings, the output path and
+// the FFmpeg option texts handed to the engine (input and output).
+//
+// Called on the owner thread of the job (it creates missing output folders and looks at which
+// names are taken). Failures: no value and a message; `dvAviRefused` marks the format that is
+// offered but not produced.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "base/datetime.h"
+#include "settings/options.h"
+
+namespace marvane {
+
+// What the decoder reports about one audio stream; a stream index that is not audio has an empty
+// codec name. The codec name reads "name(long name)", e.g. "ac3(ATSC A/52A (AC-3))".
+struct AudioStreamFacts
+{
+    QString codecName;
+    int64_t bitRate = 0;
+    int channels = 0;
+    int sampleRate = 0;
+};
+
+// The source as the job list entry and the opened decoder describe it.
+struct ProfileSource
+{
+    // From the file entry.
+    QString sourcePath;
+    DateTimeValue startTime = 0;
+    int rotation = 0;      // degrees clockwise the picture is stored turned (0, 90, 180, 270)
+    QString interlaced;    // "YES" or "NO"
+    QString displayAspect; // as stored, e.g. "16:9" or "1.778"; empty when unknown
+    QString is16x9;        // "YES" or "NO"
+    QString is4x3;         // "YES" or "NO"
+    QString durationText;  // "hh:mm:ss"
+    // From the decoder.
+    int64_t fileBitRate = 0; // bit/s of the whole file
+    int width = 0;           // first video stream
+    int height = 0;
+    int audioStreamCount = 0;
+    std::vector<AudioStreamFacts> streams; // by stream index
+    QString forceFormat;
+};
+
+struct OutputProfile
+{
+    QString outputPath;
+    QString options;      // the output option text, every option with one leading space
+    QString inputOptions; // empty or " -f " + the forced format
+    bool videoOutputHook = true;
+    QString videoCodec; // the video codec text of the profile (the runner looks for "libx264")
+    int padTop = 0;
+    int padBottom = 0;
+    int padLeft = 0;
+    int padRight = 0;
+};
+
+struct ProfileError
+{
+    QString message;
+    bool dvAviRefused = false;
+};
+
+// processorCount: logical processors (the libx264 thread option); 0 asks the system.
+std::optional<OutputProfile> buildOutputProfile(const Options &options,
+                                                const ProfileSource &source,
+                                                ProfileError *error = nullptr,
+                                                int processorCount = 0);
+
+// The first free name formed by inserting "(n)" before the extension, n = 1..999; none when all
+// are taken.
+std::optional<QString> firstFreeNumberedPath(const QString &path);
+
+// The bit rate of compression choice itemIndex (0..7): the file's rate divided by itemIndex +
+// 1.11, rounded half to even.
+int64_t compressedBitRate(int64_t fileBitRate, int itemIndex);
+
+} // namespace marvane

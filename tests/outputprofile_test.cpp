@@ -1,0 +1,290 @@
+#include "jobs/outputprofile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "test_support.h"
+
+using namespace marvane;
+
+namespace {
+
+class OutputProfileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        options.outputFolder = m_dir.path();
+        options.customBitrate = false;
+        options.bitRateChoice = 1;
+        options.copyTimestamp = true;
+        options.aspect = AspectMode::Auto;
+    }
+
+    // A progressive 1920x1080 16:9 source with one AAC stream.
+    static ProfileSource hdSource()
+    {
+        ProfileSource s;
+        s.sourcePath = QStringLiteral("/videos/2010/clip.mts");
+        s.interlaced = QStringLiteral("NO");
+        s.displayAspect = QStringLiteral("16:9");
+        s.is16x9 = QStringLiteral("YES");
+        s.is4x3 = QStringLiteral("NO");
+        s.durationText = QStringLiteral("00:01:00");
+        s.fileBitRate = 17000000;
+        s.width = 1920;
+        s.height = 1080;
+        s.audioStreamCount = 1;
+        s.streams = {{}, {QStringLiteral("aac(AAC (Advanced Audio Coding))"), 192000, 2, 48000}};
+        return s;
+    }
+
+    static ProfileSource sdSource()
+    {
+        ProfileSource s = hdSource();
+        s.displayAspect = QStringLiteral("4:3");
+        s.is16x9 = QStringLiteral("NO");
+        s.is4x3 = QStringLiteral("YES");
+        s.width = 720;
+        s.height = 480;
+        return s;
+    }
+
+    OutputProfile build(const ProfileSource &s)
+    {
+        ProfileError error;
+        const auto p = buildOutputProfile(options, s, &error, 8);
+        EXPECT_TRUE(p) << error.message.toStdString();
+        return p.value_or(OutputProfile{});
+    }
+
+    QTemporaryDir m_dir;
+    Options options;
+};
+
+} // namespace
+
+TEST_F(OutputProfileTest, Mp4H264ExampleGivesItsOptionTextExactly)
+{
+    options.outputFormat = QStringLiteral("MP4(H264)");
+    const OutputProfile p = build(hdSource());
+    EXPECT_EQ(p.options,
+              QStringLiteral(" -b:a 128000 -b:v 15315315 -copyts -aspect 16:9 -ar 48000 "
+                             "-ac 2 -r 30 -c:v libx264 -threads 8 -pix_fmt yuv420p -c:a "
+                             "aac -astrict experimental -sn -max_muxing_queue_size 9999"));
+    EXPECT_EQ(p.outputPath, m_dir.path() + QStringLiteral("/clip.mp4"));
+    EXPECT_TRUE(p.videoOutputHook);
+    EXPECT_TRUE(p.inputOptions.isEmpty());
+}
+
+TEST_F(OutputProfileTest, DvdNtscExampleGivesItsOptionTextExactly)
+{
+    options.outputFormat = QStringLiteral("DVD");
+    options.pal = false;
+    const OutputProfile p = build(sdSource());
+    EXPECT_EQ(p.options,
+              QStringLiteral(" -target ntsc-dvd -b:v 9000k -flags ilme -copyts -aspect 4:3 "
+                             "-vf \"scale=720:480\" -ac 2 -r 30000/1001 -sn "
+                             "-max_muxing_queue_size 9999"));
+    EXPECT_EQ(p.outputPath, m_dir.path() + QStringLiteral("/clip.mpeg"));
+}
+
+// The filter chain and pads for the disc formats, the odd size and the FLV/WMV sizes.
+TEST_F(OutputProfileTest, FilterChainsAndPadsFollowTheTable)
+{
+    struct Case
+    {
+        const char *format;
+        bool pal;
+        AspectMode aspect;
+        Rotation rotation;
+        bool wide;
+        int width, height;
+        const char *chain; // the -vf text, "" for none
+        int top, left;
+    };
+    const Case cases[] = {
+        {"VCD", true, AspectMode::Auto, Rotation::None, true, 1920, 1080,
+         "scale=352:216,pad=352:288:0:36:black", 36, 0},
+        {"VCD", true, AspectMode::Auto, Rotation::Cw90, true, 1920, 1080,
+         "transpose=1,scale=352:122,pad=352:288:0:83:black", 83, 0},
+        {"VCD", false, AspectMode::Auto, Rotation::None, false, 720, 480, "scale=352:240", 0, 0},
+        {"VCD", false, AspectMode::Auto, Rotation::Cw270, false, 720, 480,
+         "transpose=2,scale=352:136,pad=352:240:0:52:black", 52, 0},
+        {"SVCD", true, AspectMode::Auto, Rotation::None, true, 1920, 1080,
+         "scale=480:432,pad=480:576:0:72:black", 72, 0},
+        {"SVCD", false, AspectMode::Auto, Rotation::Cw90, true, 1920, 1080,
+         "transpose=1,scale=480:202,pad=480:480:0:139:black", 139, 0},
+        {"DVD", true, AspectMode::Ratio169, Rotation::None, false, 720, 480,
+         "scale=540:576,pad=720:576:90:0:black", 0, 90},
+        {"DVD", true, AspectMode::Ratio43, Rotation::None, true, 1920, 1080,
+         "scale=720:434,pad=720:576:0:71:black", 71, 0},
+        {"DVD", false, AspectMode::Auto, Rotation::Cw90, true, 1920, 1080,
+         "transpose=1,scale=720:152,pad=720:480:0:164:black", 164, 0},
+        {"DVD", true, AspectMode::Ratio169, Rotation::Cw270, false, 720, 480,
+         "transpose=2,scale=720:244,pad=720:576:0:166:black", 166, 0},
+        {"DVD", true, AspectMode::Auto, Rotation::Half, true, 1920, 1080,
+         "rotate=3.14159265358979,scale=720:576", 0, 0},
+        {"MP4(H264)", true, AspectMode::Auto, Rotation::None, true, 1919, 1080, "scale=1920:1080",
+         0, 0},
+        {"MOV", true, AspectMode::Auto, Rotation::None, true, 641, 479, "scale=642:480", 0, 0},
+        {"FLV", true, AspectMode::Ratio169, Rotation::None, true, 1440, 1080, "scale=1920:1080", 0,
+         0},
+        {"WMV", true, AspectMode::Auto, Rotation::None, false, 720, 480, "scale=640:480", 0, 0},
+        {"FLV", true, AspectMode::Auto, Rotation::None, false, 720, 480, "", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.chain);
+        options.outputFormat = QLatin1String(c.format);
+        options.pal = c.pal;
+        options.aspect = c.aspect;
+        options.rotation = c.rotation;
+        ProfileSource s = c.wide ? hdSource() : sdSource();
+        s.width = c.width;
+        s.height = c.height;
+        const OutputProfile p = build(s);
+        const QString chain = QLatin1String(c.chain);
+        if (chain.isEmpty())
+            EXPECT_FALSE(p.options.contains(QLatin1String("-vf")));
+        else
+            EXPECT_TRUE(
+                p.options.contains(QStringLiteral(" -vf \"") + chain + QStringLiteral("\" ")))
+                << p.options.toStdString();
+        EXPECT_EQ(p.padTop, c.top);
+        EXPECT_EQ(p.padBottom, c.top);
+        EXPECT_EQ(p.padLeft, c.left);
+        EXPECT_EQ(p.padRight, c.left);
+    }
+}
+
+TEST_F(OutputProfileTest, BitRateChoicesAndCustomRate)
+{
+    EXPECT_EQ(compressedBitRate(17000000, 0), 15315315);
+    // Item 7 ("8 times") divides by 8.11.
+    EXPECT_EQ(compressedBitRate(8110000, 7), 1000000);
+    options.outputFormat = QStringLiteral("MOV");
+    options.bitRateChoice = 8;
+    ProfileSource s = hdSource();
+    s.fileBitRate = 8110000;
+    EXPECT_TRUE(build(s).options.startsWith(QStringLiteral(" -b:v 1000000 -maxrate 1000000 ")));
+    options.customBitrate = true;
+    options.customBitrateValue = 2500;
+    EXPECT_TRUE(build(s).options.startsWith(QStringLiteral(" -b:v 2500000 -maxrate 2500000 ")));
+}
+
+TEST_F(OutputProfileTest, AudioRulesFollowTheChosenStream)
+{
+    ProfileSource s = hdSource();
+    // Stream 2 is AC-3 and is the highest audio index up to the count: copied, no audio options.
+    s.audioStreamCount = 2;
+    s.streams = {{},
+                 {QStringLiteral("aac(AAC)"), 128000, 2, 44100},
+                 {QStringLiteral("AC3(ATSC A/52A (AC-3))"), 384000, 6, 48000}};
+    options.outputFormat = QStringLiteral("AVI(MPEG4)");
+    OutputProfile p = build(s);
+    EXPECT_TRUE(p.options.startsWith(QStringLiteral(" -b:v 15315315 -copyts")));
+    EXPECT_TRUE(p.options.contains(QStringLiteral(" -ac 2 -r 30 -c:v mpeg4 -c:a copy -sn")))
+        << p.options.toStdString();
+    EXPECT_FALSE(p.options.contains(QStringLiteral("-ar ")));
+
+    // Another codec: AC-3 encoded with the source's values.
+    s.streams[2].codecName = QStringLiteral("mp2(MP2 (MPEG audio layer 2))");
+    p = build(s);
+    EXPECT_TRUE(p.options.startsWith(QStringLiteral(" -b:a 384000 -b:v 15315315")));
+    EXPECT_TRUE(p.options.contains(QStringLiteral(" -ar 48000 -ac 6 -r 30 -c:v mpeg4 -c:a ac3 ")));
+
+    // No audio at all: the fixed values.
+    s.audioStreamCount = 0;
+    s.streams.clear();
+    options.outputFormat = QStringLiteral("WEBM");
+    p = build(s);
+    EXPECT_TRUE(p.options.startsWith(
+        QStringLiteral(" -f webm -b:a 256000 -mbd 2 -cmp rd -rc_lookahead 16 -b:v 15315315 "
+                       "-maxrate 15315315 -copyts")));
+    EXPECT_TRUE(
+        p.options.contains(QStringLiteral(" -ar 48000 -ac 2 -r 30 -c:v libvpx -c:a libvorbis ")));
+}
+
+TEST_F(OutputProfileTest, TailOptions)
+{
+    options.outputFormat = QStringLiteral("MP4(H264)");
+    ProfileSource s = hdSource();
+    s.interlaced = QStringLiteral("YES");
+    s.forceFormat = QStringLiteral("mpegts");
+    options.removeAudio = true;
+    options.manualFrame = true;
+    options.manualFrameRate = 12;
+    OutputProfile p = build(s);
+    EXPECT_TRUE(p.options.contains(QStringLiteral(" -copyts -an -aspect 16:9 -deinterlace -ar")));
+    EXPECT_TRUE(p.options.contains(QStringLiteral(" -r 12 ")));
+    EXPECT_EQ(p.inputOptions, QStringLiteral(" -f mpegts"));
+
+    // A six-second VOB keeps its own timestamps off.
+    s.sourcePath = QStringLiteral("/dvd/VTS_01_1.vob");
+    s.durationText = QStringLiteral(" 00:00:06 ");
+    EXPECT_FALSE(build(s).options.contains(QLatin1String("-copyts")));
+
+    // Portrait sources and user turns.
+    s = hdSource();
+    s.rotation = 90;
+    s.displayAspect = QStringLiteral("1.7778");
+    options = Options{};
+    options.outputFolder = m_dir.path();
+    options.outputFormat = QStringLiteral("MOV");
+    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -aspect 0.5625 ")));
+    options.rotation = Rotation::Cw90; // turned back to landscape
+    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -aspect 1.7778 ")));
+    s.displayAspect = QStringLiteral("16:9");
+    EXPECT_FALSE(build(s).options.contains(QStringLiteral("-aspect")));
+    options.aspect = AspectMode::Ratio169;
+    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -aspect 16:9 ")));
+    options.rotation = Rotation::None;
+    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -aspect 9:16 ")));
+}
+
+TEST_F(OutputProfileTest, OutputPathsAndNumberedNames)
+{
+    options.outputFormat = QStringLiteral("M2TS");
+    ProfileSource s = hdSource();
+    s.startTime = *tryEncodeDateTime({2009, 3, 5, 4, 34, 56, 0});
+    options.renameByTime = true;
+    EXPECT_EQ(build(s).outputPath, m_dir.path() + QStringLiteral("/2009.03.05 043456.m2ts"));
+    options.keepPath = true;
+    const OutputProfile kept = build(s);
+    EXPECT_EQ(kept.outputPath,
+              m_dir.path() + QStringLiteral("/videos/2010/2009.03.05 04.34.56.m2ts"));
+    EXPECT_TRUE(QDir(m_dir.path() + QStringLiteral("/videos/2010")).exists());
+
+    // Overwrite off: numbered free names, and never a deletion when none is free.
+    options.keepPath = false;
+    options.renameByTime = false;
+    options.overwrite = false;
+    const QString taken = m_dir.path() + QStringLiteral("/clip.m2ts");
+    QFile(taken).open(QIODevice::WriteOnly);
+    EXPECT_EQ(build(s).outputPath, m_dir.path() + QStringLiteral("/clip(1).m2ts"));
+    QFile(m_dir.path() + QStringLiteral("/clip(1).m2ts")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(build(s).outputPath, m_dir.path() + QStringLiteral("/clip(2).m2ts"));
+    for (int n = 2; n <= 999; ++n)
+        QFile(m_dir.path() + QStringLiteral("/clip(%1).m2ts").arg(n)).open(QIODevice::WriteOnly);
+    ProfileError error;
+    EXPECT_FALSE(buildOutputProfile(options, s, &error, 8));
+    EXPECT_TRUE(error.message.contains(QLatin1String("no free numbered name")));
+    EXPECT_TRUE(QFile::exists(taken));
+
+    // Overwrite on: the path is kept, and the existing file stays until the engine replaces it.
+    options.overwrite = true;
+    EXPECT_EQ(build(s).outputPath, taken);
+    EXPECT_TRUE(QFile::exists(taken));
+}
+
+TEST_F(OutputProfileTest, DvAviIsRefused)
+{
+    options.outputFormat = QStringLiteral("DV-AVI");
+    ProfileError error;
+    EXPECT_FALSE(buildOutputProfile(options, hdSource(), &error, 8));
+    EXPECT_TRUE(error.dvAviRefused);
+}
