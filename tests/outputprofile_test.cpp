@@ -191,6 +191,10 @@ TEST_F(OutputProfileTest, AudioRulesFollowTheChosenStream)
         << p.options.toStdString();
     EXPECT_FALSE(p.options.contains(QStringLiteral("-ar ")));
 
+    // The decoder's short name counts the same.
+    s.streams[2].codecName = QStringLiteral("ac3");
+    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -c:a copy ")));
+
     // Another codec: AC-3 encoded with the source's values.
     s.streams[2].codecName = QStringLiteral("mp2(MP2 (MPEG audio layer 2))");
     p = build(s);

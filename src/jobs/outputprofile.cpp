@@ -162,8 +162,12 @@ QString sourceRule(Working &w, const ProfileSource &s)
 QString ac3Rule(Working &w, const ProfileSource &s)
 {
     const AudioStreamFacts *a = s.audioStreamCount > 0 ? chosenAudio(s) : nullptr;
-    if (a
-        && a->codecName.startsWith(QLatin1String("ac3(ATSC A/52A (AC-3))"), Qt::CaseInsensitive)) {
+    // The decoder names codecs by their short name ("ac3"); the long form is accepted too.
+    const bool ac3 = a
+                     && (a->codecName.compare(QLatin1String("ac3"), Qt::CaseInsensitive) == 0
+                         || a->codecName.startsWith(QLatin1String("ac3(ATSC A/52A (AC-3))"),
+                                                    Qt::CaseInsensitive));
+    if (ac3) {
         w.audioCodec = QStringLiteral("copy");
         return {};
     }

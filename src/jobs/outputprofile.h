@@ -68,8 +68,7 @@ struct ProfileError
 };
 
 // processorCount: logical processors (the libx264 thread option); 0 asks the system.
-std::optional<OutputProfile> buildOutputProfile(const Options &options,
-                                                const ProfileSource &source,
+std::optional<OutputProfile> buildOutputProfile(const Options &options, const ProfileSource &source,
                                                 ProfileError *error = nullptr,
                                                 int processorCount = 0);
 
