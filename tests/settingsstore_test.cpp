@@ -452,6 +452,19 @@ TEST_F(SettingsStoreTest, SchemeForAnotherFrameSizeIsRefusedAndNothingChanges)
     inputs.language = LanguageSlot::English;
     EXPECT_EQ(loadconfigold(scheme, options, inputs).refusal,
               QStringLiteral("Enter the file size does not match this scheme"));
+
+    // A scheme that is missing or cannot be decoded is refused too, and not created or touched.
+    const QString missing = dir.filePath(QStringLiteral("missing.int"));
+    const QString broken = dir.filePath(QStringLiteral("broken.int"));
+    writeAll(broken, QByteArray("[w_h]\r\nxy=1920x1080\r\n\xFF\xFE\x00\x81", 24));
+    for (const QString &bad : {missing, broken}) {
+        const LoadResult refused = loadconfigold(bad, options, inputs);
+        EXPECT_FALSE(refused.applied);
+        EXPECT_TRUE(refused.refusal.contains(bad));
+        EXPECT_EQ(options, before);
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(readAll(broken).size(), 24);
 }
 
 TEST_F(SettingsStoreTest, SchemeRoundTripsAndHasItsOwnDefaults)

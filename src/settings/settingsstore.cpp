@@ -576,6 +576,12 @@ LoadResult loadconfigold(const QString &path, Options &options, const SettingsIn
     const FrameSize frame = inputs.frame;
     IniFile ini(path);
     LoadResult result;
+    // A scheme that cannot be read would reset every option to the scheme defaults.
+    if (ini.readState() != IniFile::ReadState::Read) {
+        result.applied = false;
+        result.refusal = QStringLiteral("The scheme file %1 could not be read").arg(path);
+        return result;
+    }
 
     const QString formatText
         = ini.readString(QStringLiteral("output"), QStringLiteral("format"), QStringLiteral("DVD"));
@@ -586,7 +592,6 @@ LoadResult loadconfigold(const QString &path, Options &options, const SettingsIn
         result.refusal = context.text("6");
         return result;
     }
-    result.problem = damagedNote(ini);
     result.sliders.setMaximum = true;
     result.sliders.barxMaximum = 10000;
     result.sliders.baryMaximum = 10000;

@@ -46,7 +46,7 @@ struct SliderUpdate
 struct LoadResult
 {
     bool applied = true; // false only for a refused scheme: then nothing at all changed
-    QString refusal;     // the text to show when refused (message "6")
+    QString refusal;     // the text to show when refused (message "6" for another frame size)
     SliderUpdate sliders;
     QString statusSavePath;            // status bar panel 0: text "4" + output folder
     QString statusTarget;              // status bar panel 1: text "2" + output format text
@@ -93,7 +93,7 @@ SaveResult saveconfig(const QString &path, const Options &options, const Setting
 SaveResult saveconfigold(const QString &path, const Options &options, const SettingsInputs &inputs);
 
 // Loads a scheme file. Refused (applied false, options untouched) when it was made for another
-// frame size than inputs.frame.
+// frame size than inputs.frame, or when it is missing, unreadable or undecodable.
 LoadResult loadconfigold(const QString &path, Options &options, const SettingsInputs &inputs);
 
 } // namespace marvane
