@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -39,6 +38,9 @@
 #include "base/inifile.h"
 #include "platform/datafolder.h"
 #include "settings/settingsstore.h"
+#include "stamp/stamprenderer.h"
+#include "stamp/stampstyle.h"
+#include "stamp/timeformat.h"
 #include "ui/optionsdialog_colorbox.h"
 #include "ui/optionsdialog_rules.h"
 #include "ui/optionsdialog_sample.h"
@@ -125,7 +127,7 @@ int checkedIndex(const std::vector<QRadioButton *> &buttons)
 }
 
 // The computer's local date and time now, as a date-time value.
-[[maybe_unused]] DateTimeValue currentDateTimeValue()
+DateTimeValue currentDateTimeValue()
 {
     const QDateTime now = QDateTime::currentDateTime();
     return fromUnixSeconds(double(now.toSecsSinceEpoch() + now.offsetFromUtc()));
@@ -1196,23 +1198,17 @@ void Toption_frm::refreshpreview2()
     } else {
         picture = OptionsSample::pictureBackground(size);
     }
-    const Options current = options();
-    const StampLook &look = current.look;
-    QFont font(look.fontName);
-    font.setPixelSize(std::max(look.size, 1));
-    font.setBold(look.bold);
-    font.setItalic(look.italic);
-    QColor ink = OptionsColorBox::toQColor(look.fontColor);
-    ink.setAlpha(look.fontAlpha * 255 / 100);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(font);
-    painter.setPen(ink);
-    painter.drawText(picture.rect(), Qt::AlignCenter,
-                     QDateTime::currentDateTime().toString(m_context.chineseEdition
-                                                               ? QStringLiteral("yyyy MM dd")
-                                                               : QStringLiteral("MM dd yyyy")));
-    painter.end();
+    const StampLook look = options().look;
+    StampStyle style = refreshfontvalue(look);
+    style.boxOn = false; // the sample shows the text's own look, never the box
+    const StampRenderer renderer(style, look.size, RenderHints::optionsSample());
+    const QString sample
+        = formatDateTime(optionsSampleFormat(m_context.chineseEdition), currentDateTimeValue());
+    const QRectF measured = renderer.measure(sample);
+    StampLayout layout;
+    layout.line1 = {sample, QPointF((size.width() - measured.width()) / 2,
+                                    (size.height() - measured.height()) / 2)};
+    renderer.draw(picture, layout);
     Image2->setPicture(std::move(picture));
 }
 
