@@ -4,6 +4,7 @@
 
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -119,4 +120,42 @@ TEST(IniFile, RefusedWriteLeavesTheOldFile)
     QString error;
     EXPECT_FALSE(ini.flush(&error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(IniFile, DamagedFilesAreNeverWrittenBack)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes; // null: no file; "dir": a folder in its place
+        IniFile::ReadState state;
+    };
+    const Case cases[] = {
+        {"missing", QByteArray(), IniFile::ReadState::Missing},
+        {"plain", "[a]\r\nb=1\r\n", IniFile::ReadState::Read},
+        {"utf-16 cut mid-unit", QByteArray("\xFF\xFE[\0a\0]\0x", 9), IniFile::ReadState::Read},
+        {"invalid utf-8", "[a]\r\nb=\xC3\x28\r\n", IniFile::ReadState::Undecodable},
+        {"binary", QByteArray("[a]\r\nb=1\0\0\x01", 12), IniFile::ReadState::Undecodable},
+        {"dir", "dir", IniFile::ReadState::Unreadable},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        if (c.bytes == "dir")
+            QDir().mkpath(path);
+        else if (!c.bytes.isNull())
+            writeAll(path, c.bytes);
+        IniFile ini(path);
+        EXPECT_EQ(ini.readState(), c.state) << c.name;
+        ini.writeString("a", "c", "2");
+        QString error;
+        EXPECT_EQ(ini.flush(&error), !ini.isDamaged()) << c.name;
+        if (ini.isDamaged()) {
+            EXPECT_FALSE(error.isEmpty());
+            if (c.bytes != "dir") {
+                EXPECT_EQ(readAll(path), c.bytes) << c.name;
+            }
+        }
+    }
+    EXPECT_EQ(IniFile(dir.filePath("plain")).readInteger("A", "B", 0), 1);
 }
