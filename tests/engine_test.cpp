@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -236,4 +237,199 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
         EXPECT_LT(px[1], 80);
         EXPECT_LT(px[2], 80);
     }
+}
+
+namespace {
+
+const QString kMp4Options = QStringLiteral(
+    " -b:a 128000 -b:v 300000 -ar 48000 -ac 2 -r 25 -c:v libx264 -pix_fmt yuv420p -c:a aac -sn "
+    "-max_muxing_queue_size 9999");
+
+void settle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = 60000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return condition();
+}
+
+} // namespace
+
+TEST_F(EngineTest, PauseResumeAndStopActAtFrameBoundaries)
+{
+    Engine engine;
+    RunLog log;
+    record(engine, log);
+    std::atomic<int> frames{0};
+    engine.setOnVideoOutputHook([&](HookInfo &) {
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    });
+    const QString out = s_dir->filePath(QStringLiteral("stopped.mp4"));
+    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.Start(1));
+    EXPECT_TRUE(engine.Working());
+    ASSERT_TRUE(waitFor([&] { return frames.load() >= 5; }));
+    engine.Pause();
+    settle(150);
+    const int paused = frames.load();
+    settle(400);
+    EXPECT_EQ(frames.load(), paused);
+    EXPECT_TRUE(engine.Working());
+    engine.Resume();
+    ASSERT_TRUE(waitFor([&] { return frames.load() >= paused + 5; }));
+    engine.Stop(false);
+    ASSERT_TRUE(waitForEnd(log));
+    EXPECT_LT(frames.load(), 50);
+    ASSERT_EQ(log.terminates.size(), 2u);
+    EXPECT_EQ(log.terminates[0].taskIndex, 0);
+    EXPECT_FALSE(log.terminates[0].finished);
+    EXPECT_FALSE(log.terminates[0].exception);
+    EXPECT_EQ(log.terminates[1].taskIndex, -1);
+    EXPECT_FALSE(engine.Working());
+    // A stopped task leaves nothing half-written behind.
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".marvane-part")));
+}
+
+TEST_F(EngineTest, ProgressReportsTheOutputWrittenSoFar)
+{
+    Engine engine;
+    engine.setProgressInterval(60);
+    RunLog log;
+    record(engine, log);
+    engine.setOnVideoOutputHook(
+        [](HookInfo &) { std::this_thread::sleep_for(std::chrono::milliseconds(12)); });
+    const QString out = s_dir->filePath(QStringLiteral("progress.mp4"));
+    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(waitForEnd(log));
+    ASSERT_GE(log.progress.size(), 3u);
+    int64_t last = 0;
+    for (const ProgressInfo &p : log.progress) {
+        EXPECT_EQ(p.taskIndex, 0);
+        EXPECT_GE(p.currentDuration, last);
+        last = p.currentDuration;
+    }
+    EXPECT_GT(last, 0);
+    EXPECT_LE(last, 2100000);
+    EXPECT_TRUE(log.terminates[0].finished);
+}
+
+TEST_F(EngineTest, FailedTasksEndWithAnExceptionAndOthersGoOn)
+{
+    Engine engine;
+    RunLog log;
+    record(engine, log);
+    const QString missing = s_dir->filePath(QStringLiteral("no-such-clip.mp4"));
+    const QString goneFolder = s_dir->filePath(QStringLiteral("gone/out.mp4"));
+    const QString good = s_dir->filePath(QStringLiteral("good.mp4"));
+    ASSERT_EQ(engine.SetOutput(engine.AddTask({missing, {}}),
+                               {s_dir->filePath(QStringLiteral("m.mp4")), kMp4Options, true}),
+              0);
+    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {goneFolder, kMp4Options, true}), 1);
+    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {good, kMp4Options, false}), 2);
+    ASSERT_TRUE(engine.Start(2));
+    ASSERT_TRUE(waitForEnd(log));
+    ASSERT_EQ(log.terminates.size(), 4u);
+    std::map<int, TerminateInfo> byTask;
+    for (const auto &t : log.terminates)
+        byTask[t.taskIndex] = t;
+    EXPECT_TRUE(byTask[0].exception);
+    EXPECT_FALSE(byTask[0].finished);
+    EXPECT_TRUE(byTask[0].exceptionMsg.contains(missing)) << byTask[0].exceptionMsg.toStdString();
+    EXPECT_TRUE(byTask[1].exception);
+    EXPECT_TRUE(byTask[1].exceptionMsg.contains(QLatin1String("gone")));
+    EXPECT_TRUE(byTask[2].finished) << byTask[2].exceptionMsg.toStdString();
+    EXPECT_EQ(log.terminates.back().taskIndex, -1);
+    EXPECT_FALSE(QFile::exists(s_dir->filePath(QStringLiteral("m.mp4"))));
+}
+
+TEST_F(EngineTest, RefusedOutputsAndHookSwitches)
+{
+    Engine engine;
+    RunLog log;
+    record(engine, log);
+    std::mutex m;
+    std::map<int, int> calls;
+    engine.setOnVideoOutputHook([&](HookInfo &info) {
+        std::lock_guard lock(m);
+        if (++calls[info.taskIndex] == 3 && info.taskIndex == 0)
+            info.stopHook = true;
+    });
+    QString error;
+    const int refused = engine.AddTask({s_clip, {}});
+    EXPECT_LT(engine.SetOutput(
+                  refused,
+                  {s_dir->filePath(QStringLiteral("r.mp4")), QStringLiteral(" -r fast"), true},
+                  &error),
+              0);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(engine.RemoveTask(refused));
+    EXPECT_LT(engine.AddTask({s_clip, QStringLiteral(" -f nosuchdemuxer")}), 0);
+    EXPECT_LT(engine.SetOutput(42, {s_dir->filePath(QStringLiteral("x.mp4")), kMp4Options, true}),
+              0);
+
+    // Indexes stay as given: the next task after a removed one keeps its own number.
+    const int stopHook = engine.AddTask({s_clip, {}}, nullptr, 0);
+    const int noHook = engine.AddTask({s_clip, {}}, nullptr, 5);
+    EXPECT_EQ(stopHook, 0);
+    EXPECT_EQ(noHook, 5);
+    const QString a = s_dir->filePath(QStringLiteral("stophook.mp4"));
+    const QString b = s_dir->filePath(QStringLiteral("nohook.mp4"));
+    ASSERT_EQ(engine.SetOutput(stopHook, {a, kMp4Options, true}), 0);
+    ASSERT_EQ(engine.SetOutput(noHook, {b, kMp4Options, false}), 5);
+    ASSERT_TRUE(engine.Start(2));
+    EXPECT_FALSE(engine.ClearTasks());
+    ASSERT_TRUE(waitForEnd(log));
+    EXPECT_EQ(calls[0], 3);
+    EXPECT_EQ(calls.count(5), 0u);
+    for (const auto &t : log.terminates) {
+        if (t.taskIndex >= 0) {
+            EXPECT_TRUE(t.finished) << t.exceptionMsg.toStdString();
+        }
+    }
+    EXPECT_EQ(probe(a)->width, 320);
+    EXPECT_EQ(probe(b)->width, 320);
+    EXPECT_TRUE(engine.ClearTasks());
+}
+
+TEST_F(EngineTest, OddSizeSourceWithoutAudio)
+{
+    const QString odd = s_dir->filePath(QStringLiteral("odd.mp4"));
+    ASSERT_TRUE(makeClip(odd,
+                         {QStringLiteral("-vf"), QStringLiteral("scale=161:121"),
+                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv444p")},
+                         1.0, QStringLiteral("320x240"), 25, false));
+    Options o;
+    o.outputFormat = QStringLiteral("MP4(H264)");
+    o.customBitrate = false;
+    o.outputFolder = s_dir->filePath(QStringLiteral("odd-out"));
+    ProfileSource src = describe(odd);
+    src.durationText = QStringLiteral("00:00:01");
+    const auto profile = buildOutputProfile(o, src);
+    ASSERT_TRUE(profile);
+    Engine engine;
+    RunLog log;
+    record(engine, log);
+    engine.setOnVideoOutputHook(paintSquare);
+    ASSERT_EQ(
+        engine.SetOutput(engine.AddTask({odd, {}}), {profile->outputPath, profile->options, true}),
+        0);
+    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(waitForEnd(log));
+    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    const auto f = probe(profile->outputPath);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->width, 162);
+    EXPECT_EQ(f->height, 122);
+    EXPECT_TRUE(f->audioCodec.empty());
+    EXPECT_NEAR(f->duration, 1.0, 0.2);
 }
