@@ -1,0 +1,376 @@
+// Makes the small media files the intake tests and benchmarks read: camera-like clips with their
+// recording dates in every place the readers look. Calls the ffmpeg command-line tool and patches
+// bytes where ffmpeg cannot write what cameras write.
+//
+//   make_media_fixtures OUTDIR [KIND...]     kinds: mp4 mov named modd rotated interlaced mod mts
+//                                            dv (default: all)
+// Prints the paths it made, one per line. Exit status 0 on success, 1 when a step failed.
+
+#include <cstdio>
+#include <vector>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+namespace {
+
+const QStringList kKinds
+    = {"mp4", "mov", "named", "modd", "rotated", "interlaced", "mod", "mts", "dv"};
+
+class Maker
+{
+public:
+    explicit Maker(QString dir)
+        : m_dir(std::move(dir))
+    {
+    }
+
+    bool make(const QString &kind)
+    {
+        if (kind == QLatin1String("mp4"))
+            return h264(QStringLiteral("clip_utc.mp4"), true);
+        if (kind == QLatin1String("mov"))
+            return h264(QStringLiteral("clip_utc.mov"), true);
+        if (kind == QLatin1String("named"))
+            return h264(QStringLiteral("VID_20150703_142315.mp4"), false);
+        if (kind == QLatin1String("modd"))
+            return modd();
+        if (kind == QLatin1String("rotated"))
+            return rotated();
+        if (kind == QLatin1String("interlaced"))
+            return interlaced();
+        if (kind == QLatin1String("mod"))
+            return mod();
+        if (kind == QLatin1String("mts"))
+            return mts();
+        if (kind == QLatin1String("dv"))
+            return dv();
+        std::fprintf(stderr, "make_media_fixtures: unknown kind %s\n", qPrintable(kind));
+        return false;
+    }
+
+private:
+    QString path(const QString &name) const { return QDir(m_dir).filePath(name); }
+
+    bool ffmpeg(QStringList args)
+    {
+        args.prepend(QStringLiteral("error"));
+        args.prepend(QStringLiteral("-loglevel"));
+        args.prepend(QStringLiteral("-nostdin"));
+        args.prepend(QStringLiteral("-y"));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral("ffmpeg"), args);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit
+            || p.exitCode() != 0) {
+            std::fprintf(stderr, "make_media_fixtures: ffmpeg %s failed\n",
+                         qPrintable(args.join(QLatin1Char(' '))));
+            return false;
+        }
+        return true;
+    }
+
+    bool write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "make_media_fixtures: cannot write %s\n", qPrintable(path(name)));
+            return false;
+        }
+        made(name);
+        return true;
+    }
+
+    void made(const QString &name) { std::printf("%s\n", qPrintable(path(name))); }
+
+    static QStringList source(int width = 320, int height = 240, const char *rate = "25",
+                              const char *seconds = "1")
+    {
+        return {
+            "-f", "lavfi",
+            "-i", QStringLiteral("testsrc2=size=%1x%2:rate=%3").arg(width).arg(height).arg(rate),
+            "-f", "lavfi",
+            "-i", "sine=frequency=440:sample_rate=48000",
+            "-t", QLatin1String(seconds)};
+    }
+
+    bool h264(const QString &name, bool dated)
+    {
+        QStringList args = source();
+        args << "-c:v"
+             << "libx264"
+             << "-preset"
+             << "ultrafast"
+             << "-pix_fmt"
+             << "yuv420p"
+             << "-c:a"
+             << "aac"
+             << "-b:a"
+             << "64k";
+        if (dated)
+            args << "-metadata"
+                 << "creation_time=2009-03-05T04:34:56Z";
+        args << path(name);
+        if (!ffmpeg(args))
+            return false;
+        made(name);
+        return true;
+    }
+
+    bool modd()
+    {
+        // 2009-03-05 12:34:56 as a day count.
+        const QByteArray plist
+            = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<plist version=\"1.0\">\n<dict>\n  <key>MediaModifyDate</key>\n  <array>\n"
+              "    <dict>\n      <key>DateTimeOriginal</key>\n      <real>39877.524259259</real>\n"
+              "    </dict>\n  </array>\n</dict>\n</plist>\n";
+        return h264(QStringLiteral("MAH01234.MP4"), false) && write("MAH01234.MODD", plist);
+    }
+
+    bool rotated()
+    {
+        const QString plain = path(QStringLiteral("portrait_src.mp4"));
+        QStringList args = source();
+        args << "-c:v"
+             << "libx264"
+             << "-preset"
+             << "ultrafast"
+             << "-pix_fmt"
+             << "yuv420p"
+             << "-an" << plain;
+        // The rotation is only honoured when copying; 270 here is what phones write for portrait.
+        const bool ok = ffmpeg(args)
+                        && ffmpeg({"-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=270",
+                                   "-metadata", "creation_time=2009-03-05T04:34:56Z",
+                                   path(QStringLiteral("portrait.mp4"))});
+        QFile::remove(plain);
+        if (ok)
+            made(QStringLiteral("portrait.mp4"));
+        return ok;
+    }
+
+    bool interlaced()
+    {
+        QStringList args = source();
+        args << "-c:v"
+             << "mpeg2video"
+             << "-b:v"
+             << "2M"
+             << "-flags"
+             << "+ilme+ildct"
+             << "-top"
+             << "1"
+             << "-field_order"
+             << "tt"
+             << "-aspect"
+             << "16:9"
+             << "-c:a"
+             << "mp2" << path(QStringLiteral("interlaced.ts"));
+        if (!ffmpeg(args))
+            return false;
+        made(QStringLiteral("interlaced.ts"));
+        return true;
+    }
+
+    bool mod()
+    {
+        QStringList args = source();
+        args << "-c:v"
+             << "mpeg2video"
+             << "-b:v"
+             << "2M"
+             << "-aspect"
+             << "16:9"
+             << "-c:a"
+             << "ac3"
+             << "-f"
+             << "vob" << path(QStringLiteral("MOV001.MOD"));
+        if (!ffmpeg(args))
+            return false;
+        made(QStringLiteral("MOV001.MOD"));
+        // Bytes 6..13: 2009, March, 5th, 12:34, 56924 ms.
+        QByteArray moi(6, '\0');
+        moi += QByteArray::fromHex("07D903050C22DE5C");
+        moi += QByteArray(256 - moi.size(), '\0');
+        return write(QStringLiteral("MOV001.MOI"), moi);
+    }
+
+    // The AVCHD record as cameras write it: an unregistered user-data SEI in front of the first
+    // IDR slice, with emulation-prevention bytes where the payload needs them.
+    static QByteArray mdpmSei()
+    {
+        const QByteArray payload = QByteArray::fromHex("17ee8c60f84d11d98cd60800200c9a66")
+                                   + QByteArray("MDPM")
+                                   + QByteArray::fromHex("02"
+                                                         "1800200903"
+                                                         "1905123456");
+        QByteArray rbsp;
+        rbsp += char(0x05);
+        rbsp += char(payload.size());
+        rbsp += payload;
+        rbsp += char(0x80);
+        QByteArray escaped;
+        int zeros = 0;
+        for (const char c : rbsp) {
+            const auto b = static_cast<unsigned char>(c);
+            if (zeros >= 2 && b <= 3) {
+                escaped += char(0x03);
+                zeros = 0;
+            }
+            escaped += c;
+            zeros = b == 0 ? zeros + 1 : 0;
+        }
+        return QByteArray::fromHex("0000000106") + escaped;
+    }
+
+    static int firstIdrStart(const QByteArray &es)
+    {
+        for (int i = 0; i + 4 < es.size(); ++i) {
+            if (es[i] != 0 || es[i + 1] != 0 || es[i + 2] != 1)
+                continue;
+            if ((es[i + 3] & 0x1f) == 5)
+                return (i > 0 && es[i - 1] == 0) ? i - 1 : i;
+        }
+        return -1;
+    }
+
+    bool mts()
+    {
+        const QString es = path(QStringLiteral("mts_src.h264"));
+        QStringList args = source();
+        args << "-an"
+             << "-c:v"
+             << "libx264"
+             << "-preset"
+             << "ultrafast"
+             << "-pix_fmt"
+             << "yuv420p"
+             << "-g"
+             << "25"
+             << "-bf"
+             << "0"
+             << "-x264-params"
+             << "force-cfr=1"
+             << "-f"
+             << "h264" << es;
+        if (!ffmpeg(args))
+            return false;
+        QFile in(es);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray data = in.readAll();
+        in.close();
+        const int at = firstIdrStart(data);
+        if (at < 0) {
+            std::fprintf(stderr, "make_media_fixtures: no IDR slice in %s\n", qPrintable(es));
+            return false;
+        }
+        data.insert(at, mdpmSei());
+        {
+            QFile out(es);
+            if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
+                return false;
+        }
+        const bool ok = ffmpeg({"-fflags",
+                                "+genpts",
+                                "-framerate",
+                                "25",
+                                "-f",
+                                "h264",
+                                "-i",
+                                es,
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                "sine=sample_rate=48000",
+                                "-t",
+                                "1",
+                                "-c:v",
+                                "copy",
+                                "-c:a",
+                                "ac3",
+                                "-f",
+                                "mpegts",
+                                "-mpegts_m2ts_mode",
+                                "1",
+                                path(QStringLiteral("00001.MTS"))});
+        QFile::remove(es);
+        if (ok)
+            made(QStringLiteral("00001.MTS"));
+        return ok;
+    }
+
+    // Two recordings hours apart in one tape capture: raw DV frames of two dated takes, one after
+    // the other, as a capture of a tape with a scene change holds them.
+    bool dv()
+    {
+        const QString a = path(QStringLiteral("take1.dv"));
+        const QString b = path(QStringLiteral("take2.dv"));
+        const auto take = [this](const QString &out, const char *when) {
+            QStringList args = source(720, 576, "25", "1.12");
+            args << "-c:v"
+                 << "dvvideo"
+                 << "-pix_fmt"
+                 << "yuv420p"
+                 << "-c:a"
+                 << "pcm_s16le"
+                 << "-ar"
+                 << "48000"
+                 << "-ac"
+                 << "2"
+                 << "-aspect"
+                 << "4:3"
+                 << "-metadata" << QStringLiteral("creation_time=%1").arg(QLatin1String(when))
+                 << "-f"
+                 << "dv" << out;
+            return ffmpeg(args);
+        };
+        if (!take(a, "2009-03-05T04:34:56Z") || !take(b, "2010-07-14T18:05:00Z"))
+            return false;
+        QFile fa(a), fb(b);
+        if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray joined = fa.readAll() + fb.readAll();
+        fa.close();
+        fb.close();
+        QFile::remove(a);
+        QFile::remove(b);
+        if (!write(QStringLiteral("tape.dv"), joined))
+            return false;
+        // The AVI form of the same capture; the packs survive a stream copy.
+        if (!ffmpeg({"-i", path(QStringLiteral("tape.dv")), "-c", "copy", "-field_order", "bb",
+                     path(QStringLiteral("tape.avi"))}))
+            return false;
+        made(QStringLiteral("tape.avi"));
+        return true;
+    }
+
+    QString m_dir;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fputs("usage: make_media_fixtures OUTDIR [KIND...]\n", stderr);
+        return 2;
+    }
+    if (!QDir().mkpath(args.front())) {
+        std::fprintf(stderr, "make_media_fixtures: cannot create %s\n", qPrintable(args.front()));
+        return 1;
+    }
+    Maker maker(args.front());
+    const QStringList kinds = args.size() > 1 ? args.mid(1) : kKinds;
+    for (const QString &kind : kinds)
+        if (!maker.make(kind))
+            return 1;
+    return 0;
+}
