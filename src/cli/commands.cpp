@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include <QString>
+#include <QStringList>
+
+#include "cli/probe_command.h"
 
 namespace marvane::cli {
 
@@ -12,8 +15,15 @@ constexpr const char kHelp[]
     = "Usage:\n"
       "  marvane                              open the window\n"
       "  marvane ini                          reset the settings file, then open the window\n"
+      "  marvane probe     [common] FILE...   add the files as the window would; one JSON object\n"
+      "                                       per line\n"
       "  marvane --version                    print the version\n"
       "  marvane --help                       print this help\n"
+      "\n"
+      "common: --settings PATH    the settings file to use (default: the data folder's "
+      "\"configx.ini\")\n"
+      "        --end | --start    obtained times mark the end / the start of the recording\n"
+      "        --offset [+|-]H:M:S the all-files offset, switched on\n"
       "\n"
       "Settings: the data folder's \"configx.ini\" (the program folder when it is writable,\n"
       "else ~/.config/supermarvane3/); MARVANE_DATA_DIR names another data folder.\n";
@@ -22,10 +32,15 @@ constexpr const char kHelp[]
 
 std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaultSettingsPath)
 {
-    Q_UNUSED(defaultSettingsPath); // for the commands that read settings
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
+    if (command == QLatin1String("probe")) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return runProbe(args, defaultSettingsPath);
+    }
     if (command == QLatin1String("--version")) {
         std::printf("Marvane %s\n", MARVANE_VERSION);
         return 0;

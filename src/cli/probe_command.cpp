@@ -1,0 +1,200 @@
+#include "cli/probe_command.h"
+
+#include <cstdio>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <QFileInfo>
+
+#include "base/inifile.h"
+#include "media/addfiles.h"
+#include "media/joblist.h"
+#include "platform/timezone.h"
+
+namespace marvane::cli {
+
+namespace {
+
+QString jsonString(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
+
+// Builds one JSON object with its keys in the order they are added.
+class JsonLine
+{
+public:
+    JsonLine &text(const char *key, const QString &value) { return raw(key, jsonString(value)); }
+    JsonLine &number(const char *key, qint64 value) { return raw(key, QString::number(value)); }
+    JsonLine &real(const char *key, double value)
+    {
+        return raw(key, QString::number(value, 'g', 10));
+    }
+    JsonLine &boolean(const char *key, bool value)
+    {
+        return raw(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    void print() const
+    {
+        const QByteArray line = (QLatin1Char('{') + m_body + QLatin1String("}\n")).toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fflush(stdout);
+    }
+
+private:
+    JsonLine &raw(const char *key, const QString &value)
+    {
+        if (!m_body.isEmpty())
+            m_body += QLatin1String(", ");
+        m_body += jsonString(QLatin1String(key)) + QLatin1String(": ") + value;
+        return *this;
+    }
+    QString m_body;
+};
+
+int usage(const char *reason)
+{
+    std::fprintf(stderr, "marvane probe: %s (see marvane --help)\n", reason);
+    return 2;
+}
+
+void printEntry(const TFileEntry &e)
+{
+    JsonLine()
+        .text("file", e.SourcePath)
+        .number("width", e.Width)
+        .number("height", e.Height)
+        .text("resolution", e.ResolutionText)
+        .text("codec_class", e.CodecClass)
+        .real("frame_rate", e.FrameRate)
+        .number("duration_us", e.DurationUs)
+        .text("duration_text", e.DurationText)
+        .number("rotation", e.Rotation)
+        .text("interlaced", e.Interlaced)
+        .text("display_aspect", e.DisplayAspect)
+        .text("is16x9", e.Is16x9)
+        .text("is4x3", e.Is4x3)
+        .text("time_source", e.Source == TimeSource::Content ? QStringLiteral("content")
+                                                             : QStringLiteral("file_time"))
+        .text("base_time", toIsoText(e.BaseTime))
+        .text("kind", e.BaseTimeKind)
+        .boolean("ambiguous", e.AmbiguousEndpoint)
+        .text("start", toIsoText(e.StartTime))
+        .text("end", toIsoText(e.EndTime))
+        .print();
+}
+
+} // namespace
+
+int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath)
+{
+    QString settingsPath;
+    std::optional<bool> startChosen;
+    std::optional<QString> offsetText;
+    QStringList files;
+    bool optionsEnded = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (optionsEnded || !a.startsWith(QLatin1String("--"))) {
+            files << a;
+        } else if (a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (a == QLatin1String("--settings")) {
+            if (++i >= args.size())
+                return usage("--settings needs a path");
+            settingsPath = args[i];
+        } else if (a == QLatin1String("--start")) {
+            startChosen = true;
+        } else if (a == QLatin1String("--end")) {
+            startChosen = false;
+        } else if (a == QLatin1String("--offset")) {
+            if (++i >= args.size())
+                return usage("--offset needs [+|-]H:M:S");
+            offsetText = args[i];
+        } else {
+            return usage(qPrintable(QStringLiteral("unknown option %1").arg(a)));
+        }
+    }
+    if (files.isEmpty())
+        return usage("no file given");
+
+    if (settingsPath.isEmpty() && defaultSettingsPath)
+        settingsPath = defaultSettingsPath();
+
+    AddOptions options;
+    if (!settingsPath.isEmpty()) {
+        const IniFile settings(settingsPath);
+        options.correction = TimeCorrection::load(settings);
+    }
+    // The offset switch starts off, as in the window; --offset switches it on.
+    options.correction.offsetOn = false;
+    if (offsetText && !parseOffsetText(*offsetText, options.correction))
+        return usage("--offset needs [+|-]H:M:S (minutes and seconds -60..60)");
+    if (startChosen)
+        options.correction.startChosen = *startChosen;
+    options.settingsPath = settingsPath;
+    options.biasMinutes = standardBiasMinutes();
+
+    // FFmpeg's own chatter about broken files would bury the reasons printed below.
+    av_log_set_level(AV_LOG_FATAL);
+
+    QStringList paths;
+    for (const QString &f : files)
+        paths << QFileInfo(f).absoluteFilePath();
+
+    JobList list;
+    const AddResult result = addFiles(list, paths, options);
+    int failed = 0;
+    for (const NameOutcome &o : result.names) {
+        if (o.row) {
+            printEntry(list.at(*o.row));
+            continue;
+        }
+        const QString reason = skipReasonText(*o.skip);
+        JsonLine().text("file", o.path).text("skipped", reason).print();
+        if (*o.skip == SkipReason::Unreadable || *o.skip == SkipReason::NoVideo) {
+            ++failed;
+            std::fprintf(
+                stderr, "marvane probe: %s: %s%s\n", qPrintable(o.path), qPrintable(reason),
+                o.detail.isEmpty() ? "" : qPrintable(QLatin1String(" (") + o.detail + ')'));
+        }
+    }
+    for (const QString &warning : result.warningTexts(LanguageSlot::English))
+        std::fprintf(stderr, "marvane probe: %s\n",
+                     qPrintable(QString(warning).replace('\n', ' ')));
+    if (failed > 0) {
+        std::fprintf(stderr, "marvane probe: %d of %d files could not be read\n", failed,
+                     int(files.size()));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace marvane::cli

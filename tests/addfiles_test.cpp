@@ -1,0 +1,196 @@
+#include "media/addfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "base/inifile.h"
+#include "media_fixtures.h"
+#include "test_support.h"
+
+using namespace marvane;
+
+namespace {
+
+class AddFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_FALSE(mediaFixtureDir().isEmpty());
+        m_options.settingsPath = m_dir.filePath("configx.ini");
+        m_options.biasMinutes = -480;
+    }
+
+    QString write(const char *name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    const TFileEntry *find(const JobList &list, const char *fileName)
+    {
+        for (const TFileEntry &e : list.entries())
+            if (e.FileName == QLatin1String(fileName))
+                return &e;
+        return nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    AddOptions m_options;
+};
+
+} // namespace
+
+TEST_F(AddFiles, ProbesEveryCameraKind)
+{
+    JobList list;
+    const QStringList names{mediaFixture("00001.MTS"),     mediaFixture("MOV001.MOD"),
+                            mediaFixture("tape.avi"),      mediaFixture("portrait.mp4"),
+                            mediaFixture("interlaced.ts"), mediaFixture("MAH01234.MP4"),
+                            mediaFixture("clip_utc.mov")};
+    m_options.correction.startChosen = true;
+    const AddResult r = addFiles(list, names, m_options);
+    ASSERT_EQ(list.size(), 7);
+    EXPECT_EQ(r.firstAddedRow, 0);
+
+    const TFileEntry *mts = find(list, "00001.MTS");
+    ASSERT_TRUE(mts);
+    EXPECT_EQ(toIsoText(mts->StartTime), "2009-03-05 12:34:56");
+    EXPECT_FALSE(mts->AmbiguousEndpoint);
+    EXPECT_EQ(mts->Source, TimeSource::Content);
+    EXPECT_EQ(mts->DurationUs, 960'000); // the report's decimal duration, integer part
+
+    const TFileEntry *mod = find(list, "MOV001.MOD");
+    ASSERT_TRUE(mod);
+    EXPECT_EQ(toIsoText(mod->StartTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(mod->Is16x9, "YES");
+
+    const TFileEntry *dv = find(list, "tape.avi");
+    ASSERT_TRUE(dv);
+    EXPECT_EQ(dv->CodecClass, kDvVideo);
+    EXPECT_EQ(dv->ResolutionText, "720 x 576");
+    EXPECT_EQ(toIsoText(dv->StartTime), "2009-03-05 04:34:56");
+    EXPECT_FALSE(dv->AmbiguousEndpoint);
+
+    const TFileEntry *portrait = find(list, "portrait.mp4");
+    ASSERT_TRUE(portrait);
+    EXPECT_EQ(portrait->Rotation, 90);
+    // MP4 keeps the UTC value.
+    EXPECT_EQ(toIsoText(portrait->StartTime), "2009-03-05 04:34:56");
+    EXPECT_TRUE(portrait->AmbiguousEndpoint);
+
+    const TFileEntry *interlaced = find(list, "interlaced.ts");
+    ASSERT_TRUE(interlaced);
+    EXPECT_EQ(interlaced->Interlaced, "YES");
+    EXPECT_EQ(interlaced->Source, TimeSource::FileTime);
+    EXPECT_EQ(interlaced->FrameRate, 25.0);
+    EXPECT_EQ(interlaced->FrameRateText, "25.000");
+
+    const TFileEntry *modd = find(list, "MAH01234.MP4");
+    ASSERT_TRUE(modd);
+    EXPECT_EQ(toIsoText(modd->StartTime), "2009-03-05 12:34:56");
+
+    const TFileEntry *mov = find(list, "clip_utc.mov");
+    ASSERT_TRUE(mov);
+    EXPECT_EQ(toIsoText(mov->StartTime), "2009-03-05 12:34:56");
+
+    EXPECT_TRUE(r.HasHDSource); // the ".MTS" extension
+    EXPECT_FALSE(r.HasWideSource);
+    EXPECT_FALSE(r.MoiMissing);
+    EXPECT_TRUE(r.TimeZoneHintDue);
+    EXPECT_TRUE(r.differentResolution);
+    ASSERT_TRUE(r.customBitrateKbps);
+    EXPECT_GT(*r.customBitrateKbps, 10);
+    const QStringList warnings = r.warningTexts(LanguageSlot::English);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[1].contains("[±8:00]")) << warnings[1].toStdString();
+    EXPECT_EQ(list.TotalDurationUs(), [&] {
+        int64_t t = 0;
+        for (const TFileEntry &e : list.entries())
+            t += e.DurationUs;
+        return t;
+    }());
+}
+
+TEST_F(AddFiles, SkipsDuplicatesRejectedNamesAndBadFilesWithoutStopping)
+{
+    JobList list;
+    const QString fake = write("text.mp4", "this is no video");
+    const QString zero = write("empty.MTS", {});
+    QByteArray cut;
+    {
+        QFile mts(mediaFixture("00001.MTS"));
+        ASSERT_TRUE(mts.open(QIODevice::ReadOnly));
+        cut = mts.read(5000);
+    }
+    const QString truncated = write("cut.MTS", cut);
+    const QString audioOnly = write("a.wav", {});
+    const QStringList names{mediaFixture("clip_utc.mp4"),
+                            mediaFixture("CLIP_UTC.MP4").replace("CLIP_UTC.MP4", "clip_utc.mp4"),
+                            write("x.JPG", "x"),
+                            write("x.srt", "x"),
+                            fake,
+                            zero,
+                            truncated,
+                            audioOnly,
+                            QStringLiteral("/nonexistent/file.mp4"),
+                            mediaFixture("VID_20150703_142315.mp4")};
+    const AddResult r = addFiles(list, names, m_options);
+    ASSERT_EQ(r.names.size(), size_t(names.size()));
+    EXPECT_TRUE(r.names[0].row);
+    EXPECT_EQ(r.names[1].skip, SkipReason::Duplicate);
+    EXPECT_EQ(r.names[2].skip, SkipReason::Extension);
+    EXPECT_EQ(r.names[3].skip, SkipReason::Extension);
+    EXPECT_EQ(r.names[4].skip, SkipReason::Unreadable);
+    EXPECT_EQ(r.names[5].skip, SkipReason::Unreadable);
+    EXPECT_EQ(r.names[8].skip, SkipReason::Unreadable);
+    EXPECT_TRUE(r.names[9].row);
+    EXPECT_EQ(r.names[9].origin, TimeOrigin::FileName);
+    // The truncated stream may still open; whatever it gives, the batch goes on.
+    EXPECT_GE(list.size(), 2);
+    EXPECT_FALSE(r.differentResolution);
+
+    // Adding the same files again adds nothing.
+    const int before = list.size();
+    const AddResult again = addFiles(list, names, m_options);
+    EXPECT_EQ(list.size(), before);
+    EXPECT_EQ(again.firstAddedRow, -1);
+}
+
+TEST_F(AddFiles, ModWithoutMoiWarnsAndTipCounterStopsAfterFour)
+{
+    const QString mod = m_dir.filePath("MOV009.MOD");
+    ASSERT_TRUE(QFile::copy(mediaFixture("MOV001.MOD"), mod));
+    std::vector<bool> tips;
+    for (int i = 0; i < 5; ++i) {
+        JobList list;
+        const AddResult r = addFiles(list, {mod}, m_options);
+        tips.push_back(r.showMultiSelectTip);
+        EXPECT_TRUE(r.MoiMissing);
+        EXPECT_TRUE(r.TimeZoneHintDue);
+        EXPECT_EQ(list.at(0).Source, TimeSource::FileTime);
+    }
+    EXPECT_EQ(tips, (std::vector<bool>{true, true, true, true, false}));
+    const IniFile ini(m_options.settingsPath);
+    EXPECT_EQ(ini.readInteger("runtimes", "times1", 0), 5);
+}
+
+TEST(AddFilesText, BitRateAndBiasTexts)
+{
+    EXPECT_EQ(skipReasonText(SkipReason::NoVideo), "no_video");
+    AddResult r;
+    r.names.push_back({});
+    r.TimeZoneHintDue = true;
+    for (const auto &[bias, text] : std::vector<std::pair<int, const char *>>{
+             {-480, "±8:00"}, {-330, "±5:30"}, {0, "±0:00"}, {300, "±5:00"}}) {
+        r.biasMinutes = bias;
+        EXPECT_TRUE(r.warningTexts(LanguageSlot::English).front().contains(QString::fromUtf8(text)))
+            << text;
+    }
+}
