@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include <QImage>
 #include <QString>
 
 #include "jobs/libav_handles.h"
@@ -66,17 +67,42 @@ public:
     // CodecName.
     TAudioStreamInfo AudioStreamInfo(int streamIndex) const;
 
+    // Preview frames. Seek positions the file at pts microseconds from its start (the seek flags
+    // of the engine's interface are accepted and unused); the next Decode then gives the first
+    // frame at or after that time, as the ffmpeg tool's accurate seek does. Decode(-1) decodes
+    // the next video frame of the first video stream (false at the end of the file or when
+    // nothing decodes); CopyToBitmap copies the last decoded picture into bitmap as a 32-bit
+    // image of the stored picture size. All three answer false when no file is open.
+    bool Seek(int64_t pts, int flags = 0);
+    bool Decode(int streamIndex = -1);
+    bool CopyToBitmap(QImage &bitmap);
+    // The last decoded frame's time in microseconds from the start of the file (-1: none).
+    int64_t LastFramePts() const { return m_lastFramePts; }
+
     const QString &lastError() const { return m_lastError; }
     // For the parts that read packets or frames from the open file.
     AVFormatContext *formatContext() const { return m_format.get(); }
 
 private:
     int countStreams(AVMediaType type) const;
+    bool openVideoDecoder();
+    int64_t startTime() const;
 
     av::FormatInputPtr m_format;
     QString m_fileName;
     QString m_forceFormat;
     QString m_lastError;
+
+    // Preview decoding state; reset by LoadFile and CloseFile.
+    av::CodecContextPtr m_videoDecoder;
+    int m_videoIndex = -1;
+    av::FramePtr m_frame;
+    av::PacketPtr m_packet;
+    av::SwsContextPtr m_scaler;
+    bool m_haveFrame = false;
+    bool m_inputEnded = false;
+    int64_t m_seekTarget = AV_NOPTS_VALUE; // microseconds, in the file's own timestamps
+    int64_t m_lastFramePts = -1;
 };
 
 } // namespace marvane

@@ -1,0 +1,53 @@
+#include "jobs/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "engine_support.h"
+
+using namespace marvane;
+
+// The preview's reads: seek to a time, decode the frame there, copy it as a 32-bit picture.
+TEST(DecoderPreview, SeekDecodeAndCopyGiveTheFrameAtThatTime)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(enginetest::makeClip(clip));
+    Decoder d;
+    QImage picture;
+    EXPECT_FALSE(d.Decode(-1));
+    EXPECT_FALSE(d.CopyToBitmap(picture));
+    ASSERT_TRUE(d.LoadFile(clip));
+
+    ASSERT_TRUE(d.Seek(1000000));
+    ASSERT_TRUE(d.Decode(-1));
+    EXPECT_EQ(d.LastFramePts(), 1000000);
+    ASSERT_TRUE(d.CopyToBitmap(picture));
+    EXPECT_EQ(picture.size(), QSize(320, 240));
+    EXPECT_EQ(picture.format(), QImage::Format_ARGB32);
+    const QImage atOneSecond = picture.copy();
+
+    // Back to the start, then forward frame by frame to the same time: the same picture.
+    ASSERT_TRUE(d.Seek(0));
+    int frames = 0;
+    while (d.Decode(-1) && d.LastFramePts() < 1000000)
+        ++frames;
+    EXPECT_EQ(frames, 25);
+    ASSERT_TRUE(d.CopyToBitmap(picture));
+    EXPECT_EQ(picture, atOneSecond);
+    while (d.Decode(-1))
+        ++frames;
+    EXPECT_EQ(frames, 49);
+
+    // A seek past the end gives no frame; the file stays usable.
+    d.Seek(60000000);
+    EXPECT_FALSE(d.Decode(-1));
+    ASSERT_TRUE(d.Seek(500000));
+    ASSERT_TRUE(d.Decode(-1));
+    EXPECT_EQ(d.LastFramePts(), 520000);
+
+    d.CloseFile();
+    EXPECT_FALSE(d.Decode(-1));
+}
