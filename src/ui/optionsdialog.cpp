@@ -1104,25 +1104,33 @@ QString Toption_frm::schemeFolder() const
 
 void Toption_frm::brower_btnClick()
 {
+    chooseOutputFolder(Edit1->text());
+}
+
+bool Toption_frm::chooseOutputFolder(const QString &startFolder)
+{
     if (!m_prompts.chooseFolder)
-        return;
-    const QString folder = m_prompts.chooseFolder(this, text(QStringLiteral("3")), Edit1->text());
+        return false;
+    const QString folder = m_prompts.chooseFolder(this, text(QStringLiteral("3")), startFolder);
     switch (optionsrules::judgeOutputFolder(folder, &haswriteaccess)) {
     case optionsrules::FolderVerdict::Cancelled:
-        return;
+        return false;
     case optionsrules::FolderVerdict::FilesystemRoot:
         showMessage(QStringLiteral("1"));
-        return;
+        return false;
     case optionsrules::FolderVerdict::NotWritable:
         showMessage(QStringLiteral("9"));
-        return;
+        return false;
     case optionsrules::FolderVerdict::Accepted:
         break;
     }
     const QString chosen = QDir::cleanPath(folder);
     Edit1->setText(chosen);
     emit statusTextChanged(0, text(QStringLiteral("4")) + chosen);
-    saveIfVisible();
+    // The choice is kept even while the window is hidden (the run asks for it that way).
+    if (m_ready)
+        saveconfig();
+    return true;
 }
 
 void Toption_frm::save_btnClick()

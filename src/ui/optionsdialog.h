@@ -89,6 +89,9 @@ public:
     void setLanguage(LanguageSlot language);
     LanguageSlot language() const { return m_language; }
     QString text(const QString &id) const;
+    // The window's language table, for the language dispatcher; retranslate() after it changed.
+    MessageTable &texts() { return m_texts; }
+    void retranslate();
     // The window it is placed beside.
     void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
 
@@ -185,6 +188,10 @@ public slots:
     void sCheckBox4MouseUp();
     void sRadioButton2MouseUp();
     void brower_btnClick();
+    // The folder browser of the output folder, started at startFolder. True when a folder was
+    // chosen and accepted: it is then the output folder, in the settings file and status bar.
+    // A cancel says nothing; a filesystem root gives message "1", an unwritable folder "9".
+    bool chooseOutputFolder(const QString &startFolder);
     void save_btnClick();
     void load_btnClick();
     // The time-format check, then save and hide. False when the format was refused.
@@ -232,7 +239,6 @@ private:
     QWidget *buildOutputPages();
     QWidget *buildFolderGroup();
     void connectHandlers();
-    void retranslate();
     void fillFontList();
     void applyEnabling();
     void applyConvertOnlyVisibility();

@@ -56,13 +56,13 @@ Tshutdown_frm::Tshutdown_frm(LanguageSlot language, std::function<void()> powerO
     tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
     panel->setPalette(tip);
 
-    Label1 = new QLabel(text(QStringLiteral("Label1.Caption")), panel);
+    Label1 = new QLabel(panel);
     Label1->setObjectName(QStringLiteral("Label1"));
     QFont labelFont(QStringLiteral("宋体"));
     labelFont.setPixelSize(16);
     Label1->setFont(labelFont);
 
-    sButton1 = new QPushButton(text(QStringLiteral("sButton1.Caption")), panel);
+    sButton1 = new QPushButton(panel);
     sButton1->setObjectName(QStringLiteral("sButton1"));
     sButton1->setCursor(Qt::PointingHandCursor);
     connect(sButton1, &QPushButton::clicked, this, &Tshutdown_frm::sButton1Click);
@@ -74,6 +74,8 @@ Tshutdown_frm::Tshutdown_frm(LanguageSlot language, std::function<void()> powerO
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 
+    retranslate();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kFirstStepMs);
@@ -84,6 +86,14 @@ Tshutdown_frm::Tshutdown_frm(LanguageSlot language, std::function<void()> powerO
         const QRect area = screen->geometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void Tshutdown_frm::retranslate()
+{
+    // Before the first step the label shows its own caption; afterwards the step sets it.
+    if (m_ticks == 0)
+        Label1->setText(text(QStringLiteral("Label1.Caption")));
+    sButton1->setText(text(QStringLiteral("sButton1.Caption")));
 }
 
 QString Tshutdown_frm::text(const QString &id) const
@@ -170,6 +180,8 @@ void ShutdownAfterRun::Timer1Timer()
     if (m_stopMark == kStopMark)
         return;
     Tshutdown_frm window(m_language, m_powerOff, m_mainWindow);
+    if (m_linker)
+        m_linker(window);
     if (m_mainWindow) {
         m_mainWindow->activateWindow();
         m_mainWindow->setFocus();

@@ -28,6 +28,10 @@ public:
     QPushButton *sButton1 = nullptr;
     QTimer *Timer1 = nullptr;
 
+    // The window's language table, for the language dispatcher; retranslate() after it changed.
+    MessageTable &texts() { return m_texts; }
+    void retranslate();
+
     // Steps taken so far (the timer's tag).
     int ticks() const { return m_ticks; }
 
@@ -58,6 +62,11 @@ public:
     ShutdownAfterRun(QWidget *mainWindow, QCheckBox *checkbox1, QObject *parent = nullptr);
 
     void setLanguage(LanguageSlot language) { m_language = language; }
+    // Called with each countdown window before it shows (to link its table to the dispatcher).
+    void setWindowLinker(std::function<void(Tshutdown_frm &)> linker)
+    {
+        m_linker = std::move(linker);
+    }
     // What the countdown does at 0 (nothing until set).
     void setPowerOffAction(std::function<void()> action) { m_powerOff = std::move(action); }
     // The power-off named by the settings file (or the environment), then the end of the process
@@ -88,6 +97,7 @@ private:
     QWidget *m_mainWindow;
     QCheckBox *m_checkbox1;
     std::function<void()> m_powerOff;
+    std::function<void(Tshutdown_frm &)> m_linker;
     LanguageSlot m_language = LanguageSlot::SimplifiedChinese;
     int m_stopMark = 0;
 };
