@@ -1,0 +1,346 @@
+#include "subtitles/subtitlewriter.h"
+
+#include <cmath>
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "jobs/decoder.h"
+#include "stamp/stampstyle.h"
+#include "stamp/timeformat.h"
+
+namespace marvane {
+
+namespace {
+
+constexpr const char *kKindNames[] = {"ass", "ssa", "srt", "srt-style", "lrc", "utf"};
+constexpr const char *kExtensions[] = {".ass", ".ssa", ".srt", ".srt", ".lrc", ".utf"};
+
+// Hours (wrapped at 24), minutes and seconds of a whole number of seconds.
+struct Clock
+{
+    int64_t hours;
+    int64_t minutes;
+    int64_t seconds;
+};
+
+Clock clockOf(int64_t totalSeconds)
+{
+    return {(totalSeconds / 3600) % 24, (totalSeconds / 60) % 60, totalSeconds % 60};
+}
+
+// Delphi's "%-.2d": at least two digits, zero-filled.
+QString d2(int64_t v)
+{
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
+
+// Captions start and end on whole seconds: the milliseconds are always zero.
+QString srtTime(int64_t seconds)
+{
+    const Clock c = clockOf(seconds);
+    return d2(c.hours) + ':' + d2(c.minutes) + ':' + d2(c.seconds) + QStringLiteral(",000");
+}
+
+QString ssaTime(int64_t seconds)
+{
+    const Clock c = clockOf(seconds);
+    return d2(c.hours) + ':' + d2(c.minutes) + ':' + d2(c.seconds) + QStringLiteral(".00");
+}
+
+QString lrcTime(int64_t seconds)
+{
+    const Clock c = clockOf(seconds);
+    return '[' + d2(c.hours * 60 + c.minutes) + ':' + d2(c.seconds) + QStringLiteral(".00]");
+}
+
+// W and H of "1920 x 1080"; 1 when a part is not a number.
+std::pair<int, int> resolutionOf(const QString &text)
+{
+    const qsizetype at = text.indexOf(QLatin1String(" x "));
+    const QString w = at < 0 ? text : text.left(at);
+    const QString h = at < 0 ? QString() : text.mid(at + 3);
+    bool okW = false;
+    bool okH = false;
+    const int width = w.toInt(&okW);
+    const int height = h.toInt(&okH);
+    return {okW ? width : 1, okH ? height : 1};
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString joinLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+bool isValidDateTime(DateTimeValue value)
+{
+    // 0001-01-01 .. 9999-12-31 23:59:59.999
+    return std::isfinite(value) && value >= -693593.0 && value < 2958466.0;
+}
+
+} // namespace
+
+QString subtitleKindName(SubtitleKind kind)
+{
+    return QString::fromLatin1(kKindNames[int(kind)]);
+}
+
+std::optional<SubtitleKind> subtitleKindFromName(const QString &name)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (name.compare(QLatin1String(kKindNames[i]), Qt::CaseInsensitive) == 0)
+            return SubtitleKind(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<SubtitleKind> subtitleKindFromIndex(int index)
+{
+    if (index < 0 || index > 5)
+        return std::nullopt;
+    return SubtitleKind(index);
+}
+
+SubtitleStamp SubtitleStamp::fromOptions(const Options &options)
+{
+    SubtitleStamp s;
+    s.timeFormat = options.timeFormat;
+    s.fontName = options.look.fontName;
+    s.fontSize = options.look.size;
+    s.textColor = options.look.fontColor;
+    s.outlineColor = options.look.outlineColor;
+    s.shadowColor = options.look.shadowColor;
+    s.bold = options.look.bold;
+    s.italic = options.look.italic;
+    s.outlineOn = options.look.outline;
+    s.outlineSize = options.look.outlineSize;
+    s.shadowOn = options.look.shadow;
+    s.shadowDistance = options.look.shadowDistance;
+    s.x = options.x;
+    s.y = options.y;
+    return s;
+}
+
+QString changeFileExt(const QString &path, const QString &extension)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return path.left(dot) + extension;
+    return path + extension;
+}
+
+QString captionText(const QString &format, DateTimeValue time, const CaptionContext &context)
+{
+    QString text = formatDateTime(format, time, context.regional);
+    text.replace(QLatin1String("\\R"), QLatin1String("\\N"), Qt::CaseInsensitive);
+    if (context.simplifiedChinese)
+        text.replace(QLatin1String("  "), QStringLiteral("　"));
+    return text;
+}
+
+QString colorText(ColorRef color)
+{
+    const QRgb rgb = rgbFromColorRef(color);
+    const auto hex = [](int v) {
+        return QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    };
+    return QStringLiteral("&H") + hex(qBlue(rgb)) + hex(qGreen(rgb)) + hex(qRed(rgb));
+}
+
+std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSource &source,
+                                             const SubtitleStamp &stamp,
+                                             const CaptionContext &context)
+{
+    const auto [width, height] = resolutionOf(source.resolutionText);
+    // N + 1 captions for a video of N whole seconds; none when it could not be loaded.
+    const int64_t captions
+        = source.durationUs ? std::max<int64_t>(0, *source.durationUs / 1000000 + 1) : 0;
+    const auto caption = [&](int64_t i) {
+        return captionText(stamp.timeFormat, addSeconds(source.startTime, i), context);
+    };
+    const QString text = colorText(stamp.textColor);
+    const QString outline = colorText(stamp.outlineColor);
+    const QString shadow = colorText(stamp.shadowColor);
+    const QString outlineWidth = QString::number(stamp.outlineOn ? stamp.outlineSize : 0);
+    const QString shadowDepth = QString::number(stamp.shadowOn ? stamp.shadowDistance : 0);
+    const QString font = stamp.fontName;
+    const QString size = QString::number(stamp.fontSize);
+    const QString x = QString::number(stamp.x);
+    const QString y = QString::number(stamp.y);
+
+    QStringList lines;
+    std::vector<SubtitleFile> files;
+    switch (kind) {
+    case SubtitleKind::Srt:
+    case SubtitleKind::SrtStyle:
+    case SubtitleKind::Utf:
+        for (int64_t i = 0; i < captions; ++i) {
+            lines << QString::number(i + 1);
+            lines << srtTime(i) + QStringLiteral(" --> ") + srtTime(i + 1);
+            if (kind == SubtitleKind::SrtStyle)
+                lines << QStringLiteral("{\\a5\\fn") + font + QStringLiteral("\\fs") + size
+                             + QStringLiteral("\\pos(") + x + ',' + y + QStringLiteral(")}");
+            lines << caption(i) << QString();
+        }
+        break;
+    case SubtitleKind::Lrc:
+        for (int64_t i = 0; i < captions; ++i)
+            lines << lrcTime(i) + caption(i);
+        break;
+    case SubtitleKind::Ssa:
+        lines << QStringLiteral("[Script Info]") << QStringLiteral("ScriptType: V4.00")
+              << QStringLiteral("PlayResY: ") + QString::number(height)
+              << QStringLiteral("PlayResX: ") + QString::number(width)
+              << QStringLiteral("PlayDepth: 0") << QStringLiteral("Timer: 100.0000") << QString();
+        lines << QStringLiteral("[v4 Styles]")
+              << QStringLiteral("Format: Name,Fontname,Fontsize,PrimaryColour,SecondaryColour,"
+                                "TertiaryColour,BackColour,Bold,Italic,BorderStyle,Outline,Shadow,"
+                                "Alignment,MarginL,MarginR,MarginV,AlphaLevel")
+              << QStringLiteral("Style: AAbc,") + font + ',' + size + ',' + text
+                     + QStringLiteral(",0,") + outline + ',' + shadow + ',' + flag(stamp.bold) + ','
+                     + flag(stamp.italic) + QStringLiteral(",1,") + outlineWidth + ',' + shadowDepth
+                     + QStringLiteral(",5,") + x + QStringLiteral(",0,") + y + QStringLiteral(",0")
+              << QString();
+        lines << QStringLiteral("[Events]")
+              << QStringLiteral("Format: Marked,Start,End,Style,Name,MarginL,MarginR,MarginV,"
+                                "Effect,Text");
+        for (int64_t i = 0; i < captions; ++i)
+            lines << QStringLiteral("Dialogue: Marked=0,") + ssaTime(i) + ',' + ssaTime(i + 1)
+                         + QStringLiteral(",AAbc,NTP,0000,0000,0000,,{\\1c") + text
+                         + QStringLiteral(", \\2c0, \\3c") + outline + QStringLiteral(", \\4c")
+                         + shadow + '}' + caption(i);
+        break;
+    case SubtitleKind::Ass:
+        lines << QStringLiteral("[Script Info]") << QStringLiteral("ScriptType: V4.00+")
+              << QStringLiteral("PlayResY: ") + QString::number(height)
+              << QStringLiteral("PlayResX: ") + QString::number(width)
+              << QStringLiteral("PlayDepth: 0") << QStringLiteral("Timer: 100.0000") << QString();
+        lines << QStringLiteral("[v4+ Styles]")
+              << QStringLiteral("Format: Name,Fontname,Fontsize,PrimaryColour,SecondaryColour,"
+                                "OutlineColour ,BackColour,Bold,Italic,Underline,StrikeOut,ScaleX,"
+                                "ScaleY,Spacing,Angle,BorderStyle,Outline,Shadow,Alignment,"
+                                "MarginL,MarginR,MarginV")
+              << QStringLiteral("Style: AAbc,") + font + ',' + size + ',' + text
+                     + QStringLiteral(",0,") + outline + ',' + shadow + ',' + flag(stamp.bold) + ','
+                     + flag(stamp.italic) + QStringLiteral(",0,0,100,100,0,0,1,") + outlineWidth
+                     + ',' + shadowDepth + QStringLiteral(",7,") + x + QStringLiteral(",0,") + y
+              << QString();
+        lines << QStringLiteral("[Events]")
+              << QStringLiteral("Format: Layer, Start,End,Style,Name,MarginL,MarginR,MarginV, "
+                                "Effect, Text");
+        for (int64_t i = 0; i < captions; ++i)
+            lines << QStringLiteral("Dialogue: 0,") + ssaTime(i) + ',' + ssaTime(i + 1)
+                         + QStringLiteral(",AAbc,,0000,0000,0000,,") + caption(i);
+        break;
+    }
+    files.push_back({changeFileExt(source.sourcePath, QString::fromLatin1(kExtensions[int(kind)])),
+                     joinLines(lines)});
+    if (kind == SubtitleKind::SrtStyle) {
+        files.push_back(
+            {changeFileExt(source.sourcePath, QStringLiteral(".srt.style")),
+             joinLines({QStringLiteral("[Script Info]"), QStringLiteral("ScriptType: V4.00"),
+                        QStringLiteral("PlayResY: ") + QString::number(height),
+                        QStringLiteral("PlayResX: ") + QString::number(width)})});
+    }
+    return files;
+}
+
+QByteArray encodeSubtitleText(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(2 + text.size() * 2);
+    bytes.append('\xFF').append('\xFE');
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QStringList oldCompanionPaths(const QString &sourcePath)
+{
+    return {changeFileExt(sourcePath, QStringLiteral(".srt.style")),
+            changeFileExt(sourcePath, QStringLiteral(".srt")),
+            changeFileExt(sourcePath, QStringLiteral(".ssa")),
+            changeFileExt(sourcePath, QStringLiteral(".ass"))};
+}
+
+QString subtitleProblemText(const SubtitleOutcome &outcome, LanguageSlot slot)
+{
+    const bool english = slot == LanguageSlot::English;
+    switch (outcome.problem) {
+    case SubtitleProblem::None:
+        return {};
+    case SubtitleProblem::InvalidStartTime:
+        return english ? QStringLiteral("The recording time of %1 is not a valid date; no "
+                                        "subtitles were written for it.")
+                             .arg(outcome.sourcePath)
+                       : QStringLiteral("%1 的拍摄时间不是有效日期，未为其生成字幕。")
+                             .arg(outcome.sourcePath);
+    case SubtitleProblem::Unwritable:
+        return english ? QStringLiteral("The subtitle file for %1 could not be written: %2")
+                             .arg(outcome.sourcePath, outcome.detail)
+                       : QStringLiteral("无法写入 %1 的字幕文件：%2")
+                             .arg(outcome.sourcePath, outcome.detail);
+    }
+    return {};
+}
+
+std::optional<int64_t> decoderDuration(const QString &path)
+{
+    Decoder decoder;
+    if (!decoder.LoadFile(path))
+        return std::nullopt;
+    const int64_t duration = decoder.FileStreamInfo().Duration;
+    decoder.CloseFile();
+    return duration;
+}
+
+std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &entries,
+                                               SubtitleKind kind, const SubtitleStamp &stamp,
+                                               const CaptionContext &context,
+                                               const DurationProbe &probe)
+{
+    std::vector<SubtitleOutcome> outcomes;
+    for (const TFileEntry &entry : entries) {
+        SubtitleOutcome outcome;
+        outcome.sourcePath = entry.SourcePath;
+        if (!isValidDateTime(entry.StartTime)) {
+            outcome.problem = SubtitleProblem::InvalidStartTime;
+            outcomes.push_back(outcome);
+            continue;
+        }
+        for (const QString &old : oldCompanionPaths(entry.SourcePath)) {
+            if (QFile::exists(old))
+                QFile::remove(old); // a file that stays is replaced or left, as it may
+        }
+        SubtitleSource source;
+        source.sourcePath = entry.SourcePath;
+        source.startTime = entry.StartTime;
+        source.resolutionText = entry.ResolutionText;
+        source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
+        for (const SubtitleFile &file : buildSubtitleFiles(kind, source, stamp, context)) {
+            QSaveFile out(file.path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(encodeSubtitleText(file.text)) < 0
+                || !out.commit()) {
+                outcome.problem = SubtitleProblem::Unwritable;
+                outcome.detail = file.path + QStringLiteral(": ") + out.errorString();
+                break;
+            }
+            outcome.written << file.path;
+        }
+        outcomes.push_back(outcome);
+    }
+    return outcomes;
+}
+
+} // namespace marvane

@@ -1,0 +1,126 @@
+#pragma once
+// Subtitle files instead of re-encoding: one caption per second of a video, each showing the
+// recording time of that second in the stamp's date-time format, written next to the source as
+// UTF-16LE text with a byte order mark and CRLF line ends. Six kinds: ASS, SSA, SRT, SRT with a
+// ".srt.style" companion, LRC and ".utf" (SRT content).
+// Runs on the caller's thread (the GUI thread or the command line's main thread). Failures are
+// reported per entry in the outcome; nothing throws.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "base/datetime.h"
+#include "i18n/messages.h"
+#include "media/fileentry.h"
+#include "settings/options.h"
+#include "stamp/regionalsettings.h"
+
+namespace marvane {
+
+// In the order of the kind list (its position is the "subtitle"/"index" setting).
+enum class SubtitleKind { Ass = 0, Ssa = 1, Srt = 2, SrtStyle = 3, Lrc = 4, Utf = 5 };
+
+// "ass", "ssa", "srt", "srt-style", "lrc", "utf".
+QString subtitleKindName(SubtitleKind kind);
+std::optional<SubtitleKind> subtitleKindFromName(const QString &name);
+std::optional<SubtitleKind> subtitleKindFromIndex(int index);
+
+// The stamp values the files carry.
+struct SubtitleStamp
+{
+    QString timeFormat; // two lines joined by "\R"
+    QString fontName;
+    int fontSize = 10;
+    ColorRef textColor = 0xFFFFFF;
+    ColorRef outlineColor = 0;
+    ColorRef shadowColor = 0;
+    bool bold = false;
+    bool italic = false;
+    bool outlineOn = false;
+    int outlineSize = 0;
+    bool shadowOn = false;
+    int shadowDistance = 0;
+    int x = 0; // stamp position in source pixels
+    int y = 0;
+
+    static SubtitleStamp fromOptions(const Options &options);
+};
+
+// How captions are written: the regional settings for the dialect and whether the interface is
+// in Simplified Chinese (pairs of spaces become one ideographic space).
+struct CaptionContext
+{
+    RegionalSettings regional = RegionalSettings::system();
+    bool simplifiedChinese = false;
+};
+
+// One video to caption.
+struct SubtitleSource
+{
+    QString sourcePath;
+    DateTimeValue startTime = 0;
+    QString resolutionText;            // "1920 x 1080"
+    std::optional<int64_t> durationUs; // none: the video could not be loaded (no captions)
+};
+
+struct SubtitleFile
+{
+    QString path;
+    QString text; // CRLF line ends, the last line too
+};
+
+// The source path with its extension replaced ("a/b.MTS" + ".srt" gives "a/b.srt").
+QString changeFileExt(const QString &path, const QString &extension);
+
+// The caption text of one second: the format applied to the time, "\R" (any case) turned into
+// "\N", and with a Simplified Chinese interface every pair of spaces into "　".
+QString captionText(const QString &format, DateTimeValue time, const CaptionContext &context);
+
+// The colour text "&HBBGGRR" (upper-case hexadecimal).
+QString colorText(ColorRef color);
+
+// The files of one source and kind, with their paths and contents.
+std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSource &source,
+                                             const SubtitleStamp &stamp,
+                                             const CaptionContext &context);
+
+// UTF-16LE with a byte order mark.
+QByteArray encodeSubtitleText(const QString &text);
+
+// The companions an export removes first: ".srt.style", ".srt", ".ssa" and ".ass".
+QStringList oldCompanionPaths(const QString &sourcePath);
+
+enum class SubtitleProblem { None, InvalidStartTime, Unwritable };
+
+struct SubtitleOutcome
+{
+    QString sourcePath;
+    QStringList written;
+    SubtitleProblem problem = SubtitleProblem::None;
+    QString detail; // the system's reason for an unwritable file
+    bool ok() const { return problem == SubtitleProblem::None; }
+};
+
+// The message for an outcome that went wrong (empty when it went well).
+QString subtitleProblemText(const SubtitleOutcome &outcome, LanguageSlot slot);
+
+// The video's length in microseconds, or none when it cannot be loaded.
+using DurationProbe = std::function<std::optional<int64_t>(const QString &path)>;
+// The engine decoder's FileStreamInfo().Duration after LoadFile.
+std::optional<int64_t> decoderDuration(const QString &path);
+
+// Writes the subtitles of every entry in list order. An entry whose start time is no valid date
+// is skipped (nothing of its own is touched) and the others are still written; a file that cannot
+// be written is reported for its entry only.
+std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &entries,
+                                               SubtitleKind kind, const SubtitleStamp &stamp,
+                                               const CaptionContext &context,
+                                               const DurationProbe &probe = decoderDuration);
+
+} // namespace marvane

@@ -1,0 +1,295 @@
+#include "subtitles/subtitlewriter.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "engine_support.h"
+#include "test_support.h"
+
+using namespace marvane;
+
+namespace {
+
+RegionalSettings fixedRegion()
+{
+    RegionalSettings r = RegionalSettings::english();
+    r.dateSeparator = QLatin1Char('-');
+    r.timeSeparator = QLatin1Char(':');
+    return r;
+}
+
+SubtitleStamp testStamp()
+{
+    SubtitleStamp s;
+    s.timeFormat = QStringLiteral("yyyy/mm/dd\\rhh:nn:ss");
+    s.fontName = QStringLiteral("宋体");
+    s.fontSize = 24;
+    s.textColor = 0x00FFFFFF;    // white
+    s.outlineColor = 0x000000FF; // red: &H0000FF
+    s.shadowColor = 0x00804020;  // &H804020
+    s.bold = true;
+    s.outlineOn = true;
+    s.outlineSize = 2;
+    s.shadowOn = false;
+    s.shadowDistance = 3;
+    s.x = 40;
+    s.y = 50;
+    return s;
+}
+
+const DateTimeValue kStart = *tryEncodeDateTime({2009, 3, 5, 23, 59, 55, 0});
+
+SubtitleSource source(std::optional<int64_t> durationUs)
+{
+    return {QStringLiteral("/clips/MVI_0001.MTS"), kStart, QStringLiteral("1920 x 1080"),
+            durationUs};
+}
+
+// The caption of second i, written out by hand from the rules: the format with "\r" passed
+// through as "\N".
+QString expectedCaption(int i)
+{
+    const int s = 55 + i;
+    const bool nextDay = s >= 60;
+    return QStringLiteral("2009-03-%1\\N%2:%3:%4")
+        .arg(nextDay ? 6 : 5, 2, 10, QLatin1Char('0'))
+        .arg(nextDay ? 0 : 23, 2, 10, QLatin1Char('0'))
+        .arg(nextDay ? 0 : 59, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString clock(int seconds, const char *pattern)
+{
+    return QString::asprintf(pattern, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+}
+
+QString crlf(const QStringList &lines)
+{
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString expectedSrt(int captions, bool styled)
+{
+    QStringList lines;
+    for (int i = 0; i < captions; ++i) {
+        lines << QString::number(i + 1)
+              << clock(i, "%02d:%02d:%02d,000") + " --> " + clock(i + 1, "%02d:%02d:%02d,000");
+        if (styled)
+            lines << QStringLiteral("{\\a5\\fn宋体\\fs24\\pos(40,50)}");
+        lines << expectedCaption(i) << QString();
+    }
+    return crlf(lines);
+}
+
+QStringList ssaHeader(bool ass)
+{
+    QStringList lines{"[Script Info]",
+                      ass ? "ScriptType: V4.00+" : "ScriptType: V4.00",
+                      "PlayResY: 1080",
+                      "PlayResX: 1920",
+                      "PlayDepth: 0",
+                      "Timer: 100.0000",
+                      ""};
+    if (ass) {
+        lines << "[v4+ Styles]"
+              << "Format: Name,Fontname,Fontsize,PrimaryColour,SecondaryColour,OutlineColour "
+                 ",BackColour,Bold,Italic,Underline,StrikeOut,ScaleX,ScaleY,Spacing,Angle,"
+                 "BorderStyle,Outline,Shadow,Alignment,MarginL,MarginR,MarginV"
+              << "Style: AAbc,宋体,24,&HFFFFFF,0,&H0000FF,&H804020,1,0,0,0,100,100,0,0,1,2,0,7,"
+                 "40,0,50"
+              << ""
+              << "[Events]"
+              << "Format: Layer, Start,End,Style,Name,MarginL,MarginR,MarginV, Effect, Text";
+    } else {
+        lines << "[v4 Styles]"
+              << "Format: Name,Fontname,Fontsize,PrimaryColour,SecondaryColour,TertiaryColour,"
+                 "BackColour,Bold,Italic,BorderStyle,Outline,Shadow,Alignment,MarginL,MarginR,"
+                 "MarginV,AlphaLevel"
+              << "Style: AAbc,宋体,24,&HFFFFFF,0,&H0000FF,&H804020,1,0,1,2,0,5,40,0,50,0"
+              << ""
+              << "[Events]"
+              << "Format: Marked,Start,End,Style,Name,MarginL,MarginR,MarginV,Effect,Text";
+    }
+    return lines;
+}
+
+QString expectedSsa(int captions, bool ass)
+{
+    QStringList lines = ssaHeader(ass);
+    for (int i = 0; i < captions; ++i) {
+        const QString times
+            = clock(i, "%02d:%02d:%02d.00") + "," + clock(i + 1, "%02d:%02d:%02d.00");
+        if (ass)
+            lines << "Dialogue: 0," + times + ",AAbc,,0000,0000,0000,," + expectedCaption(i);
+        else
+            lines << "Dialogue: Marked=0," + times
+                         + ",AAbc,NTP,0000,0000,0000,,{\\1c&HFFFFFF, \\2c0, \\3c&H0000FF, "
+                           "\\4c&H804020}"
+                         + expectedCaption(i);
+    }
+    return crlf(lines);
+}
+
+QString expectedLrc(int captions)
+{
+    QStringList lines;
+    for (int i = 0; i < captions; ++i)
+        lines << QString::asprintf("[%02d:%02d.00]", i / 60, i % 60) + expectedCaption(i);
+    return crlf(lines);
+}
+
+std::vector<SubtitleFile> build(SubtitleKind kind, std::optional<int64_t> durationUs)
+{
+    return buildSubtitleFiles(kind, source(durationUs), testStamp(), {fixedRegion(), false});
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool touch(const QString &path, const QByteArray &bytes = "old")
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+TEST(SubtitleWriter, EveryKindForATenSecondClip)
+{
+    const int64_t tenSeconds = 10'000'000;
+    struct Case
+    {
+        SubtitleKind kind;
+        QString path;
+        QString text;
+    };
+    const Case cases[] = {
+        {SubtitleKind::Ass, "/clips/MVI_0001.ass", expectedSsa(11, true)},
+        {SubtitleKind::Ssa, "/clips/MVI_0001.ssa", expectedSsa(11, false)},
+        {SubtitleKind::Srt, "/clips/MVI_0001.srt", expectedSrt(11, false)},
+        {SubtitleKind::SrtStyle, "/clips/MVI_0001.srt", expectedSrt(11, true)},
+        {SubtitleKind::Lrc, "/clips/MVI_0001.lrc", expectedLrc(11)},
+        {SubtitleKind::Utf, "/clips/MVI_0001.utf", expectedSrt(11, false)},
+    };
+    for (const Case &c : cases) {
+        const std::vector<SubtitleFile> files = build(c.kind, tenSeconds);
+        ASSERT_EQ(files.size(), c.kind == SubtitleKind::SrtStyle ? 2u : 1u);
+        EXPECT_EQ(files[0].path, c.path);
+        EXPECT_EQ(files[0].text, c.text) << subtitleKindName(c.kind).toStdString();
+    }
+    // The last caption runs from 10 to 11 seconds.
+    EXPECT_TRUE(build(SubtitleKind::Srt, tenSeconds)[0].text.contains(
+        "\r\n11\r\n00:00:10,000 --> 00:00:11,000\r\n2009-03-06\\N00:00:05\r\n\r\n"));
+    const std::vector<SubtitleFile> styled = build(SubtitleKind::SrtStyle, tenSeconds);
+    EXPECT_EQ(styled[1].path, QStringLiteral("/clips/MVI_0001.srt.style"));
+    EXPECT_EQ(styled[1].text,
+              crlf({"[Script Info]", "ScriptType: V4.00", "PlayResY: 1080", "PlayResX: 1920"}));
+}
+
+TEST(SubtitleWriter, ShortAndUnloadableClips)
+{
+    EXPECT_EQ(build(SubtitleKind::Srt, 999'999)[0].text, expectedSrt(1, false));
+    EXPECT_EQ(build(SubtitleKind::Lrc, 0)[0].text, expectedLrc(1));
+    EXPECT_EQ(build(SubtitleKind::Ass, 1'000'000)[0].text, expectedSsa(2, true));
+    // A video that does not load: no captions, the header alone.
+    EXPECT_EQ(build(SubtitleKind::Ssa, std::nullopt)[0].text, crlf(ssaHeader(false)));
+    EXPECT_EQ(build(SubtitleKind::Srt, std::nullopt)[0].text, QString());
+}
+
+TEST(SubtitleWriter, CaptionTextsAndEncoding)
+{
+    const CaptionContext english{fixedRegion(), false};
+    const CaptionContext chinese{fixedRegion(), true};
+    EXPECT_EQ(captionText("hh:nn\\Rss\\rss", kStart, english), QStringLiteral("23:59\\N55\\N55"));
+    EXPECT_EQ(captionText("hh  nn   ss", kStart, english), QStringLiteral("23  59   55"));
+    EXPECT_EQ(captionText("hh  nn   ss", kStart, chinese), QStringLiteral("23　59　 55"));
+    EXPECT_EQ(colorText(0x00FFFFFF), QStringLiteral("&HFFFFFF"));
+    EXPECT_EQ(colorText(0x00123456), QStringLiteral("&H123456"));
+    EXPECT_EQ(colorText(0x000A0B0C), QStringLiteral("&H0A0B0C"));
+    EXPECT_EQ(encodeSubtitleText(QStringLiteral("a年\r\n")), QByteArray("\xFF\xFE"
+                                                                        "a\0"
+                                                                        "\x74\x5E"
+                                                                        "\r\0\n\0",
+                                                                        10));
+    EXPECT_EQ(changeFileExt("/a.b/c", ".srt"), QStringLiteral("/a.b/c.srt"));
+    EXPECT_EQ(changeFileExt("/a/c.x.mts", ".srt.style"), QStringLiteral("/a/c.x.srt.style"));
+    // Unparseable resolution parts count as 1.
+    SubtitleSource odd = source(0);
+    odd.resolutionText = QStringLiteral("wide");
+    const auto files = buildSubtitleFiles(SubtitleKind::SrtStyle, odd, testStamp(), english);
+    EXPECT_TRUE(files[1].text.contains("PlayResY: 1\r\nPlayResX: 1\r\n"));
+}
+
+TEST(SubtitleWriter, GenerateReplacesCompanionsSkipsBadEntriesAndGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString good = dir.filePath("good.mts");
+    const QString bad = dir.filePath("bad.mts");
+    const QString lost = dir.filePath("no-such-folder/lost.mts");
+    for (const char *ext : {".ass", ".ssa", ".srt.style", ".lrc", ".utf"})
+        ASSERT_TRUE(touch(changeFileExt(good, ext)));
+    ASSERT_TRUE(touch(changeFileExt(bad, ".ass")));
+
+    std::vector<TFileEntry> entries(3);
+    entries[0].SourcePath = bad;
+    entries[0].StartTime = std::nan("");
+    entries[1].SourcePath = lost;
+    entries[1].StartTime = kStart;
+    entries[2].SourcePath = good;
+    entries[2].StartTime = kStart;
+    entries[2].ResolutionText = QStringLiteral("1920 x 1080");
+    const auto probe = [](const QString &) { return std::optional<int64_t>(10'000'000); };
+    const auto outcomes
+        = generateSubtitles(entries, SubtitleKind::Srt, testStamp(), {fixedRegion(), false}, probe);
+    ASSERT_EQ(outcomes.size(), 3u);
+
+    EXPECT_EQ(outcomes[0].problem, SubtitleProblem::InvalidStartTime);
+    EXPECT_TRUE(subtitleProblemText(outcomes[0], LanguageSlot::English).contains(bad));
+    EXPECT_EQ(readAll(changeFileExt(bad, ".ass")), QByteArray("old")); // untouched
+
+    EXPECT_EQ(outcomes[1].problem, SubtitleProblem::Unwritable);
+    EXPECT_FALSE(subtitleProblemText(outcomes[1], LanguageSlot::English).isEmpty());
+
+    ASSERT_TRUE(outcomes[2].ok());
+    EXPECT_EQ(outcomes[2].written, QStringList{changeFileExt(good, ".srt")});
+    EXPECT_EQ(readAll(changeFileExt(good, ".srt")), encodeSubtitleText(expectedSrt(11, false)));
+    for (const char *ext : {".ass", ".ssa", ".srt.style"})
+        EXPECT_FALSE(QFile::exists(changeFileExt(good, ext))) << ext;
+    for (const char *ext : {".lrc", ".utf"})
+        EXPECT_EQ(readAll(changeFileExt(good, ext)), QByteArray("old"));
+}
+
+TEST(SubtitleWriter, CaptionCountFollowsTheDecodedLength)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tenSeconds = dir.filePath("ten.mp4");
+    const QString short_ = dir.filePath("short.mp4");
+    ASSERT_TRUE(enginetest::makeClip(tenSeconds, {}, 10.0, "64x48", 5, false));
+    ASSERT_TRUE(enginetest::makeClip(short_, {}, 0.6, "64x48", 5, false));
+    ASSERT_TRUE(touch(dir.filePath("broken.mp4"), "not a video"));
+
+    std::vector<TFileEntry> entries(3);
+    entries[0].SourcePath = tenSeconds;
+    entries[1].SourcePath = short_;
+    entries[2].SourcePath = dir.filePath("broken.mp4");
+    for (TFileEntry &e : entries)
+        e.StartTime = kStart;
+    const auto outcomes
+        = generateSubtitles(entries, SubtitleKind::Lrc, testStamp(), {fixedRegion(), false});
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const auto &o : outcomes)
+        EXPECT_TRUE(o.ok()) << o.sourcePath.toStdString();
+    EXPECT_EQ(readAll(dir.filePath("ten.lrc")), encodeSubtitleText(expectedLrc(11)));
+    EXPECT_EQ(readAll(dir.filePath("short.lrc")), encodeSubtitleText(expectedLrc(1)));
+    EXPECT_EQ(readAll(dir.filePath("broken.lrc")), encodeSubtitleText(QString()));
+}
