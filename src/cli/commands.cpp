@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "cli/probe_command.h"
+#include "cli/subtitles_command.h"
 
 namespace marvane::cli {
 
@@ -17,6 +18,8 @@ constexpr const char kHelp[]
       "  marvane ini                          reset the settings file, then open the window\n"
       "  marvane probe     [common] FILE...   add the files as the window would; one JSON object\n"
       "                                       per line\n"
+      "  marvane subtitles [common] [--kind ass|ssa|srt|srt-style|lrc|utf] FILE...\n"
+      "                                       write subtitle files next to the videos\n"
       "  marvane --version                    print the version\n"
       "  marvane --help                       print this help\n"
       "\n"
@@ -48,6 +51,12 @@ std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaul
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::fputs(kHelp, stdout);
         return 0;
+    }
+    if (command == QLatin1String("subtitles")) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return runSubtitles(args, defaultSettingsPath);
     }
     if (command.startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr, "marvane: unknown option %s (see marvane --help)\n", argv[1]);

@@ -1,0 +1,169 @@
+#include "cli/subtitles_command.h"
+
+#include <cstdio>
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "base/inifile.h"
+#include "i18n/edition.h"
+#include "media/addfiles.h"
+#include "platform/timezone.h"
+#include "settings/settingsstore.h"
+#include "subtitles/subtitlewriter.h"
+
+namespace marvane::cli {
+
+namespace {
+
+struct Arguments
+{
+    QString settingsPath;
+    std::optional<bool> startChosen;
+    std::optional<QString> offset;
+    std::optional<SubtitleKind> kind;
+    QStringList files;
+};
+
+int usage(const QString &reason)
+{
+    std::fprintf(stderr, "marvane subtitles: %s\n", qPrintable(reason));
+    return 2;
+}
+
+void printJson(const QJsonObject &object)
+{
+    std::printf("%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+}
+
+// The interface language decides the ideographic space: the pack named in the settings, or the
+// edition's default pack.
+bool interfaceIsSimplifiedChinese(const IniFile &settings)
+{
+    const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString name
+        = settings.readString(QStringLiteral("language"), QStringLiteral("default_name"),
+                              defaultLanguageName(editionFromMarkers(programFolder)));
+    return name == QStringLiteral("中文简体");
+}
+
+} // namespace
+
+int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSettingsPath)
+{
+    Arguments a;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &word = args.at(i);
+        const auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args.at(++i);
+        };
+        if (word == QLatin1String("--settings")) {
+            const auto path = value();
+            if (!path || path->isEmpty())
+                return usage(QStringLiteral("--settings needs a path"));
+            a.settingsPath = *path;
+        } else if (word == QLatin1String("--start")) {
+            a.startChosen = true;
+        } else if (word == QLatin1String("--end")) {
+            a.startChosen = false;
+        } else if (word == QLatin1String("--offset")) {
+            a.offset = value();
+            if (!a.offset)
+                return usage(QStringLiteral("--offset needs [+|-]H:M:S"));
+        } else if (word == QLatin1String("--kind")) {
+            const auto name = value();
+            a.kind = name ? subtitleKindFromName(*name) : std::nullopt;
+            if (!a.kind)
+                return usage(QStringLiteral("--kind takes ass, ssa, srt, srt-style, lrc or utf"));
+        } else if (word == QLatin1String("--")) {
+            a.files << args.mid(i + 1);
+            break;
+        } else if (word.startsWith(QLatin1String("--"))) {
+            return usage(QStringLiteral("unknown option %1").arg(word));
+        } else {
+            a.files << word;
+        }
+    }
+    if (a.files.isEmpty())
+        return usage(QStringLiteral("no files given"));
+    if (a.settingsPath.isEmpty())
+        a.settingsPath = defaultSettingsPath ? defaultSettingsPath() : QString();
+
+    TimeCorrection correction;
+    SubtitleKind kind = SubtitleKind::Ass;
+    bool simplifiedChinese = true;
+    {
+        const IniFile settings(a.settingsPath);
+        correction = TimeCorrection::load(settings);
+        kind = subtitleKindFromIndex(
+                   settings.readInteger(QStringLiteral("subtitle"), QStringLiteral("index"), 0))
+                   .value_or(SubtitleKind::Ass);
+        simplifiedChinese = interfaceIsSimplifiedChinese(settings);
+    }
+    if (a.kind)
+        kind = *a.kind;
+    if (a.startChosen)
+        correction.startChosen = *a.startChosen;
+    if (a.offset) {
+        if (!parseOffsetText(*a.offset, correction))
+            return usage(QStringLiteral("--offset takes [+|-]H:M:S, not %1").arg(*a.offset));
+        correction.offsetOn = true;
+    }
+
+    QStringList names;
+    for (const QString &file : a.files)
+        names << QFileInfo(file).absoluteFilePath();
+    JobList list;
+    AddOptions addOptions;
+    addOptions.correction = correction;
+    addOptions.biasMinutes = standardBiasMinutes();
+    const AddResult added = addFiles(list, names, addOptions);
+
+    bool allHandled = true;
+    for (const NameOutcome &name : added.names) {
+        if (!name.skip)
+            continue;
+        allHandled = false;
+        printJson({{QStringLiteral("file"), name.path},
+                   {QStringLiteral("skipped"), skipReasonText(*name.skip)}});
+        std::fprintf(stderr, "marvane subtitles: %s skipped (%s)%s%s\n", qPrintable(name.path),
+                     qPrintable(skipReasonText(*name.skip)), name.detail.isEmpty() ? "" : ": ",
+                     qPrintable(name.detail));
+    }
+    if (list.isEmpty())
+        return 1;
+
+    // The stamp's look and position of the first file's frame size, as the window shows them
+    // once that file is selected.
+    Options options;
+    SettingsInputs inputs;
+    inputs.frame = {list.at(0).Width, list.at(0).Height};
+    inputs.language = simplifiedChinese ? LanguageSlot::SimplifiedChinese : LanguageSlot::English;
+    const LoadResult loaded = loadconfig(a.settingsPath, true, options, inputs);
+    if (!loaded.problem.isEmpty())
+        std::fprintf(stderr, "marvane subtitles: %s\n", qPrintable(loaded.problem));
+
+    const CaptionContext context{RegionalSettings::system(), simplifiedChinese};
+    const std::vector<SubtitleOutcome> outcomes
+        = generateSubtitles(list.entries(), kind, SubtitleStamp::fromOptions(options), context);
+    const LanguageSlot messages = LanguageSlot::English;
+    for (const SubtitleOutcome &outcome : outcomes) {
+        QJsonObject line{{QStringLiteral("file"), outcome.sourcePath},
+                         {QStringLiteral("written"), QJsonArray::fromStringList(outcome.written)}};
+        if (!outcome.ok()) {
+            allHandled = false;
+            const QString text = subtitleProblemText(outcome, messages);
+            line.insert(QStringLiteral("error"), text);
+            std::fprintf(stderr, "marvane subtitles: %s\n", qPrintable(text));
+        }
+        printJson(line);
+    }
+    return allHandled ? 0 : 1;
+}
+
+} // namespace marvane::cli

@@ -1,0 +1,94 @@
+// The `marvane subtitles` command, run as a process on generated clips.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "engine_support.h"
+#include "subtitles/subtitlewriter.h"
+#include "test_support.h"
+
+namespace {
+
+struct CommandRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CommandRun runMarvane(const QTemporaryDir &home, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(home.path());
+    p.start(QStringLiteral(MARVANE_TOOLS_DIR "/marvane"), QStringList{"subtitles"} << args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString readUtf16(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    if (!bytes.startsWith("\xFF\xFE"))
+        return QStringLiteral("<no byte order mark>");
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2);
+}
+
+} // namespace
+
+TEST(SubtitlesCommand, WritesNextToEachSourceAndReportsEveryFile)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString clip = home.filePath("clip.mp4");
+    ASSERT_TRUE(enginetest::makeClip(clip, {"-metadata", "creation_time=2009-03-05T04:34:56Z"}, 2.0,
+                                     "64x48", 5, false));
+    const QString settings = home.filePath("configx.ini");
+    {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[time]\nmodel=hh:nn:ss\\Ryyyy-mm-dd\n[language]\ndefault_name=English\n");
+    }
+
+    const CommandRun run
+        = runMarvane(home, {"--settings", settings, "--start", "--offset", "+1:00:00", "--kind",
+                            "srt", clip, home.filePath("missing.mp4")});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("{\"file\":\"%1\",\"written\":[\"%2\"]}")
+                                     .arg(clip, home.filePath("clip.srt"))))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\"skipped\":\"unreadable\"")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("missing.mp4")) << run.err.toStdString();
+    EXPECT_EQ(
+        readUtf16(home.filePath("clip.srt")),
+        QStringLiteral("1\r\n00:00:00,000 --> 00:00:01,000\r\n05:34:56\\N2009-03-05\r\n\r\n"
+                       "2\r\n00:00:01,000 --> 00:00:02,000\r\n05:34:57\\N2009-03-05\r\n\r\n"
+                       "3\r\n00:00:02,000 --> 00:00:03,000\r\n05:34:58\\N2009-03-05\r\n\r\n"));
+}
+
+TEST(SubtitlesCommand, RefusesBadUsage)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const QStringList &args :
+         {QStringList{}, QStringList{"--kind", "vtt", "a.mp4"}, QStringList{"--bogus", "a.mp4"},
+          QStringList{"--offset", "soon", "a.mp4"}}) {
+        const CommandRun run = runMarvane(home, args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+}
