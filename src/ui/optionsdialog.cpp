@@ -1012,9 +1012,10 @@ void Toption_frm::placeBesideMainWindow()
         return;
     const QRect area = screen->geometry();
     const QRect main = m_mainWindow->frameGeometry();
+    // The top edge follows the main window's (the options button's part).
     move(optionsrules::placementLeft(area.left(), area.width(), main.left(), main.width(),
                                      frameGeometry().width()),
-         y());
+         main.top() + 5);
 }
 
 void Toption_frm::toggleBeside()

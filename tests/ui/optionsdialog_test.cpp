@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -241,6 +242,25 @@ TEST(OptionsRules, PlacementBesideTheMainWindowOrFlushRight)
     EXPECT_EQ(optionsrules::placementLeft(0, 1920, 551, 1000, 360), 1559);
     // A second screen to the right.
     EXPECT_EQ(optionsrules::placementLeft(1920, 1280, 2500, 600, 360), 2840);
+}
+
+TEST_F(OptionsWindowTest, ShowsBesideTheMainWindowOrAtTheScreenEdge)
+{
+    QWidget main;
+    const QRect screen = main.screen()->geometry();
+    main.setGeometry(screen.left() + 20, screen.top() + 40, 200, 150);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    window.setMainWindow(&main);
+    window.hide();
+    window.show();
+    EXPECT_EQ(window.frameGeometry().left(), main.frameGeometry().right() + 1 + 8);
+    EXPECT_EQ(window.frameGeometry().top(), main.frameGeometry().top() + 5);
+
+    window.hide();
+    main.move(screen.right() - 250, screen.top() + 40);
+    window.show();
+    EXPECT_EQ(window.frameGeometry().right(), screen.right());
 }
 
 TEST_F(OptionsWindowTest, SchemeSaveProposesTheNameAndAsksBeforeOverwriting)
