@@ -23,6 +23,13 @@ void LanguageDispatcher::registerTable(const QString &name, MessageTable *table,
     m_links.push_back(std::move(link));
 }
 
+void LanguageDispatcher::addBuiltinTable(const QString &name, const MessageTable &table)
+{
+    auto &builtin = m_builtin[name];
+    for (const auto &[id, texts] : table.entries())
+        builtin.entries().try_emplace(id, texts);
+}
+
 void LanguageDispatcher::unregisterTable(const MessageTable *table)
 {
     std::erase_if(m_links, [table](const Link &l) { return l.table == table; });

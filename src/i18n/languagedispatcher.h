@@ -30,6 +30,8 @@ public:
     // destroyed or on unregisterTable.
     void registerTable(const QString &name, MessageTable *table, QObject *owner);
     void unregisterTable(const MessageTable *table);
+    // Makes a table of a window that is not open known to the export (built-in texts only).
+    void addBuiltinTable(const QString &name, const MessageTable &table);
 
     // Replaces the shown texts of every linked table by the pack's texts; an item the pack lacks
     // shows its built-in text. Lines naming no known item change nothing. Emits languageChanged

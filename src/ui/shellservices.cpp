@@ -16,6 +16,8 @@
 #include "ui/aboutwindow.h"
 #include "ui/languagemenu.h"
 #include "ui/mainwindow.h"
+#include "ui/optionsdialog.h"
+#include "ui/shutdowndialog.h"
 #include "ui/skins_sliderhint.h"
 #include "ui/timecorrectionpanel.h"
 #include "ui/updatecheck.h"
@@ -136,6 +138,12 @@ void ShellServices::linkWindow(const QString &name, MessageTable *table, QObject
     }
 }
 
+void ShellServices::linkOptionsWindow(Toption_frm *options)
+{
+    linkWindow(QStringLiteral("Toption_frm"), &options->texts(), options,
+               [options] { options->setLanguage(LanguageDispatcher::kShownSlot); });
+}
+
 void ShellServices::afterLanguageChange()
 {
     if (!m_main)
@@ -157,6 +165,7 @@ std::optional<QStringList> ShellServices::exportPacks(const QString &folder, QSt
 {
     if (m_prepareExport)
         m_prepareExport();
+    m_dispatcher.addBuiltinTable(QStringLiteral("Tshutdown_frm"), shutdownDialogTexts());
     return exportLanguagePacks(m_dispatcher.builtinTables(), folder, error);
 }
 

@@ -20,6 +20,7 @@ namespace marvane::ui {
 class LanguageMenu;
 class SliderHintSequence;
 class Tmain;
+class Toption_frm;
 class UpdateCheckUi;
 
 struct ShellContext
@@ -46,6 +47,8 @@ public:
     // current pack at once and after every change, when retranslate runs.
     void linkWindow(const QString &name, MessageTable *table, QObject *owner,
                     std::function<void()> retranslate);
+    // The options window: linked like any other, showing the dispatcher's texts.
+    void linkOptionsWindow(Toption_frm *options);
     // After an add operation: the slider hint of the first starts.
     void afterAdd();
     // Before exporting, create the windows whose tables are not linked yet (they link themselves).
