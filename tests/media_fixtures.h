@@ -18,9 +18,12 @@ inline QString mediaFixtureDir()
         lock.setStaleLockTime(0);
         if (!lock.lock())
             return QString();
-        // Remade whenever the maker was rebuilt.
+        // Remade whenever the maker's source changed (its binary is relinked with every core
+        // change, which would remake them needlessly).
         const QString stamp = out + QStringLiteral("/.stamp");
-        const QFileInfo toolInfo(tool), stampInfo(stamp);
+        const QFileInfo toolInfo(
+            QStringLiteral(MARVANE_SOURCE_DIR "/tools/make_media_fixtures.cpp")),
+            stampInfo(stamp);
         if (!stampInfo.exists() || stampInfo.lastModified() < toolInfo.lastModified()) {
             QProcess p;
             p.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,6 +1,7 @@
 #include "jobs/decoder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace marvane {
 
@@ -16,7 +17,15 @@ bool Decoder::LoadFile(const QString &fileName)
         m_lastError = QString::fromStdString(av::errorText(rc));
         return false;
     }
-    rc = avformat_find_stream_info(ctx.get(), nullptr);
+    // Describing streams needs a frame or two per decoder: one thread each is plenty, and it spares
+    // the start-up of a thread pool per stream.
+    std::vector<AVDictionary *> streamOptions(ctx->nb_streams, nullptr);
+    for (AVDictionary *&opts : streamOptions)
+        av_dict_set(&opts, "threads", "1", 0);
+    rc = avformat_find_stream_info(ctx.get(), streamOptions.data());
+    // The call may have replaced the dictionaries; free whatever it left.
+    for (AVDictionary *opts : streamOptions)
+        av::DictionaryPtr{opts};
     if (rc < 0) {
         m_lastError = QString::fromStdString(av::errorText(rc));
         return false;

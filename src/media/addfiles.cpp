@@ -1,6 +1,7 @@
 #include "media/addfiles.h"
 
 #include <cmath>
+#include <future>
 
 #include <QFileInfo>
 
@@ -96,6 +97,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
         result.showMultiSelectTip = advanceAddCounter(options.settingsPath);
     list.setPreviewMark(JobList::kNoPreview);
 
+    ensureUtf8CharacterLocale();
     AcquireBatchState batch;
     Decoder decoder;
     for (const QString &name : names) {
@@ -107,10 +109,16 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
             outcome.skip = SkipReason::Duplicate;
         } else if (rejectedExtension(name)) {
             outcome.skip = SkipReason::Extension;
-        } else if (!decoder.LoadFile(name)) {
-            outcome.skip = SkipReason::Unreadable;
-            outcome.detail = decoder.lastError();
         } else {
+            // The metadata report is the slowest step; it runs beside the decoder's open.
+            std::future<QString> pendingReport
+                = std::async(std::launch::async, [name] { return getfileinfo(name); });
+            if (!decoder.LoadFile(name)) {
+                outcome.skip = SkipReason::Unreadable;
+                outcome.detail = decoder.lastError();
+                result.names.push_back(std::move(outcome));
+                continue;
+            }
             const TVideoStreamInfo video = decoder.FirstVideoStreamInfo();
             if (video.Width == -1) {
                 outcome.skip = SkipReason::NoVideo;
@@ -124,7 +132,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
                 TFileEntry entry;
                 entry.SourcePath = name;
                 entry.FileName = QFileInfo(name).fileName();
-                const QString report = getfileinfo(name);
+                const QString report = pendingReport.get();
                 const int64_t reportMs = get_FileDuration(report);
                 entry.DurationUs = reportMs != 0 ? reportMs * 1000 : stream.Duration;
                 entry.Rotation = getrotate_get(report);

@@ -29,6 +29,8 @@ bool isUtf8Name(const char *name)
     return n.contains("utf-8") || n.contains("utf8");
 }
 
+} // namespace
+
 void ensureUtf8CharacterLocale()
 {
     static std::once_flag once;
@@ -39,8 +41,6 @@ void ensureUtf8CharacterLocale()
             std::setlocale(LC_CTYPE, "en_US.UTF-8");
     });
 }
-
-} // namespace
 
 QString getfileinfo(const QString &path)
 {

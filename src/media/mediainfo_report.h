@@ -12,4 +12,8 @@ namespace marvane {
 // paths without one.
 QString getfileinfo(const QString &path);
 
+// Sets a UTF-8 character locale for the process unless it has one (once per process). Call it
+// before starting threads that convert text, as setlocale races with them.
+void ensureUtf8CharacterLocale();
+
 } // namespace marvane
