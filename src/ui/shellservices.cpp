@@ -16,6 +16,7 @@
 #include "ui/aboutwindow.h"
 #include "ui/languagemenu.h"
 #include "ui/mainwindow.h"
+#include "ui/notices.h"
 #include "ui/optionsdialog.h"
 #include "ui/shutdowndialog.h"
 #include "ui/skins_sliderhint.h"
@@ -52,11 +53,13 @@ ShellServices::ShellServices(Tmain *main, ShellContext context, QObject *parent)
     , m_main(main)
     , m_context(std::move(context))
     , m_texts(texts())
+    , m_noticeTexts{{"sPanel1.Hint", {"点击关闭此窗口", "Click to close", "點擊關閉此窗口"}}}
 {
     // Languages: every text of the window goes through the dispatcher's shown slot.
     main->setLanguage(LanguageDispatcher::kShownSlot);
     m_dispatcher.registerTable(QStringLiteral("Tmain"), &main->texts(), main);
     m_dispatcher.registerTable(QStringLiteral("Tshell"), &m_texts, this);
+    m_dispatcher.registerTable(QStringLiteral("Tpop_form"), &m_noticeTexts, this);
     connect(&m_dispatcher, &LanguageDispatcher::languageChanged, this,
             &ShellServices::afterLanguageChange);
 
@@ -144,11 +147,19 @@ void ShellServices::linkOptionsWindow(Toption_frm *options)
                [options] { options->setLanguage(LanguageDispatcher::kShownSlot); });
 }
 
+void ShellServices::linkShutdownWindow(Tshutdown_frm &window)
+{
+    linkWindow(QStringLiteral("Tshutdown_frm"), &window.texts(), &window,
+               [w = &window] { w->retranslate(); });
+}
+
 void ShellServices::afterLanguageChange()
 {
     if (!m_main)
         return;
     m_main->retranslate();
+    m_main->notices().setClickHint(
+        LanguageDispatcher::shownText(m_noticeTexts, QStringLiteral("sPanel1.Hint")));
     m_main->sPageControl1()->setOffsetHint(
         timeAdjustHint(m_main->text(QStringLiteral("ID_TimeAdjust_hint")), standardBiasMinutes()));
     m_sliderHint->setTexts(m_main->text(QStringLiteral("18")), m_main->text(QStringLiteral("20")));

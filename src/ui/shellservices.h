@@ -21,6 +21,7 @@ class LanguageMenu;
 class SliderHintSequence;
 class Tmain;
 class Toption_frm;
+class Tshutdown_frm;
 class UpdateCheckUi;
 
 struct ShellContext
@@ -49,6 +50,8 @@ public:
                     std::function<void()> retranslate);
     // The options window: linked like any other, showing the dispatcher's texts.
     void linkOptionsWindow(Toption_frm *options);
+    // The countdown window, created on demand: give this to its creator as the window linker.
+    void linkShutdownWindow(Tshutdown_frm &window);
     // After an add operation: the slider hint of the first starts.
     void afterAdd();
     // Before exporting, create the windows whose tables are not linked yet (they link themselves).
@@ -68,6 +71,7 @@ private:
     ShellContext m_context;
     LanguageDispatcher m_dispatcher;
     MessageTable m_texts;
+    MessageTable m_noticeTexts;
     SkinEngine m_skins;
     std::unique_ptr<UpdateCheckUi> m_updates;
     std::unique_ptr<SliderHintSequence> m_sliderHint;

@@ -9,11 +9,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 #include <QTableView>
 
 #include "base/inifile.h"
 #include "ui/languagemenu.h"
+#include "ui/notices.h"
+#include "ui/shutdowndialog.h"
 #include "ui_fakes.h"
 
 using namespace marvane;
@@ -89,7 +92,13 @@ TEST(ShellLanguages, ExportedPacksSwitchEveryOpenWindow)
               "Export language packs");
     EXPECT_EQ(IniFile(settings).readString("language", "default_name", {}), "English");
 
+    // A window opened later (the countdown window) shows the chosen pack.
+    Tshutdown_frm countdown(LanguageDispatcher::kShownSlot, [] {});
+    services.linkShutdownWindow(countdown);
+    EXPECT_EQ(countdown.sButton1->text(), "Cancel");
+
     services.languageMenu().language_menuClick(2);
+    EXPECT_EQ(countdown.sButton1->text(), "取消");
     EXPECT_EQ(menuTitle(f, "TBItem2"), "幫幫我");
     EXPECT_EQ(other.window.text(), "參數設置");
 
