@@ -181,6 +181,14 @@ TEST(LanguagePacks, ExportWritesOnePackPerSlotThatReadsBack)
     EXPECT_TRUE(text.contains("[Hints]\n"));
     EXPECT_TRUE(text.contains("[Captions]\n"));
     EXPECT_FALSE(text.contains("ID_10"));
+
+    // Lines that are no scrambled identifier are counted and skipped; the rest still reads.
+    writeFile(dir.filePath("out/broken.ini"),
+              text.toUtf8() + "\n[Strings]\nnot scrambled=x\n!!!!=y\nno equals sign\n");
+    const auto broken = readLanguagePack(dir.filePath("out/broken.ini"));
+    ASSERT_TRUE(broken.has_value());
+    EXPECT_EQ(broken->unreadableLines, 2);
+    EXPECT_EQ(broken->texts.size(), en->texts.size());
 }
 
 TEST(LanguagePacks, ExportReportsAnUnwritableFolder)

@@ -13,10 +13,12 @@
 #include <QTest>
 
 #include "i18n/languagepack.h"
+#include "ui/aboutwindow.h"
 #include "ui/languagemenu.h"
 #include "ui/optionsdialog.h"
 #include "ui/shellservices.h"
 #include "ui/shutdowndialog.h"
+#include "ui/skins_sliderhint.h"
 #include "ui_fakes.h"
 
 using namespace marvane;
@@ -121,4 +123,13 @@ TEST(ShippedPacks, Screenshots)
             EXPECT_TRUE(s.f.window->grab().save(file)) << file.toStdString();
         }
     }
+    Tabout_frm about(Edition::English, QLocale::system(), {});
+    about.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(about.grab().save(QDir(out).filePath("about_en.png")));
+    BalloonHint balloon;
+    balloon.setContent("Message:", "Drag the slider to adjust time code position!");
+    balloon.showAt({100, 100});
+    QTest::qWait(50);
+    EXPECT_TRUE(balloon.grab().save(QDir(out).filePath("balloon_en.png")));
 }
