@@ -1,6 +1,7 @@
 #include "stamp/stamprenderer.h"
 
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -314,4 +315,28 @@ TEST(StampRenderer, CharactersFollowPrefixWidthsAndPaddedBoxes)
     const QRect ink = inkRect(whole, anyInk);
     const QRect one = inkRect(drawn(plainStyle(), QStringLiteral("1"), 40, {10, 10}), anyInk);
     EXPECT_NEAR(ink.width(), one.width() + 3 * renderer.typographicWidth("1"), 1.5);
+}
+
+TEST(StampRenderer, WorkerThreadsDrawTheSamePixels)
+{
+    StampStyle style = plainStyle();
+    style.outlineOn = true;
+    style.shadowOn = true;
+    style.boxOn = true;
+    StampFontResolver fonts;
+    const auto render = [&] {
+        const StampRenderer renderer(style, 36, RenderHints::frameHook(), &fonts);
+        StampLayout layout;
+        layout.line1 = {QStringLiteral("2010年05月13日 14:05:09"), {12.5, 8}};
+        return renderer.render(layout).image;
+    };
+    const QImage reference = render();
+    std::vector<QImage> results(4);
+    std::vector<std::thread> workers;
+    for (QImage &result : results)
+        workers.emplace_back([&result, &render] { result = render(); });
+    for (std::thread &worker : workers)
+        worker.join();
+    for (const QImage &result : results)
+        EXPECT_EQ(result, reference);
 }

@@ -15,7 +15,8 @@ namespace marvane {
 class StampFontResolver
 {
 public:
-    // Told (requested family, family used instead) the first time a family is not installed.
+    // Told (requested family, family used instead) the first time a family is not installed;
+    // without one, the resolver says so through qWarning.
     using Notice = std::function<void(const QString &requested, const QString &used)>;
 
     explicit StampFontResolver(Notice notice = {});
@@ -30,7 +31,7 @@ private:
 };
 
 // The resolution itself, without memory or notice: the family when installed, else its metric or
-// script counterpart, else the default family. *substituted tells whether the family was unknown.
+// script counterpart, else the default family. *unknown tells whether the family was unknown.
 QString resolveStampFontFamily(const QString &family, bool *unknown = nullptr);
 
 } // namespace marvane
