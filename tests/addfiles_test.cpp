@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -181,8 +182,50 @@ TEST_F(AddFiles, ModWithoutMoiWarnsAndTipCounterStopsAfterFour)
     EXPECT_EQ(ini.readInteger("runtimes", "times1", 0), 5);
 }
 
+TEST_F(AddFiles, FlagsFollowWidthAndExtension)
+{
+    struct Case
+    {
+        const char *file;
+        bool hd, wide;
+    };
+    const Case cases[] = {
+        {"uhd.mp4", true, true},
+        {"tape.avi", false, false},
+        {"00001.MTS", true, false}, // 320 pixels wide, but AVCHD by its extension
+        {"clip_utc.mp4", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        JobList list;
+        const AddResult r = addFiles(list, {mediaFixture(c.file)}, m_options);
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_EQ(r.HasHDSource, c.hd);
+        EXPECT_EQ(r.HasWideSource, c.wide);
+    }
+}
+
+TEST_F(AddFiles, NonAsciiPathsReachTheMetadataReport)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("录像"));
+    const QString copy = m_dir.filePath(QStringLiteral("录像/片段.mov"));
+    ASSERT_TRUE(QFile::copy(mediaFixture("clip_utc.mov"), copy));
+    JobList list;
+    addFiles(list, {copy}, m_options);
+    ASSERT_EQ(list.size(), 1);
+    // Only the report knows the UTC creation time.
+    EXPECT_EQ(list.at(0).Source, TimeSource::Content);
+    EXPECT_EQ(toIsoText(list.at(0).BaseTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(list.at(0).FrameRateText, "25.000");
+}
+
 TEST(AddFilesText, BitRateAndBiasTexts)
 {
+    EXPECT_EQ(customBitrateFromSource(5'000), 200);
+    EXPECT_EQ(customBitrateFromSource(9'400), 200);
+    EXPECT_EQ(customBitrateFromSource(10'000), 10);
+    EXPECT_EQ(customBitrateFromSource(5'500'000), 5500);
+    EXPECT_EQ(customBitrateFromSource(0), 200);
     EXPECT_EQ(skipReasonText(SkipReason::NoVideo), "no_video");
     AddResult r;
     r.names.push_back({});

@@ -3,7 +3,7 @@
 // bytes where ffmpeg cannot write what cameras write.
 //
 //   make_media_fixtures OUTDIR [KIND...]     kinds: mp4 mov named modd rotated interlaced mod mts
-//                                            dv (default: all)
+//                                            dv wide (default: all)
 // Prints the paths it made, one per line. Exit status 0 on success, 1 when a step failed.
 
 #include <cstdio>
@@ -19,7 +19,7 @@
 namespace {
 
 const QStringList kKinds
-    = {"mp4", "mov", "named", "modd", "rotated", "interlaced", "mod", "mts", "dv"};
+    = {"mp4", "mov", "named", "modd", "rotated", "interlaced", "mod", "mts", "dv", "wide"};
 
 class Maker
 {
@@ -49,6 +49,8 @@ public:
             return mts();
         if (kind == QLatin1String("dv"))
             return dv();
+        if (kind == QLatin1String("wide"))
+            return wide();
         std::fprintf(stderr, "make_media_fixtures: unknown kind %s\n", qPrintable(kind));
         return false;
     }
@@ -347,6 +349,23 @@ private:
                      path(QStringLiteral("tape.avi"))}))
             return false;
         made(QStringLiteral("tape.avi"));
+        return true;
+    }
+
+    // A wider-than-1920 picture: one frame is enough.
+    bool wide()
+    {
+        QStringList args = source(3840, 2160, "25", "0.04");
+        args << "-an"
+             << "-c:v"
+             << "libx264"
+             << "-preset"
+             << "ultrafast"
+             << "-pix_fmt"
+             << "yuv420p" << path(QStringLiteral("uhd.mp4"));
+        if (!ffmpeg(args))
+            return false;
+        made(QStringLiteral("uhd.mp4"));
         return true;
     }
 

@@ -27,13 +27,13 @@ bool rejectedExtension(const QString &path)
     return false;
 }
 
-int bitrateKbps(int64_t bitsPerSecond)
+} // namespace
+
+int customBitrateFromSource(int64_t bitsPerSecond)
 {
     const int kbps = int(std::nearbyint(double(bitsPerSecond) / 1000.0));
     return kbps < 10 ? 200 : kbps;
 }
-
-} // namespace
 
 QString skipReasonText(SkipReason reason)
 {
@@ -162,7 +162,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
                     outcome.row = list.size() - 1;
                     if (result.firstAddedRow == -1)
                         result.firstAddedRow = *outcome.row;
-                    result.customBitrateKbps = bitrateKbps(stream.BitRate);
+                    result.customBitrateKbps = customBitrateFromSource(stream.BitRate);
                 } else {
                     outcome.skip = SkipReason::Duplicate;
                 }

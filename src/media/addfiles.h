@@ -66,6 +66,10 @@ struct AddResult
     QStringList warningTexts(LanguageSlot slot) const;
 };
 
+// The options window's custom bit rate (kbit/s) for a source of this many bits per second: the
+// rate rounded, or 200 when that is below 10.
+int customBitrateFromSource(int64_t bitsPerSecond);
+
 // Reads and advances the add counter; true when the tip is due (the value read was 3 or less).
 bool advanceAddCounter(const QString &settingsPath);
 
