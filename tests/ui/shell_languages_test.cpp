@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
+#include <QTimer>
 
 #include "base/inifile.h"
 #include "ui/languagemenu.h"
@@ -162,4 +164,21 @@ TEST(ShellServices, SkinsAndStartCounterAtStartUp)
     EXPECT_TRUE(f.find<QTableView>("lvFiles")->showGrid());
     EXPECT_EQ(IniFile(settings).readInteger("skin", "name", -1), 4);
     EXPECT_EQ(IniFile(settings).readInteger("timetip", "times", -1), 1);
+}
+
+TEST(ShellServices, HelpMenuOpensTheAboutWindow)
+{
+    WindowFixture f;
+    ShellServices services(f.window.get(), {f.dir.filePath("configx.ini"), f.dir.path()});
+    f.window->show();
+    QString shown;
+    QTimer::singleShot(100, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName() + " " + modal->windowTitle();
+            modal->close();
+        }
+    });
+    f.window->findChild<QAction *>("TBItem9")->trigger();
+    EXPECT_TRUE(shown.startsWith("Tabout_frm About us  (FFmpeg ")) << shown.toStdString();
+    EXPECT_TRUE(f.prompts->messages.isEmpty());
 }
