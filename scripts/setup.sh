@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config ccache git
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
-    libmediainfo-dev
+    libmediainfo-dev libyuv-dev
     ffmpeg mediainfo
     fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fontconfig
     libgtest-dev libgmock-dev libbenchmark-dev

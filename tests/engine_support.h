@@ -9,9 +9,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -72,11 +74,18 @@ inline void record(marvane::Engine &engine, RunLog &log)
 }
 
 // Runs the owner thread's event loop until the final event (or the time is up).
-inline bool waitForEnd(RunLog &log, int timeoutMs = 120000)
+inline bool waitForEnd(marvane::Engine &engine, RunLog &log, int timeoutMs = 120000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!log.ended && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (log.ended)
+        return true;
+    QEventLoop loop;
+    QObject::connect(&engine, &marvane::Engine::OnTerminate, &loop,
+                     [&loop](const marvane::TerminateInfo &info) {
+                         if (info.taskIndex < 0)
+                             loop.quit();
+                     });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
     return log.ended;
 }
 

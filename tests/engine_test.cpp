@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QThread>
 
 #include "engine_support.h"
 #include "jobs/outputprofile.h"
@@ -79,7 +80,7 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
               0)
         << error.toStdString();
     ASSERT_TRUE(engine.Start(1));
-    ASSERT_TRUE(waitForEnd(log));
+    ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 2u);
     EXPECT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
     EXPECT_EQ(calls.load(), 50);
@@ -102,6 +103,7 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     EXPECT_LT(px[1], 60);
     EXPECT_LT(px[2], 60);
     EXPECT_FALSE(QFile::exists(out + QStringLiteral(".marvane-part")));
+    EXPECT_TRUE(Engine::LoadAVLib().startsWith(QLatin1String("libavformat ")));
 }
 
 namespace {
@@ -206,7 +208,7 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
         outputs.push_back(profile->outputPath);
     }
     ASSERT_TRUE(engine.Start(2));
-    ASSERT_TRUE(waitForEnd(log, 300000));
+    ASSERT_TRUE(waitForEnd(engine, log, 300000));
     EXPECT_FALSE(overlapped.load());
     ASSERT_EQ(log.terminates.size(), std::size(table) + 1);
     for (const auto &t : log.terminates) {
@@ -248,15 +250,19 @@ const QString kMp4Options = QStringLiteral(
 void settle(int ms)
 {
     QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(5);
+    }
 }
 
 bool waitFor(const std::function<bool()> &condition, int ms = 60000)
 {
     QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(2);
+    }
     return condition();
 }
 
@@ -286,7 +292,7 @@ TEST_F(EngineTest, PauseResumeAndStopActAtFrameBoundaries)
     engine.Resume();
     ASSERT_TRUE(waitFor([&] { return frames.load() >= paused + 5; }));
     engine.Stop(false);
-    ASSERT_TRUE(waitForEnd(log));
+    ASSERT_TRUE(waitForEnd(engine, log));
     EXPECT_LT(frames.load(), 50);
     ASSERT_EQ(log.terminates.size(), 2u);
     EXPECT_EQ(log.terminates[0].taskIndex, 0);
@@ -310,7 +316,7 @@ TEST_F(EngineTest, ProgressReportsTheOutputWrittenSoFar)
     const QString out = s_dir->filePath(QStringLiteral("progress.mp4"));
     ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
     ASSERT_TRUE(engine.Start(1));
-    ASSERT_TRUE(waitForEnd(log));
+    ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_GE(log.progress.size(), 3u);
     int64_t last = 0;
     for (const ProgressInfo &p : log.progress) {
@@ -337,7 +343,7 @@ TEST_F(EngineTest, FailedTasksEndWithAnExceptionAndOthersGoOn)
     ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {goneFolder, kMp4Options, true}), 1);
     ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {good, kMp4Options, false}), 2);
     ASSERT_TRUE(engine.Start(2));
-    ASSERT_TRUE(waitForEnd(log));
+    ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 4u);
     std::map<int, TerminateInfo> byTask;
     for (const auto &t : log.terminates)
@@ -388,7 +394,7 @@ TEST_F(EngineTest, RefusedOutputsAndHookSwitches)
     ASSERT_EQ(engine.SetOutput(noHook, {b, kMp4Options, false}), 5);
     ASSERT_TRUE(engine.Start(2));
     EXPECT_FALSE(engine.ClearTasks());
-    ASSERT_TRUE(waitForEnd(log));
+    ASSERT_TRUE(waitForEnd(engine, log));
     EXPECT_EQ(calls[0], 3);
     EXPECT_EQ(calls.count(5), 0u);
     for (const auto &t : log.terminates) {
@@ -424,7 +430,7 @@ TEST_F(EngineTest, OddSizeSourceWithoutAudio)
         engine.SetOutput(engine.AddTask({odd, {}}), {profile->outputPath, profile->options, true}),
         0);
     ASSERT_TRUE(engine.Start(1));
-    ASSERT_TRUE(waitForEnd(log));
+    ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
     const auto f = probe(profile->outputPath);
     ASSERT_TRUE(f);

@@ -4,8 +4,18 @@
 #include <set>
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QLoggingCategory>
 #include <QMetaObject>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
 
 #include "jobs/engineoptions.h"
 #include "jobs/transcoder.h"
@@ -46,6 +56,24 @@ Engine::Engine(QObject *parent)
 Engine::~Engine()
 {
     Stop(true);
+}
+
+QString Engine::LoadAVLib(const QString &)
+{
+    const auto text = [](const char *name, unsigned v) {
+        return QStringLiteral("%1 %2.%3.%4")
+            .arg(QLatin1String(name))
+            .arg(AV_VERSION_MAJOR(v))
+            .arg(AV_VERSION_MINOR(v))
+            .arg(AV_VERSION_MICRO(v));
+    };
+    return QStringList{text("libavformat", avformat_version()),
+                       text("libavcodec", avcodec_version()),
+                       text("libavfilter", avfilter_version()),
+                       text("libavutil", avutil_version()),
+                       text("libswscale", swscale_version()),
+                       text("libswresample", swresample_version())}
+        .join(QStringLiteral(", "));
 }
 
 void Engine::setProgressInterval(int milliseconds)

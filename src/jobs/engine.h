@@ -41,6 +41,10 @@ public:
     explicit Engine(QObject *parent = nullptr);
     ~Engine() override; // stops running tasks and waits for them
 
+    // FFmpeg is linked from the system: nothing is loaded from the folder. Gives the versions of
+    // the libraries in use ("libavformat 59.27.100, ...").
+    static QString LoadAVLib(const QString &folder = {});
+
     // How often OnProgress reports each running task (1500 ms unless changed before Start).
     void setProgressInterval(int milliseconds);
     int progressInterval() const { return m_progressInterval; }

@@ -20,6 +20,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <libyuv/convert_from_argb.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -40,6 +42,8 @@ QString qs(const std::string &s)
     return QString::fromStdString(s);
 }
 
+// A failure deep in the pipeline unwinds to run(), which turns it into the task's result and
+// cleans up; it never leaves this file (runTranscode is noexcept in effect).
 struct TaskFailure
 {
     QString message;
@@ -82,8 +86,9 @@ private:
     void filterAudio(AVFrame *frame);
     void hookAndConvert(AVFrame *frame);
     void convertForEncoder(AVFrame *bgra); // nullptr flushes
-    void syncAndEncode(AVFrame *frame);    // a frame in the encoder's format
-    void encodeVideo(AVFrame *frame);      // nullptr flushes
+    bool convertDirectly(const AVFrame *bgra);
+    void syncAndEncode(AVFrame *frame); // a frame in the encoder's format
+    void encodeVideo(AVFrame *frame);   // nullptr flushes
     void encodeAudio(AVFrame *frame);
     void copyAudio(AVPacket *pkt);
     void mux(AVPacket *pkt, AVStream *st, AVRational tb);
@@ -133,6 +138,9 @@ private:
     AVRational m_chainSar{0, 1};
     FilterChain m_convertChain;
     int m_convertWidth = 0, m_convertHeight = 0;
+    bool m_directConversion = false; // the last frame took the libyuv path
+    AVRational m_directTimeBase{1, 1};
+    AVRational m_directFrameRate{0, 1};
     FilterChain m_audioChain;
     bool m_useHook = false;
     bool m_hookStopped = false;
@@ -739,8 +747,48 @@ void Transcoder::hookAndConvert(AVFrame *frame)
     convertForEncoder(frame);
 }
 
+bool Transcoder::convertDirectly(const AVFrame *bgra)
+{
+    if (m_encPixFmt != AV_PIX_FMT_YUV420P || bgra->format != AV_PIX_FMT_BGRA)
+        return false;
+    int w = m_settings.width > 0 ? m_settings.width : bgra->width;
+    int h = m_settings.height > 0 ? m_settings.height : bgra->height;
+    if (m_videoEnc) {
+        w = m_videoEnc->width;
+        h = m_videoEnc->height;
+    }
+    return w == bgra->width && h == bgra->height;
+}
+
 void Transcoder::convertForEncoder(AVFrame *bgra)
 {
+    // The common case, a same-size BGRA picture into 4:2:0: one SIMD pass of libyuv instead of
+    // swscale's general path, which costs several times as much per frame.
+    if (bgra && !m_convertChain.graph && convertDirectly(bgra)) {
+        av::FramePtr out = av::makeFrame();
+        if (!out)
+            fail(QStringLiteral("out of memory"));
+        out->format = AV_PIX_FMT_YUV420P;
+        out->width = bgra->width;
+        out->height = bgra->height;
+        int rc = av_frame_get_buffer(out.get(), 0);
+        if (rc >= 0)
+            rc = av_frame_copy_props(out.get(), bgra);
+        if (rc < 0)
+            fail(QStringLiteral("converting a video frame failed"), rc);
+        libyuv::ARGBToI420(bgra->data[0], bgra->linesize[0], out->data[0], out->linesize[0],
+                           out->data[1], out->linesize[1], out->data[2], out->linesize[2],
+                           bgra->width, bgra->height);
+        out->color_range = AVCOL_RANGE_MPEG;
+        m_directTimeBase = av_buffersink_get_time_base(m_videoChain.sink);
+        m_directFrameRate = av_buffersink_get_frame_rate(m_videoChain.sink);
+        m_directConversion = true;
+        syncAndEncode(out.get());
+        return;
+    }
+    if (!bgra && !m_convertChain.graph)
+        return;
+
     if (bgra && m_convertChain.graph
         && (bgra->width != m_convertWidth || bgra->height != m_convertHeight)) {
         convertForEncoder(nullptr);
@@ -763,6 +811,7 @@ void Transcoder::convertForEncoder(AVFrame *bgra)
             break;
         if (rc < 0)
             fail(QStringLiteral("converting a video frame failed"), rc);
+        m_directConversion = false;
         syncAndEncode(out.get());
         av_frame_unref(out.get());
     }
@@ -780,15 +829,19 @@ void Transcoder::syncAndEncode(AVFrame *frame)
     if (!m_useHook) {
         ++m_frameNumber;
     }
-    const AVRational sinkTb = m_useHook ? av_buffersink_get_time_base(m_convertChain.sink)
-                                        : av_buffersink_get_time_base(m_videoChain.sink);
+    const AVRational sinkTb = !m_useHook ? av_buffersink_get_time_base(m_videoChain.sink)
+                              : m_directConversion
+                                  ? m_directTimeBase
+                                  : av_buffersink_get_time_base(m_convertChain.sink);
     const double framePts
         = frame->pts == AV_NOPTS_VALUE
               ? static_cast<double>(m_sync->nextSlot())
               : static_cast<double>(frame->pts) * av_q2d(sinkTb) / av_q2d(enc->time_base);
     double duration = 1.0;
-    const AVRational srcRate
-        = av_buffersink_get_frame_rate(m_useHook ? m_convertChain.sink : m_videoChain.sink);
+    const AVRational srcRate = !m_useHook ? av_buffersink_get_frame_rate(m_videoChain.sink)
+                               : m_directConversion
+                                   ? m_directFrameRate
+                                   : av_buffersink_get_frame_rate(m_convertChain.sink);
     if (srcRate.num > 0 && srcRate.den > 0)
         duration = 1.0 / (av_q2d(srcRate) * av_q2d(enc->time_base));
     duration = std::min(duration, 1.0);
