@@ -340,3 +340,51 @@ TEST(StampRenderer, WorkerThreadsDrawTheSamePixels)
     for (const QImage &result : results)
         EXPECT_EQ(result, reference);
 }
+
+TEST(StampRenderer, ZeroSizeOutlineLeavesAWhiteMaskUnderAFaintFill)
+{
+    StampStyle style = plainStyle();
+    style.textColor = 0xFF000000;
+    style.textAlpha = 128;
+    style.outlineSize = 0;
+    const QImage without = drawn(style, QStringLiteral("I"), 60);
+    style.outlineOn = true;
+    const QImage with = drawn(style, QStringLiteral("I"), 60);
+    // Nothing reaches beyond the glyph, and no outline colour shows.
+    EXPECT_EQ(inkRect(with, anyInk), inkRect(without, anyInk));
+    EXPECT_TRUE(inkRect(with, mostlyRed).isNull());
+    // Inside the glyph the white mask shows through the half-transparent black.
+    const QPoint inside = inkRect(without, anyInk).center();
+    EXPECT_LT(qGray(without.pixel(inside)), 10);
+    EXPECT_GT(qGray(with.pixel(inside)), 100);
+    EXPECT_EQ(qAlpha(with.pixel(inside)), 255);
+}
+
+TEST(StampRenderer, StraightAlphaTargetsKeepTheTextColourAtTheEdges)
+{
+    StampStyle style = plainStyle();
+    style.textColor = 0xFFFFFFFF;
+    style.outlineOn = true;
+    style.outlineSize = 0;
+    for (const QImage::Format format :
+         {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage image(200, 100, format);
+        image.fill(0);
+        const StampRenderer renderer(style, 60);
+        StampLayout layout;
+        layout.line1 = {QStringLiteral("IA"), {20, 20}};
+        renderer.draw(image, layout);
+        const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+        int soft = 0;
+        for (int y = 0; y < straight.height(); ++y) {
+            for (int x = 0; x < straight.width(); ++x) {
+                const QRgb p = straight.pixel(x, y);
+                if (qAlpha(p) > 16) {
+                    EXPECT_GT(qGray(p), 200) << x << "," << y << " format " << int(format);
+                    soft += qAlpha(p) < 255;
+                }
+            }
+        }
+        EXPECT_GT(soft, 0); // the edges are anti-aliased
+    }
+}

@@ -268,15 +268,18 @@ QImage StampRenderer::glyphEffectCanvas(const QString &character, const QRectF &
     const int h = int(roundEven(glyphBox.height() + 0.5)) + 2 * s + 2;
     if (w <= 0 || h <= 0 || effect.alpha == 0)
         return {};
-    QImage canvas(w, h, QImage::Format_ARGB32);
-    canvas.fill(0);
+    // The glyph is drawn premultiplied (the raster engine's text blending leaves edge pixels of a
+    // straight-alpha image darkened), then turned into the straight ARGB the merge works on.
+    QImage drawnGlyph(w, h, QImage::Format_ARGB32_Premultiplied);
+    drawnGlyph.fill(0);
     {
-        QPainter p(&canvas);
+        QPainter p(&drawnGlyph);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         p.setFont(m_font);
         p.setPen(withAlpha(effect.maskColor, effect.alpha));
         drawCharacter(p, character, QPointF(s + 1, s + 1));
     }
+    QImage canvas = drawnGlyph.convertToFormat(QImage::Format_ARGB32);
 
     // Colour merge: the glyph keeps its mask colour where that is white, everything else takes
     // the effect's colour; alpha stays.
