@@ -113,19 +113,6 @@ TEST(FrameTime, LineOneOriginAppliesPadsAndDiscFactors)
     EXPECT_EQ(presentationLineOneOrigin(p, k, 720, 576).x(), 150);
 }
 
-TEST(FrameTime, LineTwoAlignment)
-{
-    EXPECT_EQ(lineTwoOf(QStringLiteral("(R)2010.05.13")).text, QStringLiteral("2010.05.13"));
-    EXPECT_EQ(lineTwoOf(QStringLiteral("(R)x")).alignment, LineTwoAlignment::Right);
-    EXPECT_EQ(lineTwoOf(QStringLiteral("(L)x")).alignment, LineTwoAlignment::Left);
-    EXPECT_EQ(lineTwoOf(QStringLiteral("(l)x")).alignment, LineTwoAlignment::Centred);
-    EXPECT_EQ(lineTwoOf(QStringLiteral("x(R)")).text, QStringLiteral("x(R)"));
-
-    EXPECT_DOUBLE_EQ(lineTwoX(LineTwoAlignment::Left, 10, 100, 60), 10);
-    EXPECT_DOUBLE_EQ(lineTwoX(LineTwoAlignment::Right, 10, 100, 60), 50);
-    EXPECT_DOUBLE_EQ(lineTwoX(LineTwoAlignment::Centred, 10, 100, 60), 30);
-}
-
 TEST(FrameTime, PresentationTimeInWholeSecondsNeverRunsBackwards)
 {
     const DateTimeValue start = at(2009, 3, 5, 4, 34, 56);
@@ -186,8 +173,6 @@ TEST(FrameTime, DvClockFoldsYearsAndHandlesMissingOrBrokenDates)
     DvSceneClock clock;
     EXPECT_EQ(clock.enterStep(0, parts(2081, 6, 1, 12, 0, 0)), DvSceneClock::Read::Dated);
     EXPECT_EQ(clock.time(), at(1981, 6, 1, 12, 0, 0));
-    EXPECT_EQ(foldYear(at(2079, 12, 31, 23, 59, 59)), at(2079, 12, 31, 23, 59, 59));
-    EXPECT_EQ(foldYear(at(2080, 1, 1, 0, 0, 0)), at(1980, 1, 1, 0, 0, 0));
 
     // A frame without date: that whole step uses presentation time.
     EXPECT_EQ(clock.enterStep(200'000, std::nullopt), DvSceneClock::Read::Undated);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "cli/embed_command.h"
 #include "cli/probe_command.h"
 #include "cli/subtitles_command.h"
 
@@ -18,6 +19,10 @@ constexpr const char kHelp[]
       "  marvane ini                          reset the settings file, then open the window\n"
       "  marvane probe     [common] FILE...   add the files as the window would; one JSON object\n"
       "                                       per line\n"
+      "  marvane embed     [common] [--format NAME] [--output DIR] [--threads N] FILE...\n"
+      "                                       stamp the recording time into the files, re-encoded\n"
+      "                                       to the format; progress on stderr, one JSON object\n"
+      "                                       per file on stdout; Ctrl+C stops\n"
       "  marvane subtitles [common] [--kind ass|ssa|srt|srt-style|lrc|utf] FILE...\n"
       "                                       write subtitle files next to the videos\n"
       "  marvane --version                    print the version\n"
@@ -43,6 +48,12 @@ std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaul
         for (int i = 2; i < argc; ++i)
             args << QString::fromLocal8Bit(argv[i]);
         return runProbe(args, defaultSettingsPath);
+    }
+    if (command == QLatin1String("embed")) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return runEmbed(args, defaultSettingsPath);
     }
     if (command == QLatin1String("--version")) {
         std::printf("Marvane %s\n", MARVANE_VERSION);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "stamp/timeformat.h"
+
 namespace marvane::stamp {
 
 int64_t roundHalfEven(double value)
@@ -60,28 +62,6 @@ QPointF presentationLineOneOrigin(const Placement &p, ScaleFactors k, int width,
     return {x0, p.y * k.ky + p.pads.left};
 }
 
-LineTwo lineTwoOf(const QString &formatted)
-{
-    if (formatted.startsWith(QLatin1String("(L)")))
-        return {formatted.mid(3), LineTwoAlignment::Left};
-    if (formatted.startsWith(QLatin1String("(R)")))
-        return {formatted.mid(3), LineTwoAlignment::Right};
-    return {formatted, LineTwoAlignment::Centred};
-}
-
-double lineTwoX(LineTwoAlignment alignment, double x0, double w1, double w2)
-{
-    switch (alignment) {
-    case LineTwoAlignment::Left:
-        return x0;
-    case LineTwoAlignment::Right:
-        return x0 + w1 - w2;
-    case LineTwoAlignment::Centred:
-        break;
-    }
-    return x0 + w1 / 2 - w2 / 2;
-}
-
 DateTimeValue PresentationClock::timeFor(DateTimeValue startTime, int64_t ptsUs)
 {
     const DateTimeValue t = addSeconds(startTime, ptsUs / kUsPerSecond);
@@ -107,7 +87,7 @@ DvSceneClock::Read DvSceneClock::enterStep(int64_t ptsUs, const std::optional<Da
         m_current = Read::Impossible;
         return m_current;
     }
-    m_time = foldYear(*value);
+    m_time = marvane::foldYear(*value);
     // Two seconds of slack: DV dates advance once a second, so anything more is a new recording.
     // A clock that runs backwards does not start a scene.
     if (std::llround((m_time - m_previous) * double(kMsPerDay)) > 2000)
@@ -115,18 +95,6 @@ DvSceneClock::Read DvSceneClock::enterStep(int64_t ptsUs, const std::optional<Da
     m_previous = m_time;
     m_current = Read::Dated;
     return m_current;
-}
-
-DateTimeValue foldYear(DateTimeValue value)
-{
-    DateParts parts = decodeDateTime(value);
-    if (parts.year < 2080)
-        return value;
-    parts.year -= 100;
-    // 29 February of a fold target that is no leap year cannot happen: 100 years back from a
-    // leap year is a leap year unless it crosses 1900 or 2100, which 2080..2179 -> 1980..2079
-    // does not.
-    return tryEncodeDateTime(parts).value_or(value);
 }
 
 } // namespace marvane::stamp

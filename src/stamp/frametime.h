@@ -64,20 +64,6 @@ QPointF dvLineOneOrigin(const Placement &placement, ScaleFactors k);
 QPointF presentationLineOneOrigin(const Placement &placement, ScaleFactors k, int width,
                                   int height);
 
-enum class LineTwoAlignment { Centred, Left, Right };
-
-struct LineTwo
-{
-    QString text; // without its alignment marker
-    LineTwoAlignment alignment = LineTwoAlignment::Centred;
-};
-
-// Reads the "(L)"/"(R)" marker at the very start of line 2.
-LineTwo lineTwoOf(const QString &formatted);
-
-// Where line 2 starts, given line 1's start and cached width w1 and line 2's own width w2.
-double lineTwoX(LineTwoAlignment alignment, double x0, double w1, double w2);
-
 // The recording time of frames without their own date: the start time plus the whole seconds of
 // the frame's presentation time, never running backwards within a task.
 class PresentationClock
@@ -127,8 +113,5 @@ private:
     DateTimeValue m_previous = 0; // 0 before the first read: that read starts a scene
     Read m_current = Read::Undated;
 };
-
-// Values of 2080 and later stand for the previous century (DV stores two-digit years).
-DateTimeValue foldYear(DateTimeValue value);
 
 } // namespace marvane::stamp

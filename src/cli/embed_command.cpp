@@ -1,0 +1,397 @@
+#include "cli/embed_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSocketNotifier>
+#include <QStringList>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "base/inifile.h"
+#include "jobs/jobrunner.h"
+#include "jobs/jobrunner_messages.h"
+#include "jobs/jobrunner_progress.h"
+#include "media/addfiles.h"
+#include "media/joblist.h"
+#include "media/media_messages.h"
+#include "platform/datafolder.h"
+#include "platform/timezone.h"
+#include "settings/settingsstore.h"
+
+namespace marvane::cli {
+
+namespace {
+
+struct EmbedArgs
+{
+    QString settingsPath;
+    std::optional<bool> startChosen; // --start / --end
+    std::optional<QString> offset;
+    QString format;
+    QString output;
+    std::optional<int> threads;
+    QStringList files;
+};
+
+struct UsageError
+{
+    QString reason;
+};
+
+std::optional<UsageError> parseArgs(const QStringList &words, EmbedArgs &args)
+{
+    for (int i = 0; i < words.size(); ++i) {
+        const QString &word = words[i];
+        const auto value = [&](QString &into) -> std::optional<UsageError> {
+            if (i + 1 >= words.size())
+                return UsageError{word + QStringLiteral(" needs a value")};
+            into = words[++i];
+            return std::nullopt;
+        };
+        std::optional<UsageError> error;
+        if (word == QLatin1String("--settings")) {
+            error = value(args.settingsPath);
+        } else if (word == QLatin1String("--start")) {
+            args.startChosen = true;
+        } else if (word == QLatin1String("--end")) {
+            args.startChosen = false;
+        } else if (word == QLatin1String("--offset")) {
+            QString text;
+            error = value(text);
+            args.offset = text;
+        } else if (word == QLatin1String("--format")) {
+            error = value(args.format);
+        } else if (word == QLatin1String("--output")) {
+            error = value(args.output);
+        } else if (word == QLatin1String("--threads")) {
+            QString text;
+            error = value(text);
+            bool ok = false;
+            const int n = text.toInt(&ok);
+            if (!error && (!ok || n < 1 || n > 64))
+                error = UsageError{QStringLiteral("--threads wants a number from 1 to 64, not ")
+                                   + text};
+            args.threads = n;
+        } else if (word == QLatin1String("--")) {
+            for (++i; i < words.size(); ++i)
+                args.files << words[i];
+        } else if (word.startsWith(QLatin1Char('-')) && word.size() > 1) {
+            error = UsageError{QStringLiteral("unknown option ") + word};
+        } else {
+            args.files << word;
+        }
+        if (error)
+            return error;
+    }
+    if (args.files.isEmpty())
+        return UsageError{QStringLiteral("no file to embed")};
+    if (!args.format.isEmpty()) {
+        bool known = false;
+        for (const char *name : kOutputFormatNames)
+            known = known || args.format.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        if (!known)
+            return UsageError{QStringLiteral("unknown format ") + args.format};
+    }
+    return std::nullopt;
+}
+
+// The format name as the settings spell it.
+QString canonicalFormat(const QString &name)
+{
+    for (const char *known : kOutputFormatNames)
+        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return QLatin1String(known);
+    return name;
+}
+
+// One value as JSON text (quoted and escaped).
+QByteArray jsonText(const QString &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QString outcomeName(TaskOutcome outcome)
+{
+    switch (outcome) {
+    case TaskOutcome::Finished:
+        return QStringLiteral("finished");
+    case TaskOutcome::Error:
+        return QStringLiteral("error");
+    case TaskOutcome::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped");
+}
+
+// {"file":…, "output":…, "state":…, "message":…}, keys in that order.
+void printReport(const QString &file, const QString &output, const QString &state,
+                 const QString &message)
+{
+    const QByteArray line = "{\"file\":" + jsonText(file) + ",\"output\":" + jsonText(output)
+                            + ",\"state\":" + jsonText(state) + ",\"message\":" + jsonText(message)
+                            + "}\n";
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+// A progress bar that redraws itself in place on a terminal and writes whole lines elsewhere.
+class ProgressBar
+{
+public:
+    ProgressBar()
+        : m_terminal(isatty(STDERR_FILENO) == 1)
+    {
+    }
+
+    void show(const JobProgress &p)
+    {
+        constexpr int kWidth = 30;
+        const double share
+            = p.totalMs > 0 ? std::clamp(double(p.doneMs) / p.totalMs, 0.0, 1.0) : 0.0;
+        const int filled = int(share * kWidth);
+        const QString line = QStringLiteral("[%1%2] %3  elapsed %4  remaining %5")
+                                 .arg(QString(filled, QLatin1Char('#')),
+                                      QString(kWidth - filled, QLatin1Char('-')),
+                                      QString::asprintf("%6.2f%%", share * 100.0),
+                                      clockText(p.elapsedSeconds), clockText(p.remainingSeconds));
+        std::fprintf(stderr, m_terminal ? "\r%s" : "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+        m_open = m_terminal;
+    }
+
+    // Ends the redrawn line before other text goes to stderr.
+    void close()
+    {
+        if (m_open)
+            std::fputc('\n', stderr);
+        m_open = false;
+    }
+
+private:
+    bool m_terminal;
+    bool m_open = false;
+};
+
+// SIGINT and SIGTERM are blocked in every thread and read from a signalfd in the event loop:
+// nothing runs in signal context, and a worker thread is never interrupted by them.
+class SignalWatch
+{
+public:
+    SignalWatch()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGINT);
+        sigaddset(&m_set, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
+        m_fd = signalfd(-1, &m_set, SFD_NONBLOCK | SFD_CLOEXEC);
+    }
+    ~SignalWatch()
+    {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    SignalWatch(const SignalWatch &) = delete;
+    SignalWatch &operator=(const SignalWatch &) = delete;
+
+    template<typename F>
+    void onSignal(F handler)
+    {
+        if (m_fd < 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this, handler] {
+            signalfd_siginfo info{};
+            while (::read(m_fd, &info, sizeof info) == ssize_t(sizeof info))
+                handler(int(info.ssi_signo));
+        });
+    }
+
+private:
+    sigset_t m_set{};
+    sigset_t m_previous{};
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+} // namespace
+
+int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettingsPath)
+{
+    EmbedArgs args;
+    if (const auto error = parseArgs(words, args)) {
+        std::fprintf(stderr, "marvane embed: %s (see marvane --help)\n",
+                     error->reason.toLocal8Bit().constData());
+        return 2;
+    }
+    if (args.offset) {
+        TimeCorrection check;
+        if (!parseOffsetText(*args.offset, check)) {
+            std::fprintf(
+                stderr, "marvane embed: --offset needs [+|-]H:M:S (minutes and seconds -60..60)\n");
+            return 2;
+        }
+    }
+
+    // Before any thread exists, so that every thread inherits the blocked signals.
+    SignalWatch signalWatch;
+    // Drawing text needs a GUI application; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int appArgc = 1;
+    char appName[] = "marvane";
+    char *appArgv[] = {appName, nullptr};
+    QGuiApplication app(appArgc, appArgv);
+
+    const QString settingsPath = args.settingsPath.isEmpty() && defaultSettingsPath
+                                     ? defaultSettingsPath()
+                                     : args.settingsPath;
+    const QString dataFolder = getdatafolder(QLatin1String(kDataFolderName));
+    TimeCorrection correction;
+    if (!settingsPath.isEmpty()) {
+        const IniFile settings(settingsPath);
+        correction = TimeCorrection::load(settings);
+    }
+    // The offset switch starts off, as in the window; --offset switches it on.
+    correction.offsetOn = false;
+    if (args.offset) {
+        parseOffsetText(*args.offset, correction);
+        correction.offsetOn = true;
+    }
+    if (args.startChosen)
+        correction.startChosen = *args.startChosen;
+    // FFmpeg's own chatter about broken files would bury the lines printed below.
+    av_log_set_level(AV_LOG_FATAL);
+
+    Options options;
+    SettingsInputs inputs;
+    inputs.language = LanguageSlot::English;
+    loadconfig(settingsPath, true, options, inputs);
+
+    JobList list;
+    AddOptions add;
+    add.settingsPath = settingsPath;
+    add.correction = correction;
+    add.biasMinutes = standardBiasMinutes();
+    QStringList paths;
+    for (const QString &f : args.files)
+        paths << QFileInfo(f).absoluteFilePath();
+    const AddResult added = addFiles(list, paths, add);
+    bool anyFailed = false;
+    for (const NameOutcome &name : added.names) {
+        if (name.row)
+            continue;
+        anyFailed = true;
+        QString reason = name.skip ? skipReasonText(*name.skip) : QStringLiteral("not added");
+        if (name.skip == SkipReason::Duplicate)
+            continue; // the file is embedded once, under its first name
+        if (!name.detail.isEmpty())
+            reason += QStringLiteral(": ") + name.detail;
+        printReport(name.path, QString(), QStringLiteral("error"), reason);
+    }
+    if (list.isEmpty()) {
+        std::fputs("marvane embed: no file could be added\n", stderr);
+        return 1;
+    }
+
+    // The stamp's look and place belong to the frame size of the batch.
+    const TFileEntry &first = list.at(0);
+    inputs.frame = {first.Width, first.Height};
+    inputs.hasHDSource = added.HasHDSource;
+    inputs.hasWideSource = added.HasWideSource;
+    loadconfig(settingsPath, true, options, inputs);
+    // The custom bit rate is not kept in the settings: like the window, start from the value the
+    // last added file suggests.
+    if (added.customBitrateKbps)
+        options.customBitrateValue = *added.customBitrateKbps;
+    if (!args.format.isEmpty())
+        options.outputFormat = canonicalFormat(args.format);
+    if (!args.output.isEmpty())
+        options.outputFolder = QDir::cleanPath(QDir(args.output).absolutePath());
+    if (args.threads)
+        options.threads = *args.threads;
+
+    RunnerEnvironment env;
+    env.dataFolder = dataFolder;
+    env.language = LanguageSlot::English;
+    env.previewSize = inputs.frame;
+    env.idleDelayMs = 0;
+    JobRunner runner(list, env);
+
+    ProgressBar bar;
+    bool interrupted = false;
+    signalWatch.onSignal([&](int) {
+        bar.close();
+        if (!interrupted)
+            std::fputs("marvane embed: stopping...\n", stderr);
+        interrupted = true;
+        runner.stop();
+    });
+    QObject::connect(&runner, &JobRunner::progressChanged, [&](const JobProgress &p) {
+        if (!interrupted)
+            bar.show(p);
+    });
+    QObject::connect(&runner, &JobRunner::taskEnded, [&](const TaskReport &report) {
+        bar.close();
+        if (report.outcome == TaskOutcome::Error)
+            std::fprintf(stderr, "marvane embed: %s: %s\n",
+                         QDir::toNativeSeparators(report.source).toLocal8Bit().constData(),
+                         report.message.toLocal8Bit().constData());
+        printReport(report.source, report.output, outcomeName(report.outcome), report.message);
+    });
+    QObject::connect(&runner, &JobRunner::idle, &app, &QCoreApplication::quit);
+
+    const StartRefusal refusal = runner.start(options, correction.offsetOn);
+    if (refusal != StartRefusal::None) {
+        QString reason;
+        switch (refusal) {
+        case StartRefusal::OutputFolderNotWritable:
+            reason = runner.text(msg::kNoWriteAccess) + QStringLiteral(" (")
+                     + QDir::toNativeSeparators(options.outputFolder) + QLatin1Char(')');
+            break;
+        case StartRefusal::FormatNotProduced:
+            reason = runner.text(msg::kErrorSolution2);
+            break;
+        case StartRefusal::DifferentResolutions:
+            reason = mediaMessages()
+                         .text(QLatin1String(msg::kDifferentResolution), LanguageSlot::English)
+                         .simplified();
+            break;
+        case StartRefusal::EmptyList:
+            reason = QStringLiteral("no file to embed");
+            break;
+        case StartRefusal::AlreadyRunning:
+        case StartRefusal::None:
+            break;
+        }
+        std::fprintf(stderr, "marvane embed: %s\n", reason.toLocal8Bit().constData());
+        return 1;
+    }
+    app.exec();
+    bar.close();
+
+    for (const TaskReport &report : runner.reports())
+        anyFailed = anyFailed || report.outcome != TaskOutcome::Finished;
+    if (interrupted)
+        std::fputs("marvane embed: stopped\n", stderr);
+    return anyFailed || interrupted ? 1 : 0;
+}
+
+} // namespace marvane::cli

@@ -1,0 +1,495 @@
+#include "jobs/jobrunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QThread>
+
+#include "jobs/decoder.h"
+#include "jobs/engine.h"
+#include "jobs/jobrunner_messages.h"
+#include "jobs/jobrunner_progress.h"
+#include "jobs/outputprofile.h"
+#include "jobs/profilesource.h"
+#include "media/dvreader_pool.h"
+#include "media/joblist.h"
+#include "platform/datafolder.h"
+#include "stamp/stamphook.h"
+#include "stamp/stampstyle.h"
+
+namespace marvane {
+
+namespace {
+
+constexpr const char kEngineLogName[] = "marvanelog.txt";
+constexpr int kDvReaderCount = 8;
+
+int64_t tickSeconds()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+stamp::TargetTag targetTagOf(const QString &format)
+{
+    if (format == QLatin1String("DVD"))
+        return stamp::TargetTag::Dvd;
+    if (format == QLatin1String("SVCD"))
+        return stamp::TargetTag::Svcd;
+    if (format == QLatin1String("VCD"))
+        return stamp::TargetTag::Vcd;
+    return stamp::TargetTag::None;
+}
+
+// A pool reader lent to one task; it goes back to the pool when the task's hook drops it.
+class ReaderLease
+{
+public:
+    ReaderLease(DvReaderPool &pool, int index)
+        : m_pool(pool)
+        , m_index(index)
+    {
+    }
+    ~ReaderLease() { m_pool.release(m_index); }
+    ReaderLease(const ReaderLease &) = delete;
+    ReaderLease &operator=(const ReaderLease &) = delete;
+
+    std::optional<DateParts> dateOfFrame(int64_t frame)
+    {
+        DvReader &reader = m_pool.reader(m_index);
+        reader.setPlayerFramePosition(frame);
+        if (reader.GetFrameInfo(DvReader::kDvDateTimeAvailable) == 0)
+            return std::nullopt;
+        DateParts parts;
+        parts.year = reader.GetFrameInfo(DvReader::kDvYear);
+        parts.month = reader.GetFrameInfo(DvReader::kDvMonth);
+        parts.day = reader.GetFrameInfo(DvReader::kDvDay);
+        parts.hour = reader.GetFrameInfo(DvReader::kDvHour);
+        parts.minute = reader.GetFrameInfo(DvReader::kDvMinute);
+        parts.second = reader.GetFrameInfo(DvReader::kDvSecond);
+        return parts;
+    }
+
+private:
+    DvReaderPool &m_pool;
+    int m_index;
+};
+
+} // namespace
+
+struct JobRunner::Run
+{
+    Options options;
+    bool offsetOn = false;
+    stamp::Placement placement;
+    std::map<int, int> taskToRow;
+    std::vector<int> rowTask; // per row: its task index, -1 for none
+    bool anyDv = false;
+    QString lastVideoCodec;
+    int64_t startSecond = 0;
+    int highestTask = 0;
+    int nextRow = 0;
+    Decoder decoder;
+    std::unique_ptr<StampHook> hook;
+    std::vector<bool> reported; // per row
+};
+
+JobRunner::JobRunner(JobList &list, RunnerEnvironment environment, QObject *parent)
+    : QObject(parent)
+    , m_list(list)
+    , m_env(std::move(environment))
+    , m_engine(std::make_unique<Engine>())
+    , m_ownReaders(std::make_unique<DvReaderPool>())
+{
+    qRegisterMetaType<marvane::JobProgress>();
+    qRegisterMetaType<marvane::TaskReport>();
+    connect(m_engine.get(), &Engine::OnProgress, this, &JobRunner::onProgress);
+    connect(m_engine.get(), &Engine::OnTerminate, this, &JobRunner::onTerminate);
+    m_idleTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, &JobRunner::returnToIdle);
+}
+
+JobRunner::~JobRunner()
+{
+    // The engine's workers may still call the hook: end them before the hook goes.
+    m_engine->Stop(true);
+    m_engine.reset();
+}
+
+QString JobRunner::text(const char *id) const
+{
+    return runnerMessages().text(QLatin1String(id), m_env.language);
+}
+
+bool JobRunner::outputFolderWritable(const QString &folder)
+{
+    return !folder.trimmed().isEmpty() && haswriteaccess(folder);
+}
+
+StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
+{
+    if (m_state != State::Idle)
+        return StartRefusal::AlreadyRunning;
+    if (!outputFolderWritable(options.outputFolder))
+        return StartRefusal::OutputFolderNotWritable;
+    if (options.outputFormat.compare(QLatin1String("DV-AVI"), Qt::CaseInsensitive) == 0)
+        return StartRefusal::FormatNotProduced;
+
+    const QString dataFolder
+        = m_env.dataFolder.isEmpty() ? QString() : withTrailingSlash(m_env.dataFolder);
+    m_log = std::make_unique<DebugLog>(
+        dataFolder.isEmpty() ? QString() : dataFolder + QLatin1String(kDebugLogName));
+    if (!dataFolder.isEmpty())
+        QFile::remove(dataFolder + QLatin1String(kEngineLogName));
+    m_log->remove();
+
+    if (m_list.isEmpty())
+        return StartRefusal::EmptyList;
+    if (m_list.Have_Different_Resolution())
+        return StartRefusal::DifferentResolutions;
+
+    m_run = std::make_unique<Run>();
+    Run &run = *m_run;
+    run.options = options;
+    run.offsetOn = allFilesOffsetOn;
+    stamp::Placement &p = run.placement;
+    p.turned = options.rotation == Rotation::Cw90 || options.rotation == Rotation::Cw270;
+    p.target = targetTagOf(options.outputFormat);
+    p.disc = p.target != stamp::TargetTag::None;
+    const FrameSize preview = m_env.previewSize.width > 0 && m_env.previewSize.height > 0
+                                  ? m_env.previewSize
+                                  : FrameSize{m_list.at(0).Width, m_list.at(0).Height};
+    p.previewWidth = preview.width;
+    p.previewHeight = preview.height;
+    p.x = options.x;
+    p.y = options.y;
+    run.rowTask.assign(size_t(m_list.size()), -1);
+    run.reported.assign(size_t(m_list.size()), false);
+
+    m_reports.clear();
+    for (int row = 0; row < m_list.size(); ++row) {
+        TFileEntry &entry = m_list.at(row);
+        entry.ProgressText.clear();
+        entry.StateText.clear();
+        entry.EncodedUs = 0;
+        entry.TargetPath.clear();
+        m_reports.push_back({row, entry.SourcePath, QString(), TaskOutcome::Stopped, QString()});
+        emit rowChanged(row);
+    }
+    m_engine->ClearTasks();
+    m_state = State::Preparing;
+    m_paused = false;
+    QMetaObject::invokeMethod(
+        this, [this] { prepareRow(0); }, Qt::QueuedConnection);
+    return StartRefusal::None;
+}
+
+void JobRunner::prepareRow(int row)
+{
+    if (!m_run)
+        return;
+    Run &run = *m_run;
+    if (m_state == State::Stopping) {
+        // Stopped while the list was being analysed: no task starts.
+        if (row > 0 && row <= m_list.size()) {
+            m_list.at(row - 1).ProgressText.clear();
+            emit rowChanged(row - 1);
+        }
+        m_engine->ClearTasks();
+        endJob(false);
+        return;
+    }
+    if (row >= m_list.size()) {
+        startEngine();
+        return;
+    }
+
+    TFileEntry &entry = m_list.at(row);
+    if (row > 0) {
+        m_list.at(row - 1).ProgressText.clear();
+        emit rowChanged(row - 1);
+    }
+    entry.ProgressText = text(msg::kAnalysis);
+    emit rowChanged(row);
+    emit showRow(row);
+
+    run.decoder.CloseFile();
+    if (!run.decoder.LoadFile(entry.SourcePath)) {
+        endTask(row, TaskOutcome::Error,
+                QStringLiteral("%1 can no longer be read: %2")
+                    .arg(QDir::toNativeSeparators(entry.SourcePath), run.decoder.lastError()));
+    } else {
+        if (entry.isDv())
+            run.anyDv = true;
+        ProfileError profileError;
+        const std::optional<OutputProfile> profile = buildOutputProfile(
+            run.options, profileSourceFor(entry, run.decoder), &profileError, m_env.processors);
+        QString error = profileError.message;
+        const int task
+            = profile ? m_engine->AddTask({entry.SourcePath, profile->inputOptions}, &error, row)
+                      : -1;
+        if (task >= 0) {
+            OutputOptions output;
+            output.fileName = profile->outputPath;
+            output.options = profile->options;
+            // Converting only: the frames need no 32-bit picture at all.
+            output.videoOutputHook = profile->videoOutputHook && !run.options.convertOnly;
+            if (m_engine->SetOutput(task, output, &error) < 0) {
+                m_engine->RemoveTask(task);
+            } else {
+                run.taskToRow[task] = row;
+                run.rowTask[size_t(row)] = task;
+                entry.TargetPath = profile->outputPath;
+                m_reports[size_t(row)].output = profile->outputPath;
+                run.lastVideoCodec = profile->videoCodec;
+                run.placement.pads
+                    = {profile->padTop, profile->padBottom, profile->padLeft, profile->padRight};
+                run.placement.is16x9 = entry.Is16x9 == QLatin1String("YES");
+            }
+        }
+        if (run.rowTask[size_t(row)] < 0)
+            endTask(row, TaskOutcome::Error,
+                    error.isEmpty() ? QStringLiteral("the output was refused") : error);
+    }
+    run.decoder.CloseFile();
+    QMetaObject::invokeMethod(
+        this, [this, row] { prepareRow(row + 1); }, Qt::QueuedConnection);
+}
+
+void JobRunner::startEngine()
+{
+    Run &run = *m_run;
+    if (!m_list.isEmpty()) {
+        m_list.at(m_list.size() - 1).ProgressText.clear();
+        emit rowChanged(m_list.size() - 1);
+    }
+    emit showRow(0);
+    run.highestTask = 0;
+    run.startSecond = tickSeconds();
+
+    StampRun stampRun;
+    stampRun.style = refreshfontvalue(run.options.look);
+    stampRun.timeFormat = run.options.timeFormat;
+    stampRun.placement = run.placement;
+    stampRun.onlyHead = run.options.onlyHead;
+    stampRun.onlyHeadSeconds = run.options.onlyHeadSeconds;
+    stampRun.convertOnly = run.options.convertOnly;
+    run.hook = std::make_unique<StampHook>(stampRun, m_log.get());
+    for (const auto &[task, row] : run.taskToRow) {
+        const TFileEntry &entry = m_list.at(row);
+        StampTask t;
+        t.sourcePath = entry.SourcePath;
+        t.startTime = entry.StartTime;
+        t.rotatedEntry = entry.Rotation == 90 || entry.Rotation == 270;
+        t.dvFrameMode = entry.isDv() && !run.offsetOn;
+        run.hook->addTask(task, t);
+    }
+    DvReaderPool *pool = m_env.dvReaders ? m_env.dvReaders : m_ownReaders.get();
+    run.hook->setReaderRequest([pool](int, const QString &path) -> std::optional<DvDateReader> {
+        const int index = pool->take();
+        if (index < 0)
+            return std::nullopt;
+        auto lease = std::make_shared<ReaderLease>(*pool, index);
+        if (!pool->reader(index).open(path))
+            return std::nullopt; // the lease gives the reader back
+        return DvDateReader([lease](int64_t frame) { return lease->dateOfFrame(frame); });
+    });
+    run.hook->setFirstFrameNotice([this](int task) {
+        QMetaObject::invokeMethod(
+            this, [this, task] { onFirstFrame(task); }, Qt::QueuedConnection);
+    });
+    StampHook *hook = run.hook.get();
+    m_engine->setOnVideoOutputHook([hook](HookInfo &info) { (*hook)(info); });
+
+    int n = std::max(1, run.options.threads);
+    if (run.lastVideoCodec.contains(QLatin1String("libx264"), Qt::CaseInsensitive))
+        n = 1;
+    else if (run.anyDv)
+        n = std::min(n, kDvReaderCount);
+    m_threadCount = n;
+
+    if (run.taskToRow.empty() || !m_engine->Start(n)) {
+        endJob(true);
+        return;
+    }
+    m_state = State::Running;
+}
+
+std::optional<int> JobRunner::rowOfTask(int taskIndex) const
+{
+    if (!m_run)
+        return std::nullopt;
+    const auto it = m_run->taskToRow.find(taskIndex);
+    if (it == m_run->taskToRow.end() || it->second >= m_list.size())
+        return std::nullopt;
+    return it->second;
+}
+
+void JobRunner::onFirstFrame(int taskIndex)
+{
+    const auto row = rowOfTask(taskIndex);
+    if (!row || m_state != State::Running)
+        return;
+    m_list.at(*row).StateText = text(msg::kWaiting);
+    emit rowChanged(*row);
+}
+
+void JobRunner::onProgress(const ProgressInfo &info)
+{
+    if (m_state != State::Running || !m_run)
+        return;
+    const auto row = rowOfTask(info.taskIndex);
+    if (!row)
+        return;
+    Run &run = *m_run;
+    if (info.taskIndex > run.highestTask) {
+        run.highestTask = info.taskIndex;
+        emit showRow(*row);
+    }
+    TFileEntry &entry = m_list.at(*row);
+    entry.EncodedUs = info.currentDuration;
+    entry.ProgressText = percentText(info.currentDuration, entry.DurationUs);
+    emit rowChanged(*row);
+
+    std::vector<RowProgress> rows;
+    rows.reserve(size_t(m_list.size()));
+    for (const TFileEntry &e : m_list.entries())
+        rows.push_back({e.ProgressText, e.DurationUs, e.EncodedUs});
+    JobProgress progress;
+    progress.doneMs = doneMilliseconds(rows);
+    progress.totalMs = m_list.TotalDurationUs() / 1000;
+    progress.elapsedSeconds = tickSeconds() - run.startSecond;
+    progress.remainingSeconds
+        = remainingSeconds(m_list.TotalDurationUs(), progress.doneMs, progress.elapsedSeconds);
+    progress.statusText
+        = elapsedRemainingText(progress.elapsedSeconds, progress.remainingSeconds, m_env.language);
+    emit progressChanged(progress);
+}
+
+void JobRunner::onTerminate(const TerminateInfo &info)
+{
+    if (!m_run)
+        return;
+    if (info.taskIndex < 0) {
+        endJob(true);
+        return;
+    }
+    const auto row = rowOfTask(info.taskIndex);
+    if (!row)
+        return;
+    Run &run = *m_run;
+    if (run.hook) {
+        run.hook->releaseTask(info.taskIndex);
+        const DateTimeValue last = run.hook->lastStampTime(info.taskIndex);
+        if (last != 0)
+            m_list.at(*row).LastStampTime = last;
+    }
+    if (info.finished) {
+        endTask(*row, TaskOutcome::Finished, QString());
+    } else if (info.exception) {
+        m_log->append(QStringLiteral(" Terminate1:"), info.exceptionMsg);
+        endTask(*row, TaskOutcome::Error, info.exceptionMsg);
+        emit taskFailed(*row,
+                        info.exceptionMsg + QStringLiteral("\n\r") + text(msg::kErrorSolution));
+    } else {
+        endTask(*row, TaskOutcome::Stopped, QString());
+    }
+}
+
+void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message)
+{
+    if (!m_run || row < 0 || row >= m_list.size() || m_run->reported[size_t(row)])
+        return;
+    m_run->reported[size_t(row)] = true;
+    TFileEntry &entry = m_list.at(row);
+    switch (outcome) {
+    case TaskOutcome::Finished:
+        entry.StateText = text(msg::kFinished);
+        entry.ProgressText = QStringLiteral("100%");
+        break;
+    case TaskOutcome::Error:
+        entry.StateText = text(msg::kError);
+        break;
+    case TaskOutcome::Stopped:
+        if (!entry.StateText.isEmpty() || m_run->rowTask[size_t(row)] >= 0)
+            entry.StateText = text(msg::kStopped);
+        break;
+    }
+    TaskReport &report = m_reports[size_t(row)];
+    report.outcome = outcome;
+    report.message = message;
+    if (outcome != TaskOutcome::Finished && report.output.isEmpty())
+        report.output.clear();
+    emit rowChanged(row);
+    emit taskEnded(report);
+}
+
+void JobRunner::endJob(bool engineRan)
+{
+    Run &run = *m_run;
+    for (int row = 0; row < m_list.size(); ++row)
+        if (!run.reported[size_t(row)])
+            endTask(row, TaskOutcome::Stopped, QString());
+    m_list.setHint(m_list.isEmpty() ? ListHint::None : ListHint::PlayTarget);
+    m_engine->ClearTasks();
+    // Every reader goes back: the hook and the pool end with the run.
+    run.hook.reset();
+    m_state = State::Stopping;
+    if (engineRan)
+        emit jobEnded(m_env.shutdownAfterJob);
+    m_idleTimer.start(std::max(0, m_env.idleDelayMs));
+}
+
+void JobRunner::returnToIdle()
+{
+    m_run.reset();
+    m_state = State::Idle;
+    m_paused = false;
+    emit idle();
+}
+
+void JobRunner::pause()
+{
+    if (m_state != State::Running || m_paused)
+        return;
+    m_engine->Pause();
+    m_paused = true;
+}
+
+void JobRunner::resume()
+{
+    if (!m_paused)
+        return;
+    m_engine->Resume();
+    m_paused = false;
+}
+
+void JobRunner::stop()
+{
+    if (m_state == State::Preparing) {
+        m_state = State::Stopping;
+        return;
+    }
+    if (m_state != State::Running)
+        return;
+    m_state = State::Stopping;
+    const QString waiting = text(msg::kWaiting);
+    for (int row = 0; row < m_list.size(); ++row) {
+        TFileEntry &entry = m_list.at(row);
+        if (entry.StateText == waiting) {
+            entry.StateText = text(msg::kStopped);
+            emit rowChanged(row);
+        }
+    }
+    if (m_paused) {
+        m_engine->Resume();
+        m_paused = false;
+    }
+    m_engine->Stop(false);
+}
+
+} // namespace marvane

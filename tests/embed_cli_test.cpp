@@ -1,0 +1,165 @@
+// `marvane embed` as a user runs it: exit status, JSON lines, refusals and Ctrl+C.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "engine_support.h"
+#include "test_support.h"
+
+namespace {
+
+struct Result
+{
+    int exitCode = -1;
+    std::vector<QJsonObject> lines;
+    QString err;
+};
+
+class EmbedCli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_settings = m_dir.filePath(QStringLiteral("configx.ini"));
+        m_out = m_dir.filePath(QStringLiteral("out"));
+    }
+
+    void startEmbed(QProcess &p, const QStringList &args) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MARVANE_DATA_DIR"), m_dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MARVANE_TOOLS_DIR "/marvane"),
+                QStringList{QStringLiteral("embed"), QStringLiteral("--settings"), m_settings}
+                    + args);
+    }
+
+    static Result finish(QProcess &p)
+    {
+        Result r;
+        EXPECT_TRUE(p.waitForFinished(180000));
+        r.exitCode = p.exitCode();
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        const QList<QByteArray> out = p.readAllStandardOutput().split('\n');
+        for (const QByteArray &line : out)
+            if (!line.trimmed().isEmpty())
+                r.lines.push_back(QJsonDocument::fromJson(line).object());
+        return r;
+    }
+
+    Result embed(const QStringList &args) const
+    {
+        QProcess p;
+        startEmbed(p, args);
+        return finish(p);
+    }
+
+    QString clip(const QString &name, double seconds = 1.0, const QString &size = "320x240")
+    {
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(enginetest::makeClip(path, {}, seconds, size));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_settings;
+    QString m_out;
+};
+
+} // namespace
+
+TEST_F(EmbedCli, EmbedsEachFileAndPrintsOneLinePerTask)
+{
+    const QString a = clip(QStringLiteral("a.mp4"));
+    const QString missing = m_dir.filePath(QStringLiteral("missing.mp4"));
+    const Result r = embed({QStringLiteral("--format"), QStringLiteral("mp4(mpeg4)"),
+                            QStringLiteral("--output"), m_out, QStringLiteral("--threads"),
+                            QStringLiteral("2"), a, missing});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString(); // one file failed
+    ASSERT_EQ(r.lines.size(), 2u) << r.err.toStdString();
+    const auto lineOf = [&](const QString &file) {
+        for (const QJsonObject &o : r.lines)
+            if (o.value(QLatin1String("file")).toString() == file)
+                return o;
+        return QJsonObject();
+    };
+    const QJsonObject done = lineOf(a);
+    EXPECT_EQ(done.value(QLatin1String("state")).toString(), QStringLiteral("finished"));
+    const QString output = done.value(QLatin1String("output")).toString();
+    EXPECT_TRUE(output.startsWith(m_out));
+    const auto facts = enginetest::probe(output);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ(facts->videoCodec, "mpeg4");
+    EXPECT_EQ(lineOf(missing).value(QLatin1String("state")).toString(), QStringLiteral("error"));
+
+    const Result ok = embed({QStringLiteral("--format"), QStringLiteral("MP4(MPEG4)"),
+                             QStringLiteral("--output"), m_out, a});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    ASSERT_EQ(ok.lines.size(), 1u);
+    // Every file handled: exit status 0, and the line names the output made.
+    EXPECT_TRUE(QFile::exists(ok.lines[0].value(QLatin1String("output")).toString()));
+}
+
+TEST_F(EmbedCli, UsageErrorsAndRefusalsGiveTheirExitStatus)
+{
+    struct Case
+    {
+        QStringList args;
+        int exitCode;
+        const char *says;
+    };
+    const QString a = clip(QStringLiteral("a.mp4"));
+    const QString small = clip(QStringLiteral("small.mp4"), 1.0, QStringLiteral("160x120"));
+    const Case cases[] = {
+        {{}, 2, "no file"},
+        {{QStringLiteral("--format"), QStringLiteral("MKV"), a}, 2, "unknown format"},
+        {{QStringLiteral("--threads"), QStringLiteral("zero"), a}, 2, "--threads"},
+        {{QStringLiteral("--bogus"), a}, 2, "unknown option"},
+        {{QStringLiteral("--offset"), QStringLiteral("1:2"), a}, 2, "--offset"},
+        {{QStringLiteral("--output"), QStringLiteral("/proc/marvane-out"), a}, 1, "write access"},
+        {{QStringLiteral("--output"), m_out, a, small}, 1, "same resolution"},
+        {{QStringLiteral("--format"), QStringLiteral("DV-AVI"), QStringLiteral("--output"), m_out,
+          a},
+         1,
+         "DV-AVI"},
+    };
+    for (const Case &c : cases) {
+        const Result r = embed(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QDir(m_out).exists() && !QDir(m_out).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(EmbedCli, InterruptStopsTheJobAndReportsTheTaskStopped)
+{
+    const QString longClip = clip(QStringLiteral("long.mp4"), 20.0, QStringLiteral("640x360"));
+    QProcess p;
+    startEmbed(p, {QStringLiteral("--format"), QStringLiteral("MP4(H264)"),
+                   QStringLiteral("--output"), m_out, longClip});
+    ASSERT_TRUE(p.waitForStarted());
+    // Wait until the job runs (its output file appears), then press Ctrl+C.
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()
+           && (!QDir(m_out).exists() || QDir(m_out).entryList(QDir::Files).isEmpty()))
+        QThread::msleep(50);
+    QThread::msleep(300);
+    ::kill(pid_t(p.processId()), SIGINT);
+    const Result r = finish(p);
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.lines.size(), 1u) << r.err.toStdString();
+    EXPECT_EQ(r.lines[0].value(QLatin1String("state")).toString(), QStringLiteral("stopped"));
+    EXPECT_TRUE(r.err.contains(QLatin1String("stopped")));
+}

@@ -1,0 +1,363 @@
+#include "jobs/jobrunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "engine_support.h"
+#include "jobs/jobrunner_messages.h"
+#include "media/addfiles.h"
+#include "media/joblist.h"
+#include "stamp/stamprenderer.h"
+#include "stamp/stampstyle.h"
+#include "stamp/timeformat.h"
+#include "test_support.h"
+
+using namespace marvane;
+
+namespace {
+
+const QString kFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+
+DateTimeValue at(int y, int mo, int d, int h, int mi, int s)
+{
+    return *tryEncodeDateTime({y, mo, d, h, mi, s, 0});
+}
+
+struct JobLog
+{
+    std::vector<TaskReport> ended;
+    std::vector<JobProgress> progress;
+    std::vector<int> failedRows;
+    int jobEnded = 0;
+    bool idle = false;
+};
+
+void record(JobRunner &runner, JobLog &log)
+{
+    QObject::connect(&runner, &JobRunner::taskEnded,
+                     [&log](const TaskReport &r) { log.ended.push_back(r); });
+    QObject::connect(&runner, &JobRunner::progressChanged,
+                     [&log](const JobProgress &p) { log.progress.push_back(p); });
+    QObject::connect(&runner, &JobRunner::taskFailed,
+                     [&log](int row, const QString &) { log.failedRows.push_back(row); });
+    QObject::connect(&runner, &JobRunner::jobEnded, [&log](bool) { ++log.jobEnded; });
+    QObject::connect(&runner, &JobRunner::idle, [&log] { log.idle = true; });
+}
+
+bool waitForIdle(const JobLog &log, int timeoutMs = 180000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!log.idle && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return log.idle;
+}
+
+QImage toImage(const enginetest::RgbPicture &pic)
+{
+    QImage image(pic.width, pic.height, QImage::Format_RGB32);
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            const uint8_t *p = pic.at(x, y);
+            image.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+        }
+    return image;
+}
+
+// Output frames of the profiles run at 30 per second: the frame shown at a time.
+QImage frameAt(const QString &path, double seconds)
+{
+    const auto pic = enginetest::decodeFrame(path, int(seconds * 30 + 0.5));
+    return pic ? toImage(*pic) : QImage();
+}
+
+bool isRed(QRgb p)
+{
+    return qRed(p) > 170 && qGreen(p) < 90 && qBlue(p) < 90;
+}
+
+StampLook boxedLook()
+{
+    StampLook look;
+    look.size = 20;
+    look.bold = true;
+    look.fontColor = 0xFFFFFF;
+    look.box = true;
+    look.boxColor = 0x0000FF; // red
+    return look;
+}
+
+// Mean difference between a decoded frame and a candidate stamp drawn at origin, inside line
+// 1's box (the box hides what lies behind the text there).
+double distanceToStamp(const QImage &frame, const StampStyle &style, int em, QPointF origin,
+                       const QString &text)
+{
+    StampRenderer renderer(style, em, RenderHints::frameHook());
+    QImage candidate(frame.size(), QImage::Format_ARGB32);
+    candidate.fill(Qt::black);
+    renderer.draw(candidate, StampLayout::place(splitStampText(text), origin, 0, 0, 0, 0));
+    const QRect box = renderer.measure(text, origin).toAlignedRect().intersected(frame.rect());
+    double sum = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb a = frame.pixel(x, y);
+            const QRgb b = candidate.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                   + std::abs(qBlue(a) - qBlue(b));
+        }
+    return sum / std::max(1, box.width() * box.height());
+}
+
+// The text among candidates that the frame's stamp looks like.
+QString closestStamp(const QImage &frame, const StampStyle &style, int em, QPointF origin,
+                     const QStringList &candidates)
+{
+    QString best;
+    double bestDistance = 1e300;
+    for (const QString &c : candidates) {
+        const double d = distanceToStamp(frame, style, em, origin, c);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+class JobRunnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_out = m_dir.filePath(QStringLiteral("out"));
+    }
+
+    Options options(const QString &format) const
+    {
+        Options o;
+        o.look = boxedLook();
+        o.timeFormat = kFormat;
+        o.outputFormat = format;
+        o.outputFolder = m_out;
+        o.customBitrate = true;
+        o.customBitrateValue = 4000;
+        o.copyTimestamp = false;
+        o.x = 10;
+        o.y = 20;
+        o.threads = 2;
+        return o;
+    }
+
+    RunnerEnvironment environment() const
+    {
+        RunnerEnvironment env;
+        env.dataFolder = m_dir.path();
+        env.language = LanguageSlot::English;
+        env.idleDelayMs = 0;
+        return env;
+    }
+
+    // The six-second clip, added to list with a known start time.
+    QString addClip(JobList &list, const QString &name, const QString &size = "320x240",
+                    double seconds = 6.0)
+    {
+        const QString path = m_dir.filePath(name);
+        if (!QFile::exists(path)) {
+            EXPECT_TRUE(enginetest::makeClip(path, {}, seconds, size));
+        }
+        addFiles(list, {path}, AddOptions{});
+        EXPECT_GT(list.size(), 0);
+        if (list.size() > 0)
+            list.at(list.size() - 1).StartTime = at(2009, 3, 5, 4, 34, 56);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_out;
+};
+
+} // namespace
+
+TEST_F(JobRunnerTest, EmbedsAdvancingStampsAndHonoursOnlyFirstSecondsAndConvertOnly)
+{
+    JobList list;
+    addClip(list, QStringLiteral("clip.mp4"));
+    const Options base = options(QStringLiteral("MP4(H264)"));
+    const StampStyle style = refreshfontvalue(base.look);
+    const QPointF origin(10, 20);
+    const QStringList texts
+        = {QStringLiteral("2009-03-05 04:34:56"), QStringLiteral("2009-03-05 04:35:01")};
+
+    struct Case
+    {
+        const char *name;
+        bool onlyHead;
+        bool convertOnly;
+    };
+    const Case cases[]
+        = {{"stamped", false, false}, {"head", true, false}, {"convert", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o = base;
+        o.onlyHead = c.onlyHead;
+        o.onlyHeadSeconds = 2;
+        o.convertOnly = c.convertOnly;
+        o.outputFolder = m_out + QLatin1Char('/') + QLatin1String(c.name);
+        JobRunner runner(list, environment());
+        JobLog log;
+        record(runner, log);
+        ASSERT_EQ(runner.start(o, false), StartRefusal::None);
+        ASSERT_TRUE(waitForIdle(log));
+        // libx264 runs one task at a time whatever the setting.
+        EXPECT_EQ(runner.threadCount(), 1);
+        ASSERT_EQ(log.ended.size(), 1u);
+        ASSERT_EQ(log.ended[0].outcome, TaskOutcome::Finished)
+            << log.ended[0].message.toStdString();
+        EXPECT_EQ(log.jobEnded, 1);
+        EXPECT_EQ(list.at(0).StateText, QStringLiteral("Finished"));
+        EXPECT_EQ(list.at(0).ProgressText, QStringLiteral("100%"));
+        const QString output = list.at(0).TargetPath;
+        ASSERT_TRUE(QFile::exists(output)) << output.toStdString();
+
+        const QImage early = frameAt(output, 0.5);
+        const QImage middle = frameAt(output, 2.5);
+        const QImage late = frameAt(output, 5.5);
+        ASSERT_FALSE(early.isNull());
+        ASSERT_FALSE(late.isNull());
+        // The box's corner lies at the stamp position (scale 1: same frame size as the preview).
+        const bool stamped = !c.convertOnly;
+        EXPECT_EQ(isRed(early.pixel(12, 22)), stamped);
+        EXPECT_FALSE(isRed(early.pixel(6, 16)));
+        EXPECT_EQ(isRed(late.pixel(12, 22)), stamped && !c.onlyHead);
+        EXPECT_EQ(isRed(middle.pixel(12, 22)), stamped && !c.onlyHead);
+        if (stamped) {
+            EXPECT_EQ(closestStamp(early, style, 20, origin, texts), texts[0]);
+        }
+        if (stamped && !c.onlyHead) {
+            EXPECT_EQ(closestStamp(late, style, 20, origin, texts), texts[1]);
+        }
+    }
+}
+
+TEST_F(JobRunnerTest, DvScenesShowTheirOwnDatesForTheirFirstSeconds)
+{
+    QProcess maker;
+    maker.start(QStringLiteral(MARVANE_TOOLS_DIR "/make_media_fixtures"),
+                {m_dir.path(), QStringLiteral("dv")});
+    ASSERT_TRUE(maker.waitForFinished(120000));
+    ASSERT_EQ(maker.exitCode(), 0);
+    const QString tape = m_dir.filePath(QStringLiteral("tape.dv"));
+    JobList list;
+    addFiles(list, {tape}, AddOptions{});
+    ASSERT_EQ(list.size(), 1);
+    ASSERT_TRUE(list.at(0).isDv());
+    list.at(0).StartTime = at(2001, 1, 1, 0, 0, 0);
+
+    Options o = options(QStringLiteral("MP4(MPEG4)"));
+    o.onlyHead = true;
+    o.onlyHeadSeconds = 2; // two 0.2-second steps after every scene start
+    o.threads = 12;
+    JobRunner runner(list, environment());
+    JobLog log;
+    record(runner, log);
+    ASSERT_EQ(runner.start(o, false), StartRefusal::None);
+    ASSERT_TRUE(waitForIdle(log));
+    EXPECT_EQ(runner.threadCount(), 8); // no more DV tasks at once than readers
+    ASSERT_EQ(log.ended.size(), 1u);
+    ASSERT_EQ(log.ended[0].outcome, TaskOutcome::Finished) << log.ended[0].message.toStdString();
+
+    const StampStyle style = refreshfontvalue(o.look);
+    const QStringList texts
+        = {QStringLiteral("2009-03-05 04:34:56"), QStringLiteral("2010-07-14 18:05:00"),
+           QStringLiteral("2001-01-01 00:00:01")};
+    const QString output = list.at(0).TargetPath;
+    // Scene 1 runs 0..1.12 s, scene 2 from 1.12 s; its date is first read at the 1.2 s step.
+    const QImage first = frameAt(output, 0.2);
+    const QImage gap = frameAt(output, 0.8);
+    const QImage second = frameAt(output, 1.4);
+    const QImage after = frameAt(output, 1.9);
+    ASSERT_FALSE(after.isNull());
+    EXPECT_TRUE(isRed(first.pixel(12, 22)));
+    EXPECT_FALSE(isRed(gap.pixel(12, 22)));
+    EXPECT_TRUE(isRed(second.pixel(12, 22)));
+    EXPECT_FALSE(isRed(after.pixel(12, 22)));
+    EXPECT_EQ(closestStamp(first, style, 20, QPointF(10, 20), texts), texts[0]);
+    EXPECT_EQ(closestStamp(second, style, 20, QPointF(10, 20), texts), texts[1]);
+}
+
+TEST_F(JobRunnerTest, RowsKeepTheirOwnStateWhenAFileCanNoLongerBeRead)
+{
+    JobList list;
+    const QString gone = addClip(list, QStringLiteral("gone.mp4"), "320x240", 1.0);
+    addClip(list, QStringLiteral("kept.mp4"), "320x240", 1.0);
+    ASSERT_EQ(list.size(), 2);
+    ASSERT_TRUE(QFile::remove(gone));
+
+    JobRunner runner(list, environment());
+    JobLog log;
+    record(runner, log);
+    ASSERT_EQ(runner.start(options(QStringLiteral("MP4(MPEG4)")), false), StartRefusal::None);
+    ASSERT_TRUE(waitForIdle(log));
+    ASSERT_EQ(runner.reports().size(), 2u);
+    EXPECT_EQ(runner.reports()[0].outcome, TaskOutcome::Error);
+    EXPECT_TRUE(runner.reports()[0].message.contains(QLatin1String("gone.mp4")));
+    EXPECT_EQ(runner.reports()[1].outcome, TaskOutcome::Finished);
+    EXPECT_EQ(list.at(0).StateText, QStringLiteral("Error"));
+    EXPECT_TRUE(list.at(0).TargetPath.isEmpty());
+    EXPECT_EQ(list.at(1).StateText, QStringLiteral("Finished"));
+    EXPECT_EQ(list.at(1).ProgressText, QStringLiteral("100%"));
+    EXPECT_TRUE(QFile::exists(list.at(1).TargetPath));
+    EXPECT_TRUE(list.at(1).TargetPath.endsWith(QLatin1String("kept.mp4")));
+}
+
+TEST_F(JobRunnerTest, StopDuringAnalysisStartsNoTask)
+{
+    JobList list;
+    addClip(list, QStringLiteral("a.mp4"), "320x240", 1.0);
+    addClip(list, QStringLiteral("b.mp4"), "320x240", 1.0);
+    JobRunner runner(list, environment());
+    JobLog log;
+    record(runner, log);
+    ASSERT_EQ(runner.start(options(QStringLiteral("MP4(MPEG4)")), false), StartRefusal::None);
+    EXPECT_EQ(runner.state(), JobRunner::State::Preparing);
+    runner.stop();
+    ASSERT_TRUE(waitForIdle(log, 20000));
+    EXPECT_EQ(log.jobEnded, 0);
+    ASSERT_EQ(log.ended.size(), 2u);
+    for (const TaskReport &r : log.ended)
+        EXPECT_EQ(r.outcome, TaskOutcome::Stopped);
+    EXPECT_TRUE(QDir(m_out).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(runner.state(), JobRunner::State::Idle);
+    // The runner takes the next job.
+    JobLog again;
+    record(runner, again);
+    ASSERT_EQ(runner.start(options(QStringLiteral("MP4(MPEG4)")), false), StartRefusal::None);
+    ASSERT_TRUE(waitForIdle(again));
+    EXPECT_EQ(again.jobEnded, 1);
+}
+
+TEST_F(JobRunnerTest, RefusesMixedResolutionsUnwritableFoldersAndDvAvi)
+{
+    JobList list;
+    addClip(list, QStringLiteral("a.mp4"), "320x240", 1.0);
+    addClip(list, QStringLiteral("small.mp4"), "160x120", 1.0);
+    ASSERT_EQ(list.size(), 2);
+    JobRunner runner(list, environment());
+    EXPECT_EQ(runner.start(options(QStringLiteral("MP4(H264)")), false),
+              StartRefusal::DifferentResolutions);
+    EXPECT_EQ(runner.state(), JobRunner::State::Idle);
+
+    Options unwritable = options(QStringLiteral("MP4(H264)"));
+    unwritable.outputFolder = QStringLiteral("/proc/marvane-out");
+    EXPECT_EQ(runner.start(unwritable, false), StartRefusal::OutputFolderNotWritable);
+    EXPECT_EQ(runner.start(options(QStringLiteral("DV-AVI")), false),
+              StartRefusal::FormatNotProduced);
+    EXPECT_EQ(list.at(0).StateText, QString());
+}

@@ -1,0 +1,289 @@
+#include "stamp/stamphook.h"
+
+#include <cstdlib>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "jobs/jobrunner_debuglog.h"
+#include "stamp/stamprenderer.h"
+#include "stamp/stampstyle.h"
+#include "stamp/timeformat.h"
+#include "test_support.h"
+
+using namespace marvane;
+
+namespace {
+
+constexpr QRgb kGrey = 0xFF404040;
+const QString kFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+
+DateTimeValue at(int y, int mo, int d, int h, int mi, int s)
+{
+    return *tryEncodeDateTime({y, mo, d, h, mi, s, 0});
+}
+
+StampRun boxedRun()
+{
+    StampLook look;
+    look.size = 20;
+    look.fontColor = 0xFFFFFF;
+    look.box = true;
+    look.boxColor = 0x0000FF; // red in 0x00BBGGRR
+    StampRun run;
+    run.style = refreshfontvalue(look);
+    run.timeFormat = kFormat;
+    run.placement.previewWidth = 320;
+    run.placement.previewHeight = 240;
+    run.placement.x = 20;
+    run.placement.y = 30;
+    return run;
+}
+
+QImage greyFrame(int w = 640, int h = 480)
+{
+    QImage frame(w, h, QImage::Format_ARGB32);
+    frame.fill(kGrey);
+    return frame;
+}
+
+HookInfo call(StampHook &hook, QImage &frame, int64_t frameNumber, int64_t ptsUs, int task = 0)
+{
+    HookInfo info;
+    info.taskIndex = task;
+    info.bitmap = &frame;
+    info.frameNumber = frameNumber;
+    info.pts = ptsUs;
+    hook(info);
+    return info;
+}
+
+int maxChannelDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+// The stamp drawn straight onto a grey frame, as the drawing rules place it.
+QImage drawnDirectly(const StampRun &run, const QString &text, QPointF origin, int em)
+{
+    QImage frame = greyFrame();
+    StampRenderer renderer(run.style, em, RenderHints::frameHook());
+    renderer.draw(frame, StampLayout::place(splitStampText(text), origin, 0, 0, 0, 0));
+    return frame;
+}
+
+} // namespace
+
+TEST(StampHook, StampsPresentationTimeAtTheScaledPlaceWithTheDrawingsPixels)
+{
+    const StampRun run = boxedRun();
+    StampHook hook(run, nullptr);
+    const DateTimeValue start = at(2009, 3, 5, 4, 34, 56);
+    hook.addTask(0, {QStringLiteral("a.mp4"), start, false, false});
+    int firstFrames = 0;
+    hook.setFirstFrameNotice([&](int task) {
+        EXPECT_EQ(task, 0);
+        ++firstFrames;
+    });
+
+    QImage early = greyFrame();
+    call(hook, early, 1, 500'000);
+    // 640 x 480 from a 320 x 240 preview: twice the position and twice the font.
+    const QImage expected
+        = drawnDirectly(run, QStringLiteral("2009-03-05 04:34:56"), QPointF(40, 60), 40);
+    EXPECT_LE(maxChannelDifference(early, expected), 2);
+    EXPECT_EQ(early.pixel(41, 61), 0xFFFF0000u); // the box, in the style's colour
+    EXPECT_EQ(early.pixel(38, 58), kGrey);
+
+    QImage late = greyFrame();
+    call(hook, late, 138, 5'500'000);
+    EXPECT_LE(maxChannelDifference(late, drawnDirectly(run, QStringLiteral("2009-03-05 04:35:01"),
+                                                       QPointF(40, 60), 40)),
+              2);
+    EXPECT_GT(maxChannelDifference(early, late), 100);
+    EXPECT_EQ(firstFrames, 1);
+    EXPECT_EQ(hook.lastStampTime(0), at(2009, 3, 5, 4, 35, 1));
+}
+
+TEST(StampHook, DrawsEachDistinctStampOnceAndBlendsItOntoTheOthers)
+{
+    StampHook hook(boxedRun(), nullptr);
+    hook.addTask(0, {QStringLiteral("a.mp4"), at(2009, 3, 5, 4, 34, 56), false, false});
+    QImage reference;
+    for (int n = 1; n <= 50; ++n) { // two seconds at 25 fps
+        QImage frame = greyFrame();
+        call(hook, frame, n, (n - 1) * 40'000);
+        if (n == 2)
+            reference = frame;
+        if (n > 2 && n <= 25) {
+            EXPECT_EQ(frame, reference) << n;
+        }
+    }
+    EXPECT_EQ(hook.renderedStampCount(), 2);
+}
+
+TEST(StampHook, OnlyFirstSecondsStopsTheHookAndConvertOnlyDrawsNothing)
+{
+    StampRun run = boxedRun();
+    run.onlyHead = true;
+    run.onlyHeadSeconds = 2;
+    StampHook hook(run, nullptr);
+    hook.addTask(0, {QStringLiteral("a.mp4"), at(2009, 3, 5, 4, 34, 56), false, false});
+    QImage frame = greyFrame();
+    EXPECT_FALSE(call(hook, frame, 1, 1'960'000).stopHook);
+    EXPECT_NE(frame, greyFrame());
+    frame = greyFrame();
+    EXPECT_TRUE(call(hook, frame, 2, 2'000'000).stopHook);
+    EXPECT_EQ(frame, greyFrame());
+
+    run.onlyHead = false;
+    run.convertOnly = true;
+    StampHook convert(run, nullptr);
+    convert.addTask(0, {QStringLiteral("a.mp4"), at(2009, 3, 5, 4, 34, 56), false, false});
+    bool told = false;
+    convert.setFirstFrameNotice([&](int) { told = true; });
+    for (int n = 1; n < 5; ++n) {
+        frame = greyFrame();
+        EXPECT_FALSE(call(convert, frame, n, n * 40'000).stopHook);
+        EXPECT_EQ(frame, greyFrame());
+    }
+    EXPECT_FALSE(told);
+}
+
+TEST(StampHook, DvFramesShowTheirOwnDatesPerSceneAndFallBackWithoutAReader)
+{
+    StampRun run = boxedRun();
+    run.onlyHead = true;
+    run.onlyHeadSeconds = 5; // 5 steps of 0.2 s: one second per scene
+    StampHook hook(run, nullptr);
+    const DateTimeValue start = at(2001, 1, 1, 0, 0, 0);
+    hook.addTask(0, {QStringLiteral("tape.dv"), start, false, true});
+    hook.addTask(1, {QStringLiteral("other.dv"), start, false, true});
+
+    // Frames 1..50 recorded 2009-03-05 04:34:56 on, frames 51.. recorded 2010-07-14 18:05:00 on.
+    std::map<int64_t, int> reads;
+    hook.setReaderRequest([&](int task, const QString &) -> std::optional<DvDateReader> {
+        if (task == 1)
+            return std::nullopt;
+        return DvDateReader([&](int64_t n) -> std::optional<DateParts> {
+            ++reads[n];
+            if (n <= 50)
+                return DateParts{2009, 3, 5, 4, 34, int(56 + (n - 1) / 25), 0};
+            return DateParts{2010, 7, 14, 18, 5, int((n - 51) / 25), 0};
+        });
+    });
+
+    const auto stampOf = [&](int task, int64_t n) {
+        QImage frame = greyFrame();
+        const HookInfo info = call(hook, frame, n, (n - 1) * 40'000, task);
+        EXPECT_FALSE(info.stopHook);
+        return frame;
+    };
+    const auto looksLike = [&](const QImage &frame, const QString &text) {
+        return maxChannelDifference(frame, drawnDirectly(run, text, QPointF(40, 60), 40)) <= 2;
+    };
+    for (int64_t n = 1; n <= 100; ++n) {
+        const QImage frame = stampOf(0, n);
+        if (n == 26 || n == 27 || n == 29) { // frame 26 starts step 5: past the scene's head
+            EXPECT_EQ(frame, greyFrame()) << n;
+        }
+        if (n == 1 || n == 25) {
+            EXPECT_TRUE(looksLike(frame, QStringLiteral("2009-03-05 04:34:56"))) << n;
+        }
+        if (n == 51 || n == 75) {
+            EXPECT_TRUE(looksLike(frame, QStringLiteral("2010-07-14 18:05:00"))) << n;
+        }
+        if (n == 76) {
+            EXPECT_EQ(frame, greyFrame()) << n;
+        }
+    }
+    // One read per 0.2-second step (five frames), never per frame.
+    EXPECT_EQ(reads.size(), 20u);
+    EXPECT_EQ(reads.count(2), 0u);
+    EXPECT_EQ(reads.count(26), 1u);
+
+    // Task 1 got no reader: stamped from its start time and presentation time.
+    EXPECT_TRUE(looksLike(stampOf(1, 1), QStringLiteral("2001-01-01 00:00:00")));
+}
+
+TEST(StampHook, DvFrameWithoutDateUsesPresentationTimeForItsStep)
+{
+    StampRun run = boxedRun();
+    StampHook hook(run, nullptr);
+    hook.addTask(0, {QStringLiteral("tape.dv"), at(2001, 1, 1, 0, 0, 0), false, true});
+    hook.setReaderRequest([&](int, const QString &) -> std::optional<DvDateReader> {
+        return DvDateReader([&](int64_t n) -> std::optional<DateParts> {
+            if (n > 25 && n <= 30)
+                return std::nullopt;
+            return DateParts{2009, 3, 5, 4, 34, 56, 0};
+        });
+    });
+    QImage frame;
+    for (int64_t n = 1; n <= 31; ++n) {
+        frame = greyFrame();
+        call(hook, frame, n, (n - 1) * 40'000);
+        const QString expected = n > 25 && n <= 30 ? QStringLiteral("2001-01-01 00:00:01")
+                                                   : QStringLiteral("2009-03-05 04:34:56");
+        EXPECT_LE(maxChannelDifference(frame, drawnDirectly(run, expected, QPointF(40, 60), 40)), 2)
+            << n;
+    }
+}
+
+TEST(StampHook, LineTwoKeepsItsPlaceAgainstTheFirstMeasuredLineOne)
+{
+    StampRun run = boxedRun();
+    run.style.boxOn = false;
+    run.timeFormat = QStringLiteral("hh:nn:ss\\R(R)yyyy.mm.dd");
+    StampHook hook(run, nullptr);
+    hook.addTask(0, {QStringLiteral("a.mp4"), at(2009, 3, 5, 4, 34, 56), false, false});
+    QImage frame = greyFrame();
+    call(hook, frame, 1, 0);
+
+    StampRenderer renderer(run.style, 40, RenderHints::frameHook());
+    const QRectF box1 = renderer.measure(QStringLiteral("04:34:56"));
+    const double w2 = renderer.measure(QStringLiteral("2009.03.05")).width();
+    const StampText text = splitStampText(QStringLiteral("04:34:56\\R(R)2009.03.05"));
+    QImage expected = greyFrame();
+    renderer.draw(expected,
+                  StampLayout::place(text, QPointF(40, 60), 60 + box1.height(), box1.width(), w2,
+                                     renderer.measure(text.line2).width()));
+    EXPECT_LE(maxChannelDifference(frame, expected), 2);
+}
+
+TEST(StampHook, FailuresAreLoggedAndLeaveTheFrameAlone)
+{
+    QTemporaryDir dir;
+    DebugLog log(dir.filePath(QLatin1String(kDebugLogName)));
+    StampRun run = boxedRun();
+    StampHook hook(run, &log);
+    hook.addTask(0, {QStringLiteral("tape.dv"), at(2001, 1, 1, 0, 0, 0), false, true});
+    hook.setReaderRequest([](int, const QString &) -> std::optional<DvDateReader> {
+        return DvDateReader(
+            [](int64_t) -> std::optional<DateParts> { throw std::runtime_error("reader broke"); });
+    });
+    // A reader that throws counts as no date: presentation time.
+    QImage frame = greyFrame();
+    call(hook, frame, 1, 0);
+    EXPECT_LE(maxChannelDifference(frame, drawnDirectly(run, QStringLiteral("2001-01-01 00:00:00"),
+                                                        QPointF(40, 60), 40)),
+              2);
+    // No reader at all is logged.
+    hook.addTask(1, {QStringLiteral("b.dv"), at(2001, 1, 1, 0, 0, 0), false, true});
+    hook.setReaderRequest([](int, const QString &) { return std::optional<DvDateReader>(); });
+    frame = greyFrame();
+    call(hook, frame, 1, 0, 1);
+    QFile file(log.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QLatin1String(" Output2:")));
+}
