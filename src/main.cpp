@@ -8,13 +8,9 @@
 
 #include "cli/commands.h"
 #include "settings/settingslocation.h"
+#include "ui/startwindow.h"
 
 namespace {
-
-QString firstArgument(int argc, char **argv)
-{
-    return argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-}
 
 void reportProblems(const marvane::SettingsLocation &location)
 {
@@ -42,9 +38,7 @@ int main(int argc, char **argv)
     if (const auto status = marvane::cli::run(argc, argv, defaultSettingsPath))
         return *status;
 
-    // The window path: settings location first (with the "ini" switch), before any window.
-    const marvane::SettingsLocation location = marvane::locateSettings(firstArgument(argc, argv));
-    reportProblems(location);
-    std::fputs("marvane: the window is not built yet; see marvane --help\n", stderr);
-    return 2;
+    // The window path locates the settings itself (with the "ini" switch), after the guest
+    // check and before any window.
+    return marvane::ui::runWindow(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "ui/mainwindow.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +30,7 @@
 #include "ui/mainwindow_texts.h"
 #include "ui/messagedialog.h"
 #include "ui/notices.h"
+#include "ui/optionsdialog.h"
 #include "ui/previewview.h"
 #include "ui/prompts.h"
 #include "ui/timecorrectionpanel.h"
@@ -113,8 +116,11 @@ Tmain::Tmain(MainWindowEnvironment environment, QWidget *parent)
     if (usableHeight < height())
         setWindowState(windowState() | Qt::WindowMaximized);
 
+    loadTimeCorrection();
+    connectCommands();
     retranslate();
     enterEmptyState();
+    showEmptyForm();
 }
 
 Tmain::~Tmain() = default;
@@ -254,11 +260,83 @@ void Tmain::buildWidgets()
                      new DropFileTarget(m_imageEn1, QStringLiteral("DropFileTarget3")),
                      new DropFileTarget(m_sPanel1, QStringLiteral("DropFileTarget4")),
                      new DropFileTarget(m_sPageControl1, QStringLiteral("DropFileTarget5"))};
+}
 
+void Tmain::connectCommands()
+{
     connect(m_option_btn, &QPushButton::clicked, this, &Tmain::option_btnClick);
     connect(m_run_btn, &QPushButton::clicked, this, &Tmain::runRequested);
     connect(m_pause_btn, &QPushButton::clicked, this, &Tmain::pauseRequested);
     connect(m_stop_btn, &QPushButton::clicked, this, &Tmain::stop_btnClick);
+    connect(m_add_btn, &QPushButton::clicked, this, &Tmain::add_btnClick);
+    connect(m_sSpeedButton2, &QPushButton::clicked, this, &Tmain::add_btnClick);
+    connect(m_del_btn, &QPushButton::clicked, this, &Tmain::del_btnClick);
+    connect(m_clear_btn, &QPushButton::clicked, this, &Tmain::clear_btnClick);
+    connect(m_output_btn, &QPushButton::clicked, this, &Tmain::output_btnClick);
+    connect(m_creattitle_btn, &QPushButton::clicked, this, &Tmain::creattitle_btnClick);
+    for (DropFileTarget *target : std::as_const(m_dropTargets)) {
+        // Queued: the drag source is released before the batch starts.
+        connect(
+            target, &DropFileTarget::dropped, this,
+            [this](DropFileTarget *, const QStringList &paths) { addDroppedFiles(paths); },
+            Qt::QueuedConnection);
+    }
+    connect(m_lvFiles, &JobListView::rowSelectionChanged, this, &Tmain::lvFilesSelectItem);
+    connect(m_lvFiles, &QTableWidget::cellClicked, this, [this] { lvFilesClick(); });
+    connect(m_lvFiles, &QTableWidget::cellDoubleClicked, this, [this] { lvFilesDblClick(); });
+    connect(m_barx, &QSlider::valueChanged, this, &Tmain::BarxChange);
+    connect(m_bary, &QSlider::valueChanged, this, &Tmain::BarxChange);
+    for (QSlider *s : {m_barx, m_bary, m_trcPreview})
+        s->installEventFilter(this);
+    connect(m_trcPreview, &QSlider::actionTriggered, this, [this](int action) {
+        // Keyboard steps count as a release; mouse drags are handled on the button's release.
+        if (!m_trcPreview->isSliderDown() && action != QAbstractSlider::SliderMove)
+            QTimer::singleShot(0, this, &Tmain::trcPreviewMouseUp);
+    });
+    connect(m_pos_timer, &QTimer::timeout, this, &Tmain::pos_timerTimer);
+    connect(m_refreshpreview_timer, &QTimer::timeout, this, &Tmain::refreshpreview_timerTimer);
+    connect(m_refreshpreview_timer2, &QTimer::timeout, this, &Tmain::refreshpreview_timer2Timer);
+    connect(m_timer_lvFilesClick, &QTimer::timeout, this, &Tmain::Timer_lvFilesClickTimer);
+}
+
+bool Tmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_barx || watched == m_bary || watched == m_trcPreview) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_timer3->stop(); // the slider hint has done its job
+            QToolTip::hideText();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // After the slider has taken the release and set its final position.
+            if (watched == m_trcPreview)
+                QTimer::singleShot(0, this, &Tmain::trcPreviewMouseUp);
+            else
+                QTimer::singleShot(0, this, &Tmain::BarxMouseUp);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tmain::refreshpreview_timerTimer()
+{
+    m_refreshpreview_timer->stop();
+    const int before = int(std::trunc(m_textBlockHeight));
+    m_reRender = true;
+    FitDraw_with_text2();
+    m_bary->setMaximum(m_bary->maximum() + before - int(std::trunc(m_textBlockHeight)));
+}
+
+void Tmain::refreshpreview_timer2Timer()
+{
+    m_refreshpreview_timer2->stop();
+    m_reRender = true;
+    FitDraw_with_text2();
+}
+
+void Tmain::Timer_lvFilesClickTimer()
+{
+    m_timer_lvFilesClick->stop();
+    if (!m_jobs.isEmpty())
+        lvFilesClick();
 }
 
 void Tmain::buildMenus()
@@ -384,11 +462,6 @@ void Tmain::close_popmsg(const QString &text)
 void Tmain::close_all_popmsg()
 {
     m_notices->close_all_popmsg();
-}
-
-void Tmain::setOptionsWindow(QWidget *window)
-{
-    m_optionsWindow = window;
 }
 
 void Tmain::enterEmptyState()
@@ -584,11 +657,8 @@ void Tmain::option_btnClick()
     QToolTip::hideText();
     if (!m_optionsWindow)
         return;
-    const bool show = !m_optionsWindow->isVisible();
-    m_optionsWindow->setVisible(show);
-    if (show)
-        m_optionsWindow->raise();
-    emit optionsToggled(show);
+    m_optionsWindow->toggleBeside();
+    emit optionsToggled(m_optionsWindow->isVisible());
 }
 
 } // namespace marvane::ui

@@ -14,6 +14,13 @@
 #include <QTimer>
 
 #include "i18n/messages.h"
+#include "jobs/decoder.h"
+#include "media/dvreader.h"
+#include "media/joblist.h"
+#include "media/timecorrection.h"
+#include "settings/options.h"
+#include "settings/settingsstore.h"
+#include "ui/previewmath.h"
 
 class QAction;
 class QCheckBox;
@@ -35,6 +42,7 @@ class NoticeBoard;
 class PreviewView;
 class Prompts;
 class TimeCorrectionPanel;
+class Toption_frm;
 
 // What the window needs from outside; tests hand in fakes.
 struct MainWindowEnvironment
@@ -72,8 +80,9 @@ public:
     void close_popmsg(const QString &text);
     void close_all_popmsg();
 
-    // The options window, which the options button shows and hides and the Empty state hides.
-    void setOptionsWindow(QWidget *window);
+    // The options window, which holds the live options: the options button shows and hides it,
+    // the Empty state hides it, and the preview reads the stamp's look from it.
+    void setOptionsWindow(Toption_frm *window);
 
     // State changes of the control tables.
     void enterEmptyState();
@@ -89,6 +98,49 @@ public:
     void setStatusText(int panel, const QString &text);
     QString statusText(int panel) const;
 
+    // The job list and its commands.
+    JobList &jobs() { return m_jobs; }
+    // The add operation from the file dialog (add_btn, sSpeedButton2).
+    void add_btnClick();
+    // The add operation for dropped names (also the names given on the command line). A drop
+    // that arrives while a batch runs is added after it.
+    void addDroppedFiles(const QStringList &paths);
+    bool isAdding() const { return m_adding; }
+    void del_btnClick();
+    void clear_btnClick();
+    void lvFilesDblClick();
+    void output_btnClick();
+    void gotolistviewline(int index);
+    void lvFilesSelectItem(int row, bool selected);
+    void lvFilesClick(); // loads the selected row into the preview
+
+    // The preview.
+    void DrawFramePicture();
+    void FitDraw_with_text2();
+    Options &options() { return m_options; }
+    FrameSize frameSize() const { return m_frame; }
+    QSize previewPictureSize() const { return {m_pw, m_ph}; }
+    const ScrubberRange &scrubber() const { return m_scrubber; }
+    QPoint stampPosition() const { return {m_stampX, m_stampY}; }
+    float squeezeRatio() const { return m_squeeze; }
+    double textBlockHeight() const { return m_textBlockHeight; }
+    // The options window's ready flag: while clear, the overlay and the position timer rest.
+    void setOptionsReady(bool ready) { m_optionsReady = ready; }
+    // The slider handlers, also reachable from the options window.
+    void BarxChange();
+    void BarxMouseUp();
+    void trcPreviewMouseUp();
+    void pos_timerTimer();
+    // loadconfig for the current frame size, with its slider update applied.
+    void loadSettings(bool fromFile);
+    void saveSettings();
+
+    // The time correction.
+    const TimeCorrection &correction() const { return m_correction; }
+    int biasMinutes() const { return m_biasMinutes; }
+    // The language-switch flag: while set, the correction fields ignore their changes.
+    void setLanguageSwitching(bool switching) { m_languageSwitching = switching; }
+
     // Widgets by their control names, for the parts of the program that drive them.
     JobListView *lvFiles() const { return m_lvFiles; }
     PreviewView *ImageEn1() const { return m_imageEn1; }
@@ -101,6 +153,10 @@ signals:
     void stopRequested();
     // The options window asks to be shown or hidden.
     void optionsToggled(bool visible);
+    // An add operation appended files.
+    void filesAdded();
+    // A stamp slider moved by the user: the options window mirrors the position.
+    void stampSlidersMoved(int barxMaximum, int baryMaximum, int barx, int bary);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -108,17 +164,62 @@ protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
     void buildWidgets();
     void buildTimers();
+    void connectCommands();
     QTimer *makeTimer(const char *name, int interval, bool singleShot);
     bool FormCloseQuery();
     void TBItem3Click();
     void TBItem9Click();
     void option_btnClick();
     void stop_btnClick();
+
+    // Job list helpers.
+    void runAddBatch(const QStringList &names);
+    void finishAddBatch(bool moiMissing, bool timeZoneHintDue);
+    QStringList rowTexts(const TFileEntry &entry) const;
+    void syncRows();
+    void refreshAllRows();
+    QString dateTimeText(double value) const;
+    QString intervalText(const TFileEntry &entry) const;
+    void showCountForm();
+    void showPositionForm();
+    void showEmptyForm();
+    void showListHint();
+    bool rowHasEntry(int row) const;
+    bool jobRunning() const;
+    void reportVanished(const QString &path);
+
+    // Options window binding.
+    void pullOptions();
+    bool optionsReady() const;
+    void primeBitrate(int kbps);
+
+    // Preview helpers.
+    SettingsInputs settingsInputs() const;
+    void applySliderUpdate(const SliderUpdate &update);
+    const TFileEntry *currentEntry() const;
+    // The frame at the given time of the file open in the preview decoder, at its own size.
+    QImage decodePreviewFrame(int64_t timeUs);
+    // The preview time of a DV entry: the frame's own recorded date when the reader has one.
+    double previewDvTime(const TFileEntry &entry, int64_t seconds, double fallback);
+    void creattitle_btnClick();
+    void generateSubtitles(int kind);
+    void refreshpreview_timerTimer();
+    void refreshpreview_timer2Timer();
+    void Timer_lvFilesClickTimer();
+
+    // Time correction handlers.
+    void loadTimeCorrection();
+    void startEndClicked(bool start);
+    void offsetTickReleased(bool ticked);
+    void offsetChanged();
+    void singleStartChanged(const QDateTime &start);
+    void showEntryStart(const TFileEntry &entry);
 
     MainWindowEnvironment m_env;
     MessageTable m_texts;
@@ -154,7 +255,7 @@ private:
     QCheckBox *m_checkbox1 = nullptr;
     QList<QLabel *> m_statusPanels;
     QList<DropFileTarget *> m_dropTargets;
-    QPointer<QWidget> m_optionsWindow;
+    QPointer<Toption_frm> m_optionsWindow;
 
     // Menus.
     QMenu *m_files = nullptr;
@@ -184,6 +285,40 @@ private:
     int m_updatesoftTag = 0;
 
     NoticeBoard *m_notices = nullptr;
+
+    // Job list and add operation.
+    JobList m_jobs;
+    QStringList m_pending;
+    QList<QStringList> m_queuedDrops;
+    bool m_adding = false;
+    bool m_hasHDSource = false;
+    bool m_hasWideSource = false;
+
+    // Preview.
+    Decoder m_previewDecoder;
+    DvReader m_videoGrabberxx; // the preview's DV frame reader
+    Options m_options;
+    FrameSize m_frame;
+    int m_pw = 0;
+    int m_ph = 0;
+    QImage m_picture;
+    ScrubberRange m_scrubber;
+    bool m_scrubberSetup = false;
+    int m_lastReleased = -1;
+    bool m_busy = false;
+    bool m_reRender = true;
+    float m_squeeze = 1.0f;
+    double m_textBlockHeight = 0;
+    int m_stampX = 0;
+    int m_stampY = 0;
+    int m_barxTag = 0;
+    bool m_optionsReady = true;
+
+    // Time correction.
+    TimeCorrection m_correction;
+    int m_biasMinutes = 0;
+    bool m_dvChangeConfirmed = false;
+    bool m_languageSwitching = false;
 };
 
 } // namespace marvane::ui

@@ -1,0 +1,109 @@
+#include "ui/startwindow.h"
+
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "i18n/edition.h"
+#include "platform/datafolder.h"
+#include "settings/settingslocation.h"
+#include "ui/application.h"
+#include "ui/mainwindow.h"
+#include "ui/messagedialog.h"
+#include "ui/optionsdialog.h"
+#include "ui/shellservices.h"
+#include "ui/splash.h"
+
+namespace marvane::ui {
+
+namespace {
+
+QString currentUserName()
+{
+    if (const passwd *pw = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+} // namespace
+
+QStringList filesFromArguments(const QStringList &arguments)
+{
+    QStringList files;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (i == 1 && arguments[i].trimmed() == QLatin1String("ini"))
+            continue;
+        files.append(QFileInfo(arguments[i]).absoluteFilePath());
+    }
+    return files;
+}
+
+bool isGuestAccount(const QString &userName)
+{
+    return userName.compare(QLatin1String("guest"), Qt::CaseInsensitive) == 0;
+}
+
+int runWindow(int argc, char **argv)
+{
+    MarvaneApplication app(argc, argv);
+    const QString folder = programFolder();
+    const Edition edition = editionFromMarkers(folder);
+
+    if (isGuestAccount(currentUserName())) {
+        showmsg(edition == Edition::Chinese
+                    ? QStringLiteral("本程序不能在Guest帐号下运行！")
+                    : QStringLiteral("This program can not run in Guest account"));
+        return 1;
+    }
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const SettingsLocation location = locateSettings(arguments.value(1));
+    for (const QString &problem : location.problems)
+        std::fprintf(stderr, "marvane: %s\n", qPrintable(problem));
+
+    // The engine log of the previous run goes at every start, logging on or off.
+    QFile::remove(location.dataFolder + QStringLiteral("marvanelog.txt"));
+
+    auto *splash = new Tflashfrm(edition == Edition::Chinese);
+    splash->show();
+    QCoreApplication::processEvents();
+
+    MainWindowEnvironment env;
+    env.settingsPath = location.settingsPath;
+    env.programFolder = folder;
+    env.chineseEdition = edition == Edition::Chinese;
+    Tmain window(env);
+    // Languages, skins, the update check, the about window and the slider hint attach to it.
+    ShellContext shellContext;
+    shellContext.settingsPath = location.settingsPath;
+    shellContext.programFolder = folder;
+    shellContext.edition = edition;
+    ShellServices shell(&window, shellContext);
+    QObject::connect(&window, &Tmain::filesAdded, &shell, &ShellServices::afterAdd);
+
+    // The options window: created hidden, loading the settings.
+    Toption_frm options(&window);
+    options.setLanguage(LanguageDispatcher::kShownSlot);
+    OptionsContext optionsContext;
+    optionsContext.settingsPath = location.settingsPath;
+    optionsContext.chineseEdition = edition == Edition::Chinese;
+    options.setContext(optionsContext);
+    options.loadconfig(true);
+    window.setOptionsWindow(&options);
+
+    window.show();
+    delete splash; // the splash lives until the main window first shows
+
+    const QStringList files = filesFromArguments(arguments);
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, files] { window.addDroppedFiles(files); });
+    return app.exec();
+}
+
+} // namespace marvane::ui

@@ -1,0 +1,53 @@
+#pragma once
+// The subtitle window `Tsubtitle`: choose one of six subtitle kinds (each with a page explaining
+// it) and write subtitle files for every entry of the job list. The writing itself is handed in.
+// GUI thread only.
+
+#include <functional>
+
+#include <QDialog>
+
+#include "i18n/messages.h"
+
+class QComboBox;
+class QPushButton;
+class QStackedWidget;
+
+namespace marvane::ui {
+
+class Tsubtitle : public QDialog
+{
+    Q_OBJECT
+public:
+    // generate(kind) writes the files for every entry; an exception it throws ends the run
+    // (the finished message still shows, then the error travels on to the error box).
+    using Generator = std::function<void(int kind)>;
+    // showMessage shows the finished message (the program's message box by default).
+    Tsubtitle(QString settingsPath, LanguageSlot language, float scaleFactor, Generator generate,
+              QWidget *parent = nullptr, std::function<void(const QString &)> showMessage = {});
+
+    QComboBox *sComboBox1() const { return m_combo; }
+    QStackedWidget *Notebook1() const { return m_notebook; }
+    QPushButton *creattitle_btn() const { return m_button; }
+    MessageTable &texts() { return m_texts; }
+
+    void creattitle_btnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString text(const QString &id) const;
+
+    QString m_settingsPath;
+    LanguageSlot m_language;
+    float m_scale;
+    Generator m_generate;
+    std::function<void(const QString &)> m_showMessage;
+    MessageTable m_texts;
+    QComboBox *m_combo = nullptr;
+    QStackedWidget *m_notebook = nullptr;
+    QPushButton *m_button = nullptr;
+};
+
+} // namespace marvane::ui

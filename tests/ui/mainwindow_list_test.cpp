@@ -1,0 +1,251 @@
+// The job list in the window: adding fixtures fills the columns, the state tables after add,
+// delete and clear, the delete selection rule, bad names, and queued drops.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "base/inifile.h"
+#include "media/fileentry.h"
+#include "stamp/timeformat.h"
+#include "ui/joblistview.h"
+#include "ui/timecorrectionpanel.h"
+#include "ui_fakes.h"
+#include "ui_fixtures.h"
+
+using namespace marvane;
+using namespace marvane::ui;
+
+namespace {
+
+// One-second clips shared by the cases of this file.
+class WindowList : public ::testing::Test
+{
+protected:
+    static QString clip(const char *name)
+    {
+        const QString n = QLatin1String(name);
+        const QString path = uitest::cachedFixture(n, [&n](const QString &out) {
+            return n == QLatin1String("small.mp4")
+                       ? uitest::makeMp4(out, 2.0, QStringLiteral("160x120"))
+                       : uitest::makeMp4(out);
+        });
+        EXPECT_FALSE(path.isEmpty()) << name;
+        return path;
+    }
+    QString scratch(const char *name) const { return f.dir.filePath(QLatin1String(name)); }
+
+    void SetUp() override
+    {
+        f.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    }
+
+    JobListView *list() const { return f.window->lvFiles(); }
+    bool enabled(const char *name) const { return f.find<QPushButton>(name)->isEnabled(); }
+
+    WindowFixture f;
+};
+
+} // namespace
+
+TEST_F(WindowList, AddingFillsTheColumnsAndEntersReady)
+{
+    f.window->addDroppedFiles({clip("a.mp4"), clip("small.mp4")});
+    ASSERT_EQ(list()->rowCount(), 2);
+    EXPECT_EQ(list()->cell(0, JobListView::ColNumber), QStringLiteral("1"));
+    EXPECT_EQ(list()->cell(1, JobListView::ColNumber), QStringLiteral("2"));
+    EXPECT_EQ(list()->cell(0, JobListView::ColFile), QStringLiteral("a.mp4"));
+    EXPECT_EQ(list()->cell(0, JobListView::ColResolution), QStringLiteral("320 x 240"));
+    EXPECT_EQ(list()->cell(1, JobListView::ColResolution), QStringLiteral("160 x 120"));
+    EXPECT_EQ(list()->cell(0, JobListView::ColTimeSource), QStringLiteral("Accurately get"));
+    EXPECT_EQ(list()->cell(0, JobListView::ColDuration), QStringLiteral("00:00:01"));
+    EXPECT_EQ(list()->cell(1, JobListView::ColDuration), QStringLiteral("00:00:02"));
+    const TFileEntry &a = f.window->jobs().at(0);
+    EXPECT_EQ(list()->cell(0, JobListView::ColInterval),
+              formatDateTime(QStringLiteral("c"), a.StartTime) + QStringLiteral("-->")
+                  + formatDateTime(QStringLiteral("c"), a.EndTime));
+
+    EXPECT_EQ(f.window->state(), Tmain::State::Ready);
+    for (const char *on :
+         {"add_btn", "run_btn", "del_btn", "clear_btn", "creattitle_btn", "option_btn"})
+        EXPECT_TRUE(enabled(on)) << on;
+    EXPECT_FALSE(enabled("stop_btn"));
+    for (const char *shown : {"barx", "bary", "trcPreview", "sPageControl1"})
+        EXPECT_TRUE(f.find(shown)->isVisible()) << shown;
+    EXPECT_FALSE(f.find("sPanel3")->isVisible());
+    EXPECT_FALSE(f.find("waitpanel")->isVisible());
+    EXPECT_EQ(list()->selectedRow(), 0);
+    EXPECT_EQ(list()->toolTip(), QStringLiteral("Double-click to play the source video file"));
+    EXPECT_TRUE(f.window->statusText(2).startsWith(QStringLiteral("Amount:")));
+    EXPECT_TRUE(f.window->statusText(2).endsWith(QStringLiteral("Total duration:00:00:03")));
+    EXPECT_EQ(f.desktop->beeps, 1);
+    // Different resolutions in one batch: the warning.
+    EXPECT_TRUE(
+        f.prompts->messages.join(QLatin1Char('\n')).contains(QStringLiteral("same resolution")));
+}
+
+TEST_F(WindowList, BadNamesAreSkippedQuietlyAndTheListStays)
+{
+    const QString text = scratch("notes.txt");
+    QFile out(text);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("not a video");
+    out.close();
+    const QString broken = scratch("broken.mp4");
+    QFile bad(broken);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(4096, '\x17'));
+    bad.close();
+
+    f.window->addDroppedFiles({clip("a.mp4")});
+    f.window->addDroppedFiles({clip("a.mp4"), text, broken, f.dir.path(), scratch("missing.mp4")});
+    EXPECT_EQ(list()->rowCount(), 1);
+    EXPECT_EQ(f.window->jobs().size(), 1);
+    EXPECT_TRUE(enabled("add_btn"));
+    EXPECT_TRUE(enabled("run_btn"));
+}
+
+TEST_F(WindowList, DeletingTheMiddleRowSelectsTheRowThatMovedUp)
+{
+    f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4"), clip("c.mp4")});
+    ASSERT_EQ(list()->rowCount(), 3);
+    list()->selectRow(1);
+    f.window->del_btnClick();
+    ASSERT_EQ(list()->rowCount(), 2);
+    EXPECT_EQ(list()->cell(0, JobListView::ColNumber), QStringLiteral("1"));
+    EXPECT_EQ(list()->cell(1, JobListView::ColNumber), QStringLiteral("2"));
+    EXPECT_EQ(list()->cell(1, JobListView::ColFile), QStringLiteral("c.mp4"));
+    EXPECT_EQ(list()->selectedRow(), 1);
+    EXPECT_EQ(f.window->jobs().at(1).FileName, QStringLiteral("c.mp4"));
+    EXPECT_EQ(f.window->statusText(2), QStringLiteral("Amount:2/2     Total duration:00:00:02"));
+
+    // The last row: the new last row is selected.
+    f.window->del_btnClick();
+    EXPECT_EQ(list()->rowCount(), 1);
+    EXPECT_EQ(list()->selectedRow(), 0);
+
+    // The only row: back to Empty.
+    f.window->del_btnClick();
+    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_EQ(f.window->state(), Tmain::State::Empty);
+    for (const char *off :
+         {"del_btn", "clear_btn", "run_btn", "stop_btn", "option_btn", "creattitle_btn"})
+        EXPECT_FALSE(enabled(off)) << off;
+    EXPECT_TRUE(f.find("sPanel3")->isVisible());
+    EXPECT_TRUE(list()->toolTip().isEmpty());
+}
+
+TEST_F(WindowList, DeleteWithoutSelectionAsksForOne)
+{
+    f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4")});
+    list()->clearSelection();
+    f.prompts->messages.clear();
+    f.window->del_btnClick();
+    EXPECT_EQ(f.prompts->messages, QStringList{"Please select a video file to delete!"});
+    EXPECT_EQ(list()->rowCount(), 2);
+}
+
+TEST_F(WindowList, ClearReturnsToEmpty)
+{
+    f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4")});
+    f.window->clear_btnClick();
+    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_TRUE(f.window->jobs().isEmpty());
+    EXPECT_EQ(f.window->state(), Tmain::State::Empty);
+    EXPECT_EQ(f.window->statusText(2), QStringLiteral("Amount:0     Total duration:00:00:00"));
+    for (const char *hidden : {"barx", "bary", "trcPreview", "checkbox1", "sPageControl1"})
+        EXPECT_FALSE(f.find(hidden)->isVisible()) << hidden;
+    EXPECT_TRUE(enabled("add_btn"));
+}
+
+TEST_F(WindowList, DialogAddRemembersTheFolderAndCancelAddsNothing)
+{
+    f.prompts->files = {};
+    f.window->add_btnClick();
+    EXPECT_EQ(f.prompts->dialogs, 1);
+    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_EQ(f.desktop->beeps, 1); // the final steps ran
+    EXPECT_TRUE(enabled("add_btn"));
+
+    f.prompts->files = {clip("b.mp4"), clip("a.mp4")};
+    f.window->add_btnClick();
+    ASSERT_EQ(list()->rowCount(), 2);
+    EXPECT_EQ(list()->cell(0, JobListView::ColFile), QStringLiteral("b.mp4")); // dialog order
+    IniFile settings(f.dir.filePath(QStringLiteral("configx.ini")));
+    EXPECT_EQ(settings.readString(QStringLiteral("openpath"), QStringLiteral("path"), {}),
+              QFileInfo(clip("b.mp4")).absolutePath());
+}
+
+TEST_F(WindowList, ADropDuringABatchIsAddedAfterIt)
+{
+    bool dropped = false;
+    // The batch lets events run between files; a drop arriving then waits for the batch.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, f.window.get(), [&] {
+        if (f.window->isAdding() && !dropped) {
+            f.window->addDroppedFiles({clip("c.mp4")});
+            dropped = true;
+            EXPECT_LT(f.window->lvFiles()->rowCount(), 3);
+        }
+    });
+    poll.start();
+    f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4")});
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list()->rowCount() == 3; }, 5000));
+    EXPECT_EQ(list()->cell(2, JobListView::ColFile), QStringLiteral("c.mp4"));
+}
+
+TEST_F(WindowList, PlayingAVanishedFileSaysSo)
+{
+    const QString gone = scratch("gone.mp4");
+    ASSERT_TRUE(QFile::copy(clip("a.mp4"), gone));
+    f.window->addDroppedFiles({gone});
+    ASSERT_EQ(list()->rowCount(), 1);
+    list()->selectRow(0);
+    f.window->lvFilesDblClick();
+    EXPECT_EQ(f.desktop->opened, QStringList{gone});
+
+    QFile::remove(gone);
+    f.prompts->messages.clear();
+    f.window->lvFilesDblClick();
+    EXPECT_EQ(f.desktop->opened.size(), 1);
+    ASSERT_EQ(f.prompts->messages.size(), 1);
+    EXPECT_TRUE(f.prompts->messages.first().contains(gone));
+}
+
+TEST_F(WindowList, TheOffsetMovesTheIntervalColumn)
+{
+    f.window->addDroppedFiles({clip("a.mp4")});
+    ASSERT_EQ(list()->rowCount(), 1);
+    const TFileEntry before = f.window->jobs().at(0);
+    auto *autoDelay = f.find<QCheckBox>("AUTO_delay");
+    auto *hours = f.find<QSpinBox>("sSpinEdit1");
+    auto *minutes = f.find<QSpinBox>("sSpinEdit2");
+    auto *seconds = f.find<QSpinBox>("sSpinEdit3");
+    f.window->sPageControl1()->setCurrentWidget(f.window->sPageControl1()->manualTab());
+    ASSERT_TRUE(autoDelay->isVisible());
+    QTest::mouseClick(autoDelay, Qt::LeftButton, {}, QPoint(4, autoDelay->height() / 2));
+    ASSERT_TRUE(autoDelay->isChecked());
+    EXPECT_TRUE(hours->isEnabled());
+    hours->setValue(25);
+    minutes->setValue(0);
+    seconds->setValue(0);
+    const TFileEntry &after = f.window->jobs().at(0);
+    EXPECT_EQ(toIsoText(after.StartTime), toIsoText(addSeconds(before.StartTime, 25 * 3600)));
+    EXPECT_EQ(toIsoText(after.EndTime), toIsoText(addSeconds(before.EndTime, 25 * 3600)));
+    EXPECT_EQ(list()->cell(0, JobListView::ColInterval),
+              formatDateTime(QStringLiteral("c"), after.StartTime) + QStringLiteral("-->")
+                  + formatDateTime(QStringLiteral("c"), after.EndTime));
+
+    // Unticking restores the times from the base.
+    QTest::mouseClick(autoDelay, Qt::LeftButton, {}, QPoint(4, autoDelay->height() / 2));
+    EXPECT_EQ(f.window->jobs().at(0).StartTime, before.StartTime);
+    EXPECT_FALSE(hours->isEnabled());
+}
