@@ -468,6 +468,8 @@ void Tmain::enterEmptyState()
 {
     m_state = State::Empty;
     m_add_btn->setEnabled(true);
+    m_run_btn->show();
+    m_pause_btn->hide(); // only a running job offers it
     for (QPushButton *b :
          {m_del_btn, m_clear_btn, m_run_btn, m_stop_btn, m_option_btn, m_creattitle_btn})
         b->setEnabled(false);

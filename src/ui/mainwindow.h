@@ -43,6 +43,7 @@ class PreviewView;
 class Prompts;
 class TimeCorrectionPanel;
 class Toption_frm;
+class Tsubtitle;
 
 // What the window needs from outside; tests hand in fakes.
 struct MainWindowEnvironment
@@ -108,6 +109,7 @@ public:
     bool isAdding() const { return m_adding; }
     void del_btnClick();
     void clear_btnClick();
+    void creattitle_btnClick(); // the subtitle window
     void lvFilesDblClick();
     void output_btnClick();
     void gotolistviewline(int index);
@@ -153,6 +155,8 @@ signals:
     void stopRequested();
     // The options window asks to be shown or hidden.
     void optionsToggled(bool visible);
+    // The subtitle window was made (its language table can be linked now).
+    void subtitleDialogCreated(Tsubtitle *dialog);
     // An add operation appended files.
     void filesAdded();
     // A stamp slider moved by the user: the options window mirrors the position.
@@ -207,8 +211,7 @@ private:
     QImage decodePreviewFrame(int64_t timeUs);
     // The preview time of a DV entry: the frame's own recorded date when the reader has one.
     double previewDvTime(const TFileEntry &entry, int64_t seconds, double fallback);
-    void creattitle_btnClick();
-    void generateSubtitles(int kind);
+    void writeSubtitles(int kind);
     void refreshpreview_timerTimer();
     void refreshpreview_timer2Timer();
     void Timer_lvFilesClickTimer();

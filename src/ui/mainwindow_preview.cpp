@@ -196,7 +196,6 @@ void Tmain::DrawFramePicture()
         if (!m_scrubberSetup && m_previewDecoder.FirstVideoStreamInfo().Width > 0) {
             const int64_t duration = m_previewDecoder.FileStreamInfo().Duration;
             const int64_t target = seekTarget(m_trcPreview->value(), m_scrubber, duration);
-            QCoreApplication::processEvents();
             const TVideoStreamInfo video = m_previewDecoder.FirstVideoStreamInfo();
             m_pw = video.Width;
             m_ph = video.Height;
@@ -344,8 +343,15 @@ namespace marvane::ui {
 
 QImage Tmain::decodePreviewFrame(int64_t timeUs)
 {
-    Q_UNUSED(timeUs);
-    QImage frame(std::max(1, m_pw), std::max(1, m_ph), QImage::Format_ARGB32);
+    QImage frame;
+    m_previewDecoder.Seek(timeUs);
+    QCoreApplication::processEvents();
+    if (m_previewDecoder.Decode(-1) && m_previewDecoder.CopyToBitmap(frame) && !frame.isNull())
+        return frame;
+    // Nothing decodes from there (past the last frame): the preview keeps what it showed.
+    if (!m_picture.isNull() && m_picture.size() == QSize(m_pw, m_ph))
+        return m_picture;
+    frame = QImage(std::max(1, m_pw), std::max(1, m_ph), QImage::Format_ARGB32);
     frame.fill(Qt::black);
     return frame;
 }

@@ -2,8 +2,7 @@
 
 #include "ui/mainwindow.h"
 
-#include <stdexcept>
-
+#include "subtitles/subtitlewriter.h"
 #include "ui/joblistview.h"
 #include "ui/prompts.h"
 #include "ui/subtitledialog.h"
@@ -14,19 +13,35 @@ void Tmain::creattitle_btnClick()
 {
     Tsubtitle dialog(
         m_env.settingsPath, m_env.language, m_scaleFactor,
-        [this](int kind) { generateSubtitles(kind); }, this,
+        [this](int kind) { writeSubtitles(kind); }, this,
         [this](const QString &t) { m_env.prompts->message(this, t); });
+    emit subtitleDialogCreated(&dialog);
     dialog.exec();
     // Back to the row that was current, as a fresh selection.
     m_jobs.setPreviewMark(JobList::kNoPreview);
     lvFilesClick();
 }
 
-void Tmain::generateSubtitles(int kind)
+void Tmain::writeSubtitles(int kindIndex)
 {
-    Q_UNUSED(kind);
-    // Until the subtitle writers are linked in, say so instead of claiming success.
-    throw std::runtime_error("Subtitle files cannot be written by this build yet");
+    const std::optional<SubtitleKind> kind = subtitleKindFromIndex(kindIndex);
+    if (!kind)
+        return;
+    pullOptions();
+    SubtitleStamp stamp = SubtitleStamp::fromOptions(m_options);
+    stamp.x = m_stampX;
+    stamp.y = m_stampY;
+    CaptionContext context;
+    context.simplifiedChinese = m_env.language == LanguageSlot::SimplifiedChinese;
+    const std::vector<SubtitleOutcome> outcomes
+        = generateSubtitles(m_jobs.entries(), *kind, stamp, context);
+    QStringList problems;
+    for (const SubtitleOutcome &outcome : outcomes) {
+        if (!outcome.ok())
+            problems.append(subtitleProblemText(outcome, m_env.language));
+    }
+    if (!problems.isEmpty())
+        m_env.prompts->message(this, problems.join(QLatin1Char('\n')));
 }
 
 } // namespace marvane::ui

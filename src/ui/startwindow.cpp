@@ -19,6 +19,7 @@
 #include "ui/optionsdialog.h"
 #include "ui/shellservices.h"
 #include "ui/splash.h"
+#include "ui/subtitledialog.h"
 
 namespace marvane::ui {
 
@@ -96,6 +97,11 @@ int runWindow(int argc, char **argv)
     options.setContext(optionsContext);
     options.loadconfig(true);
     window.setOptionsWindow(&options);
+    shell.linkOptionsWindow(&options);
+    QObject::connect(&window, &Tmain::subtitleDialogCreated, &shell, [&shell](Tsubtitle *dialog) {
+        shell.linkWindow(QStringLiteral("Tsubtitle"), &dialog->texts(), dialog,
+                         [dialog] { dialog->retranslate(); });
+    });
 
     window.show();
     delete splash; // the splash lives until the main window first shows

@@ -30,7 +30,6 @@ Tsubtitle::Tsubtitle(QString settingsPath, LanguageSlot language, float scaleFac
     , m_texts(subtitleDialogTexts())
 {
     setObjectName(QStringLiteral("Tsubtitle"));
-    setWindowTitle(text(QStringLiteral("Tsubtitle.Caption")));
     setModal(true);
     if (!m_showMessage)
         m_showMessage = [this](const QString &t) { showmsg(t, this); };
@@ -41,14 +40,14 @@ Tsubtitle::Tsubtitle(QString settingsPath, LanguageSlot language, float scaleFac
     m_notebook = new QStackedWidget(this);
     m_notebook->setObjectName(QStringLiteral("Notebook1"));
     for (int i = 0; i < kKinds; ++i) {
-        m_combo->addItem(text(QStringLiteral("sComboBox1.Item%1").arg(i)));
-        auto *page = new QLabel(text(QStringLiteral("Notebook1.Page%1").arg(i)), m_notebook);
+        m_combo->addItem(QString());
+        auto *page = new QLabel(m_notebook);
         page->setWordWrap(true);
         page->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         page->setMargin(8);
         m_notebook->addWidget(page);
     }
-    m_button = new QPushButton(text(QStringLiteral("creattitle_btn.Caption")), this);
+    m_button = new QPushButton(this);
     m_button->setObjectName(QStringLiteral("creattitle_btn"));
     m_button->setMinimumHeight(30);
 
@@ -57,6 +56,7 @@ Tsubtitle::Tsubtitle(QString settingsPath, LanguageSlot language, float scaleFac
     layout->addWidget(m_notebook, 1);
     layout->addWidget(m_button);
     resize(360, 220);
+    retranslate();
 
     const IniFile settings(m_settingsPath);
     const int index = settings.readInteger(QStringLiteral("subtitle"), QStringLiteral("index"), 0);
@@ -64,6 +64,18 @@ Tsubtitle::Tsubtitle(QString settingsPath, LanguageSlot language, float scaleFac
     m_notebook->setCurrentIndex(m_combo->currentIndex());
     connect(m_combo, &QComboBox::currentIndexChanged, m_notebook, &QStackedWidget::setCurrentIndex);
     connect(m_button, &QPushButton::clicked, this, &Tsubtitle::creattitle_btnClick);
+}
+
+void Tsubtitle::retranslate()
+{
+    setWindowTitle(text(QStringLiteral("Tsubtitle.Caption")));
+    for (int i = 0; i < kKinds; ++i) {
+        m_combo->setItemText(i, text(QStringLiteral("sComboBox1.Item%1").arg(i)));
+        if (auto *page = qobject_cast<QLabel *>(m_notebook->widget(i)))
+            page->setText(text(QStringLiteral("Notebook1.Page%1").arg(i)));
+    }
+    if (m_button->isEnabled())
+        m_button->setText(text(QStringLiteral("creattitle_btn.Caption")));
 }
 
 QString Tsubtitle::text(const QString &id) const

@@ -32,6 +32,8 @@ public:
     MessageTable &texts() { return m_texts; }
 
     void creattitle_btnClick();
+    // Puts the table's texts on the controls (after a language pack changed them).
+    void retranslate();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -76,6 +76,7 @@ TEST_F(WindowList, AddingFillsTheColumnsAndEntersReady)
          {"add_btn", "run_btn", "del_btn", "clear_btn", "creattitle_btn", "option_btn"})
         EXPECT_TRUE(enabled(on)) << on;
     EXPECT_FALSE(enabled("stop_btn"));
+    EXPECT_FALSE(f.find("pause_btn")->isVisible());
     for (const char *shown : {"barx", "bary", "trcPreview", "sPageControl1"})
         EXPECT_TRUE(f.find(shown)->isVisible()) << shown;
     EXPECT_FALSE(f.find("sPanel3")->isVisible());

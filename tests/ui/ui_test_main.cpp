@@ -8,7 +8,8 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setlocale(LC_CTYPE, "C.UTF-8");
     marvane::ui::MarvaneApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,89 @@
+// The subtitle window: the kind list and its pages, the stored choice, and writing the files of
+// every entry from the main window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "base/inifile.h"
+#include "ui/joblistview.h"
+#include "ui/subtitledialog.h"
+#include "ui_fakes.h"
+#include "ui_fixtures.h"
+
+using namespace marvane;
+using namespace marvane::ui;
+
+TEST(SubtitleDialog, KindListTurnsThePagesAndTheChoiceIsStored)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("configx.ini"));
+    {
+        IniFile ini(settings);
+        ini.writeInteger(QStringLiteral("subtitle"), QStringLiteral("index"), 4);
+    }
+    QList<int> kinds;
+    QStringList shown;
+    Tsubtitle dialog(
+        settings, LanguageSlot::English, 1.5f, [&](int kind) { kinds.append(kind); }, nullptr,
+        [&](const QString &t) { shown.append(t); });
+    dialog.show();
+    EXPECT_EQ(dialog.sComboBox1()->count(), 6);
+    EXPECT_EQ(dialog.sComboBox1()->currentIndex(), 4);
+    EXPECT_EQ(dialog.Notebook1()->currentIndex(), 4);
+    EXPECT_EQ(dialog.sComboBox1()->height(), 30); // 20 x 1.5
+    dialog.sComboBox1()->setCurrentIndex(2);
+    EXPECT_EQ(dialog.Notebook1()->currentIndex(), 2);
+
+    QTest::mouseClick(dialog.creattitle_btn(), Qt::LeftButton);
+    EXPECT_EQ(kinds, QList<int>{2});
+    EXPECT_EQ(
+        IniFile(settings).readInteger(QStringLiteral("subtitle"), QStringLiteral("index"), -1), 2);
+    EXPECT_EQ(shown, QStringList{"Job finished.The subtitle file can be found in the original "
+                                 "video Folder."});
+    EXPECT_TRUE(dialog.creattitle_btn()->isEnabled());
+    EXPECT_EQ(dialog.creattitle_btn()->text(), QStringLiteral("Create subtitles"));
+
+    // A failing run still restores the button and shows the message, then the error goes on.
+    Tsubtitle failing(
+        settings, LanguageSlot::English, 1.0f, [](int) { throw std::runtime_error("disk full"); },
+        nullptr, [&](const QString &t) { shown.append(t); });
+    EXPECT_THROW(failing.creattitle_btnClick(), std::runtime_error);
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_TRUE(failing.creattitle_btn()->isEnabled());
+}
+
+TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
+{
+    WindowFixture f;
+    f.window->show();
+    const QString source = f.dir.filePath(QStringLiteral("trip.mp4"));
+    ASSERT_TRUE(
+        QFile::copy(uitest::cachedFixture(QStringLiteral("a.mp4"),
+                                          [](const QString &p) { return uitest::makeMp4(p); }),
+                    source));
+    // An older ".ass" goes when SRT is written.
+    QFile old(f.dir.filePath(QStringLiteral("trip.ass")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    f.window->addDroppedFiles({source});
+    ASSERT_EQ(f.window->lvFiles()->rowCount(), 1);
+
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<Tsubtitle *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->sComboBox1()->setCurrentIndex(2);
+        dialog->creattitle_btnClick();
+        dialog->accept();
+    });
+    f.prompts->messages.clear();
+    f.window->creattitle_btnClick();
+    EXPECT_TRUE(QFile::exists(f.dir.filePath(QStringLiteral("trip.srt"))));
+    EXPECT_FALSE(QFile::exists(f.dir.filePath(QStringLiteral("trip.ass"))));
+    EXPECT_EQ(f.prompts->messages.size(), 1); // the finished message only
+}
