@@ -439,3 +439,30 @@ TEST_F(EngineTest, OddSizeSourceWithoutAudio)
     EXPECT_TRUE(f->audioCodec.empty());
     EXPECT_NEAR(f->duration, 1.0, 0.2);
 }
+
+// A source stored turned (display matrix) is encoded upright, as the ffmpeg tool does.
+TEST_F(EngineTest, RotatedSourceIsTurnedUpright)
+{
+    const QString rotated = s_dir->filePath(QStringLiteral("rotated.mp4"));
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+             QStringLiteral("-i"), s_clip, QStringLiteral("-c"), QStringLiteral("copy"),
+             QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90"), rotated});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    Engine engine;
+    RunLog log;
+    record(engine, log);
+    QSize seen;
+    engine.setOnVideoOutputHook([&](HookInfo &info) { seen = info.bitmap->size(); });
+    const QString out = s_dir->filePath(QStringLiteral("upright.mp4"));
+    ASSERT_EQ(engine.SetOutput(engine.AddTask({rotated, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(waitForEnd(engine, log));
+    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    EXPECT_EQ(seen, QSize(240, 320));
+    const auto f = probe(out);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->width, 240);
+    EXPECT_EQ(f->height, 320);
+}

@@ -15,6 +15,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -524,7 +525,21 @@ void Transcoder::configureVideoChain(const AVFrame *frame)
             m_encPixFmt = static_cast<AVPixelFormat>(frame->format);
     }
 
-    std::string text = m_settings.filterChain();
+    // As the tool does by default, a picture stored turned is turned upright before the chain.
+    std::string text;
+    if (const uint8_t *matrix
+        = av_stream_get_side_data(m_inVideo, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+        const double theta = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+        const long turn = std::lround(theta - 360 * std::floor(theta / 360 + 0.9 / 360));
+        if (turn == 90)
+            text = "transpose=clock";
+        else if (turn == 180)
+            text = "hflip,vflip";
+        else if (turn == 270)
+            text = "transpose=cclock";
+    }
+    if (!m_settings.filterChain().empty())
+        text += (text.empty() ? "" : ",") + m_settings.filterChain();
     const auto append = [&text](const std::string &step) {
         if (!text.empty())
             text += ',';
