@@ -335,6 +335,10 @@ TEST_F(JobRunnerTest, StopDuringAnalysisStartsNoTask)
         EXPECT_EQ(r.outcome, TaskOutcome::Stopped);
     EXPECT_TRUE(QDir(m_out).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(runner.state(), JobRunner::State::Idle);
+    for (const TFileEntry &e : list.entries()) {
+        EXPECT_TRUE(e.StateText.isEmpty()); // no task began
+        EXPECT_TRUE(e.ProgressText.isEmpty());
+    }
     // The runner takes the next job.
     JobLog again;
     record(runner, again);

@@ -415,15 +415,14 @@ void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message)
         entry.StateText = text(msg::kError);
         break;
     case TaskOutcome::Stopped:
-        if (!entry.StateText.isEmpty() || m_run->rowTask[size_t(row)] >= 0)
+        // Only a task that had begun shows "Stopped"; one that never started stays blank.
+        if (entry.StateText == text(msg::kWaiting))
             entry.StateText = text(msg::kStopped);
         break;
     }
     TaskReport &report = m_reports[size_t(row)];
     report.outcome = outcome;
     report.message = message;
-    if (outcome != TaskOutcome::Finished && report.output.isEmpty())
-        report.output.clear();
     emit rowChanged(row);
     emit taskEnded(report);
 }
