@@ -20,6 +20,7 @@
 #include "ui/optionsdialog.h"
 #include "ui/shutdowndialog.h"
 #include "ui/skins_sliderhint.h"
+#include "ui/subtitledialog_texts.h"
 #include "ui/timecorrectionpanel.h"
 #include "ui/updatecheck.h"
 
@@ -172,12 +173,18 @@ void ShellServices::afterAdd()
     m_sliderHint->afterAdd();
 }
 
-std::optional<QStringList> ShellServices::exportPacks(const QString &folder, QString *error)
+std::map<QString, MessageTable> ShellServices::exportTables()
 {
     if (m_prepareExport)
         m_prepareExport();
     m_dispatcher.addBuiltinTable(QStringLiteral("Tshutdown_frm"), shutdownDialogTexts());
-    return exportLanguagePacks(m_dispatcher.builtinTables(), folder, error);
+    m_dispatcher.addBuiltinTable(QStringLiteral("Tsubtitle"), subtitleDialogTexts());
+    return m_dispatcher.builtinTables();
+}
+
+std::optional<QStringList> ShellServices::exportPacks(const QString &folder, QString *error)
+{
+    return exportLanguagePacks(exportTables(), folder, error);
 }
 
 void ShellServices::exportCommand()

@@ -56,6 +56,8 @@ public:
     void afterAdd();
     // Before exporting, create the windows whose tables are not linked yet (they link themselves).
     void setExportPreparer(std::function<void()> prepare) { m_prepareExport = std::move(prepare); }
+    // Every table the packs cover: those linked so far and those of windows opened on demand.
+    std::map<QString, MessageTable> exportTables();
     // Writes the language packs of every linked table into folder; the files written, or a reason.
     std::optional<QStringList> exportPacks(const QString &folder, QString *error);
 

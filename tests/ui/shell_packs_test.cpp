@@ -86,8 +86,7 @@ TEST(ShippedPacks, Regenerate)
         GTEST_SKIP() << "set MARVANE_REGENERATE_PACKS to a folder to write the packs";
     QTemporaryDir none;
     ShellFixture s(none.path());
-    std::map<QString, MessageTable> tables = s.services->dispatcher().builtinTables();
-    tables["Tshutdown_frm"] = shutdownDialogTexts();
+    std::map<QString, MessageTable> tables = s.services->exportTables();
     int filled = 0;
     for (auto &[name, table] : tables)
         for (auto &[id, texts] : table.entries())
