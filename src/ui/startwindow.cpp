@@ -17,7 +17,10 @@
 #include "ui/mainwindow.h"
 #include "ui/messagedialog.h"
 #include "ui/optionsdialog.h"
+#include "ui/prompts.h"
+#include "ui/runcontrol.h"
 #include "ui/shellservices.h"
+#include "ui/shutdowndialog.h"
 #include "ui/splash.h"
 #include "ui/subtitledialog.h"
 
@@ -76,6 +79,7 @@ int runWindow(int argc, char **argv)
     QCoreApplication::processEvents();
 
     MainWindowEnvironment env;
+    env.prompts = std::make_shared<DialogPrompts>();
     env.settingsPath = location.settingsPath;
     env.programFolder = folder;
     env.chineseEdition = edition == Edition::Chinese;
@@ -102,6 +106,17 @@ int runWindow(int argc, char **argv)
         shell.linkWindow(QStringLiteral("Tsubtitle"), &dialog->texts(), dialog,
                          [dialog] { dialog->retranslate(); });
     });
+
+    // The run, pause and stop buttons, and the power-off after a job.
+    RunnerEnvironment runnerEnvironment;
+    runnerEnvironment.dataFolder = location.dataFolder;
+    runnerEnvironment.language = LanguageDispatcher::kShownSlot;
+    RunControl run(window, options, env.prompts, runnerEnvironment);
+    run.shutdown().setLanguage(LanguageDispatcher::kShownSlot);
+    run.shutdown().setWindowLinker(
+        [&shell](Tshutdown_frm &countdown) { shell.linkShutdownWindow(countdown); });
+    run.shutdown().setPowerOffAction(ShutdownAfterRun::powerOffAction(
+        location.settingsPath, [](int code) { QCoreApplication::exit(code); }));
 
     window.show();
     delete splash; // the splash lives until the main window first shows

@@ -1,0 +1,178 @@
+// Running a job from the window: the running look, the progress and state columns, status panel 3,
+// the return to Ready, Stop, and the power-off countdown after a run that ended by itself.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/poweroff.h"
+#include "ui/joblistview.h"
+#include "ui/notices.h"
+#include "ui/optionsdialog.h"
+#include "ui/runcontrol.h"
+#include "ui/shutdowndialog.h"
+#include "ui_fakes.h"
+#include "ui_fixtures.h"
+
+using namespace marvane;
+using namespace marvane::ui;
+
+namespace {
+
+class RunFromWindow : public ::testing::Test
+{
+protected:
+    static QString clip(const char *name, double seconds)
+    {
+        const QString n = QLatin1String(name);
+        const QString path = uitest::cachedFixture(
+            n, [seconds](const QString &out) { return uitest::makeMp4(out, seconds); });
+        EXPECT_FALSE(path.isEmpty()) << name;
+        return path;
+    }
+
+    void SetUp() override
+    {
+        qputenv("MARVANE_DATA_DIR", f.dir.path().toUtf8());
+        options = std::make_unique<Toption_frm>(f.window.get());
+        OptionsPrompts prompts = OptionsPrompts::standard();
+        prompts.showMessage
+            = [this](QWidget *, const QString &text) { f.prompts->messages.append(text); };
+        options->setPrompts(prompts);
+        OptionsContext context;
+        context.settingsPath = f.dir.filePath(QStringLiteral("configx.ini"));
+        options->setContext(context);
+        options->loadconfig(true);
+        Options o = options->options();
+        o.outputFormat = QStringLiteral("MP4(H264)");
+        o.outputFolder = f.dir.filePath(QStringLiteral("out"));
+        options->setOptions(o);
+        options->saveconfig();
+        f.window->setOptionsWindow(options.get());
+
+        RunnerEnvironment env;
+        env.dataFolder = f.dir.path();
+        env.language = LanguageSlot::English;
+        run = std::make_unique<RunControl>(*f.window, *options, f.prompts, env);
+        f.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    }
+    void TearDown() override { qunsetenv("MARVANE_DATA_DIR"); }
+
+    QString cell(int row, int column) const { return f.window->lvFiles()->cell(row, column); }
+    QCheckBox *box() const { return f.find<QCheckBox>("checkbox1"); }
+    QPushButton *button(const char *name) const { return f.find<QPushButton>(name); }
+    bool waitForIdle(int ms = 60000)
+    {
+        return QTest::qWaitFor(
+            [&] { return button("run_btn")->isVisible() && button("run_btn")->isEnabled(); }, ms);
+    }
+
+    WindowFixture f;
+    std::unique_ptr<Toption_frm> options;
+    std::unique_ptr<RunControl> run;
+};
+
+TEST_F(RunFromWindow, ShortJobRunsToFinishedAndReturnsToReady)
+{
+    // Long enough for the engine's progress reports (every 1.5 s) to reach the status bar.
+    f.window->addDroppedFiles({clip("run20.mp4", 20.0)});
+    ASSERT_EQ(f.window->lvFiles()->rowCount(), 1);
+    EXPECT_FALSE(box()->isVisible());
+    QSignalSpy idle(&run->runner(), &JobRunner::idle);
+    f.window->close_all_popmsg(); // the add operation's tips
+
+    button("run_btn")->click();
+    // The running look.
+    EXPECT_FALSE(button("run_btn")->isVisible());
+    EXPECT_TRUE(button("stop_btn")->isEnabled());
+    EXPECT_TRUE(button("pause_btn")->isVisible());
+    EXPECT_TRUE(box()->isVisible());
+
+    ASSERT_TRUE(idle.wait(60000));
+    EXPECT_EQ(cell(0, JobListView::ColState), "Finished");
+    EXPECT_EQ(cell(0, JobListView::ColProgress), "100%");
+    EXPECT_TRUE(f.window->statusText(3).startsWith("Elapsed:"))
+        << f.window->statusText(3).toStdString();
+    EXPECT_TRUE(waitForIdle());
+    EXPECT_FALSE(box()->isVisible());
+    EXPECT_FALSE(button("stop_btn")->isEnabled());
+    EXPECT_EQ(f.window->lvFiles()->toolTip(), f.window->text("ID_listhint2"));
+    ASSERT_EQ(f.window->notices().openCount(), 1);
+    EXPECT_EQ(run->runner().reports().at(0).outcome, TaskOutcome::Finished);
+    const QString output = run->runner().reports().at(0).output;
+    EXPECT_TRUE(QFile::exists(output));
+    // Double-click plays the output, the output-folder button reveals it.
+    f.window->lvFiles()->selectRow(0);
+    f.window->lvFilesDblClick();
+    EXPECT_TRUE(f.desktop->opened.contains(output)) << f.desktop->opened.join('|').toStdString();
+    f.window->output_btnClick();
+    EXPECT_TRUE(f.desktop->revealed.contains(output));
+    EXPECT_TRUE(f.prompts->messages.isEmpty()) << f.prompts->messages.join('|').toStdString();
+}
+
+TEST_F(RunFromWindow, StopGivesStoppedAndNoCountdown)
+{
+    f.window->addDroppedFiles({clip("run20.mp4", 20.0)});
+    int countdowns = 0;
+    QObject::connect(&run->shutdown(), &ShutdownAfterRun::countdownShown,
+                     [&](Tshutdown_frm *window) {
+                         ++countdowns;
+                         QTimer::singleShot(0, window, &Tshutdown_frm::sButton1Click);
+                     });
+    run->shutdown().Timer1->setInterval(10);
+    // Stop as soon as the first frame is encoded.
+    QObject::connect(&run->runner(), &JobRunner::rowChanged, f.window.get(), [&] {
+        if (!cell(0, JobListView::ColState).isEmpty() && button("stop_btn")->isEnabled())
+            button("stop_btn")->click();
+    });
+    button("run_btn")->click();
+    box()->setChecked(true);
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(cell(0, JobListView::ColState), "Stopped");
+    QTest::qWait(200);
+    EXPECT_EQ(countdowns, 0);
+    EXPECT_FALSE(box()->isVisible());
+}
+
+TEST_F(RunFromWindow, FinishedRunWithTheBoxTickedCountsDownAndPowersOff)
+{
+    const QString mark = f.dir.filePath(QStringLiteral("powered-off"));
+    qputenv(PowerOff::kCommandVariable, QStringLiteral("touch \"%1\"").arg(mark).toUtf8());
+    run->shutdown().setPowerOffAction(ShutdownAfterRun::powerOffAction(
+        f.dir.filePath(QStringLiteral("configx.ini")), [&](int code) { f.exits.append(code); }));
+    run->shutdown().Timer1->setInterval(10);
+    QStringList counts;
+    QObject::connect(&run->shutdown(), &ShutdownAfterRun::countdownShown,
+                     [&](Tshutdown_frm *window) {
+                         QTimer::singleShot(0, window, [window, &counts] {
+                             while (window->isVisible()) {
+                                 window->Timer1Timer();
+                                 counts.append(window->Label1->text().section(' ', -2, -2));
+                             }
+                         });
+                     });
+    QSignalSpy closed(&run->shutdown(), &ShutdownAfterRun::countdownClosed);
+    f.window->addDroppedFiles({clip("run1.mp4", 1.0)});
+    f.window->close_all_popmsg(); // the add operation's tips
+    button("run_btn")->click();
+    box()->setChecked(true);
+    ASSERT_TRUE(closed.wait(60000));
+    qunsetenv(PowerOff::kCommandVariable);
+    EXPECT_EQ(cell(0, JobListView::ColState), "Finished");
+    EXPECT_EQ(counts.value(0), "14");
+    EXPECT_EQ(counts.value(counts.size() - 1), "0");
+    EXPECT_TRUE(QFile::exists(mark));
+    EXPECT_EQ(f.exits, QList<int>{0});
+    EXPECT_EQ(f.window->notices().openCount(), 0); // no "Job finished." with the box ticked
+}
+
+} // namespace
