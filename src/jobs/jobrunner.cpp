@@ -113,6 +113,11 @@ JobRunner::JobRunner(JobList &list, RunnerEnvironment environment, QObject *pare
     connect(&m_idleTimer, &QTimer::timeout, this, &JobRunner::returnToIdle);
 }
 
+void JobRunner::setProgressInterval(int milliseconds)
+{
+    m_engine->setProgressInterval(milliseconds);
+}
+
 JobRunner::~JobRunner()
 {
     // The engine's workers may still call the hook: end them before the hook goes.

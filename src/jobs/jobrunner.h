@@ -91,6 +91,8 @@ public:
 
     void setEnvironment(const RunnerEnvironment &environment) { m_env = environment; }
     const RunnerEnvironment &environment() const { return m_env; }
+    // How often the engine reports progress (1500 ms unless changed).
+    void setProgressInterval(int milliseconds);
 
     // Checks the output folder, the format and the batch, then prepares one task per row (one
     // row per event-loop turn, so that Stop can come in between) and starts the engine.

@@ -83,7 +83,8 @@ protected:
 
 TEST_F(RunFromWindow, ShortJobRunsToFinishedAndReturnsToReady)
 {
-    // Long enough for the engine's progress reports (every 1.5 s) to reach the status bar.
+    // Frequent progress reports, so that the status bar shows them however fast the machine is.
+    run->runner().setProgressInterval(10);
     f.window->addDroppedFiles({clip("run20.mp4", 20.0)});
     ASSERT_EQ(f.window->lvFiles()->rowCount(), 1);
     EXPECT_FALSE(box()->isVisible());
