@@ -36,13 +36,6 @@ std::optional<DateParts> parse(const std::vector<uint8_t> &data)
     return parseMdpm(data.data(), data.size());
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 } // namespace
 
 TEST(MdpmReader, ReadsDateAndTimeTags)
@@ -142,12 +135,12 @@ TEST(ModdReader, FollowsThePlistPathAndRefusesEverythingElse)
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    writeFile(dir.filePath("MAH01234.MP4"), "x");
-    writeFile(dir.filePath("MAH01234.MODD"), good);
+    writeAll(dir.filePath("MAH01234.MP4"), "x");
+    writeAll(dir.filePath("MAH01234.MODD"), good);
     const auto fromFile = readModd(dir.filePath("MAH01234.MP4"));
     ASSERT_TRUE(fromFile);
-    writeFile(dir.filePath("B.MP4"), "x");
-    writeFile(dir.filePath("B.MP4.modd"), good);
+    writeAll(dir.filePath("B.MP4"), "x");
+    writeAll(dir.filePath("B.MP4.modd"), good);
     EXPECT_TRUE(readModd(dir.filePath("B.MP4")));
     EXPECT_FALSE(readModd(dir.filePath("C.MP4")));
 }
@@ -156,7 +149,7 @@ TEST(SideFile, FoundWhateverTheCaseOfItsName)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    writeFile(dir.filePath("MOV001.MOI"), "x");
+    writeAll(dir.filePath("MOV001.MOI"), "x");
     const auto found = findSideFile(replaceExtension(dir.filePath("MOV001.MOD"), ".moi"));
     ASSERT_TRUE(found);
     EXPECT_EQ(QFileInfo(*found).fileName(), "MOV001.MOI");

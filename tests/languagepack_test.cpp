@@ -19,14 +19,6 @@ using namespace marvane;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 std::map<QString, MessageTable> sampleTables()
 {
     std::map<QString, MessageTable> tables;
@@ -90,9 +82,9 @@ TEST(Edition, MarkerTableAndWhatItSelects)
     for (const Case &c : cases) {
         QTemporaryDir dir;
         if (c.cn)
-            writeFile(dir.filePath(kChineseMarkerFile), "");
+            writeAll(dir.filePath(kChineseMarkerFile), "");
         if (c.en)
-            writeFile(dir.filePath(kEnglishMarkerFile), "x");
+            writeAll(dir.filePath(kEnglishMarkerFile), "x");
         EXPECT_EQ(editionFromMarkers(dir.path()), c.edition) << c.cn << c.en;
     }
     EXPECT_EQ(defaultLanguageName(Edition::Chinese), "中文简体");
@@ -114,15 +106,15 @@ TEST(LanguagePacks, DiscoveryWalksSubfoldersAndNeedsAName)
 {
     QTemporaryDir dir;
     const QString langs = dir.filePath("Languages");
-    writeFile(langs + "/Deutsch.INI", "; comment\n\n\n[Language]\nname=Deutsch\n");
-    writeFile(langs + "/more/English.ini", "[Language]\nname=English\n");
-    writeFile(langs + "/noname.ini", "[Language]\n[Strings]\nabc=x\n");
-    writeFile(langs + "/emptyname.ini", "[Language]\nname=\n");
-    writeFile(langs + "/readme.txt", "[Language]\nname=Readme\n");
+    writeAll(langs + "/Deutsch.INI", "; comment\n\n\n[Language]\nname=Deutsch\n");
+    writeAll(langs + "/more/English.ini", "[Language]\nname=English\n");
+    writeAll(langs + "/noname.ini", "[Language]\n[Strings]\nabc=x\n");
+    writeAll(langs + "/emptyname.ini", "[Language]\nname=\n");
+    writeAll(langs + "/readme.txt", "[Language]\nname=Readme\n");
     const char16_t utf16[] = u"[Language]\r\nname=中文繁體\r\n";
-    writeFile(langs + "/utf16.ini",
-              QByteArray("\xFF\xFE", 2)
-                  + QByteArray(reinterpret_cast<const char *>(utf16), sizeof utf16 - 2));
+    writeAll(langs + "/utf16.ini",
+             QByteArray("\xFF\xFE", 2)
+                 + QByteArray(reinterpret_cast<const char *>(utf16), sizeof utf16 - 2));
 
     const QList<PackEntry> packs = findLanguagePacks(langs);
     const QList<PackEntry> expected{{"Deutsch", langs + "/Deutsch.INI"},
@@ -183,8 +175,8 @@ TEST(LanguagePacks, ExportWritesOnePackPerSlotThatReadsBack)
     EXPECT_FALSE(text.contains("ID_10"));
 
     // Lines that are no scrambled identifier are counted and skipped; the rest still reads.
-    writeFile(dir.filePath("out/broken.ini"),
-              text.toUtf8() + "\n[Strings]\nnot scrambled=x\n!!!!=y\nno equals sign\n");
+    writeAll(dir.filePath("out/broken.ini"),
+             text.toUtf8() + "\n[Strings]\nnot scrambled=x\n!!!!=y\nno equals sign\n");
     const auto broken = readLanguagePack(dir.filePath("out/broken.ini"));
     ASSERT_TRUE(broken.has_value());
     EXPECT_EQ(broken->unreadableLines, 2);
@@ -194,7 +186,7 @@ TEST(LanguagePacks, ExportWritesOnePackPerSlotThatReadsBack)
 TEST(LanguagePacks, ExportReportsAnUnwritableFolder)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("file"), "x");
+    writeAll(dir.filePath("file"), "x");
     QString error;
     EXPECT_FALSE(exportLanguagePacks(sampleTables(), dir.filePath("file/sub"), &error));
     EXPECT_FALSE(error.isEmpty());

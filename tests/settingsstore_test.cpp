@@ -17,20 +17,6 @@ using namespace marvane;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // A settings file in a temporary folder on a described machine: the home folder, a second disk
 // with the most space, a USB stick and a network share.
 class SettingsStoreTest : public ::testing::Test

@@ -148,12 +148,6 @@ std::vector<SubtitleFile> build(SubtitleKind kind, std::optional<int64_t> durati
     return buildSubtitleFiles(kind, source(durationUs), testStamp(), {fixedRegion(), false});
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool touch(const QString &path, const QByteArray &bytes = "old")
 {
     QFile f(path);
