@@ -24,11 +24,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "jobs/decoder.h"
+#include "av/decoder.h"
+#include "batch/addfiles.h"
+#include "batch/joblist.h"
 #include "jobs/outputprofile.h"
 #include "jobs/profilesource.h"
-#include "media/addfiles.h"
-#include "media/joblist.h"
 #include "settings/settingsstore.h"
 
 using namespace marvane;

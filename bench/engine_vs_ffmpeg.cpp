@@ -24,8 +24,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
-#include "jobs/engine.h"
-#include "jobs/engineoptions.h"
+#include "engine/engine.h"
+#include "engine/engineoptions.h"
 #include "jobs/outputprofile.h"
 
 extern char **environ;

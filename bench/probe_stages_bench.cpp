@@ -8,10 +8,10 @@
 
 #include <QString>
 
-#include "jobs/decoder.h"
-#include "media/addfiles.h"
+#include "av/decoder.h"
+#include "av/mediainfo_report.h"
+#include "batch/addfiles.h"
 #include "media/mdpm_reader.h"
-#include "media/mediainfo_report.h"
 
 namespace {
 

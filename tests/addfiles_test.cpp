@@ -1,4 +1,4 @@
-#include "media/addfiles.h"
+#include "batch/addfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "jobs/decoder.h"
+#include "av/decoder.h"
 
 #include <gtest/gtest.h>
 

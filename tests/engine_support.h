@@ -21,8 +21,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "jobs/engine.h"
-#include "jobs/libav_handles.h"
+#include "av/libav_handles.h"
+#include "engine/engine.h"
 
 namespace enginetest {
 

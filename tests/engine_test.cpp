@@ -1,4 +1,4 @@
-#include "jobs/engine.h"
+#include "engine/engine.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "jobs/engineoptions.h"
+#include "engine/engineoptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "media/joblist.h"
+#include "batch/joblist.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "batch/addfiles.h"
+#include "batch/joblist.h"
 #include "engine_support.h"
 #include "jobs/jobrunner_messages.h"
-#include "media/addfiles.h"
-#include "media/joblist.h"
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "media/media_messages.h"
+#include "batch/batch_messages.h"
 #include "test_support.h"
 
 using namespace marvane;

@@ -1,4 +1,4 @@
-#include "stamp/stamphook.h"
+#include "jobs/stamphook.h"
 
 #include <cstdlib>
 #include <map>
@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "jobs/jobrunner_debuglog.h"
+#include "base/debuglog.h"
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"

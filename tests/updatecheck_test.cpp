@@ -1,4 +1,4 @@
-#include "platform/updatecheck.h"
+#include "update/updatecheck.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "base/inifile.h"
 #include "i18n/languagedispatcher.h"
-#include "platform/updatefile.h"
-#include "platform/updateserverrace.h"
+#include "update/updatefile.h"
+#include "update/updateserverrace.h"
 
 using namespace marvane;
 

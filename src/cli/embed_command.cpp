@@ -23,12 +23,12 @@ extern "C" {
 }
 
 #include "base/inifile.h"
+#include "batch/addfiles.h"
+#include "batch/batch_messages.h"
+#include "batch/joblist.h"
 #include "jobs/jobrunner.h"
 #include "jobs/jobrunner_messages.h"
 #include "jobs/jobrunner_progress.h"
-#include "media/addfiles.h"
-#include "media/joblist.h"
-#include "media/media_messages.h"
 #include "platform/datafolder.h"
 #include "platform/timezone.h"
 #include "settings/settingsstore.h"

@@ -9,8 +9,8 @@ extern "C" {
 #include <QFileInfo>
 
 #include "base/inifile.h"
-#include "media/addfiles.h"
-#include "media/joblist.h"
+#include "batch/addfiles.h"
+#include "batch/joblist.h"
 #include "platform/timezone.h"
 
 namespace marvane::cli {

@@ -8,8 +8,8 @@
 #include <QJsonObject>
 
 #include "base/inifile.h"
+#include "batch/addfiles.h"
 #include "i18n/edition.h"
-#include "media/addfiles.h"
 #include "platform/timezone.h"
 #include "settings/settingsstore.h"
 #include "subtitles/subtitlewriter.h"

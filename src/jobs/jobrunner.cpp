@@ -9,16 +9,16 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "jobs/decoder.h"
-#include "jobs/engine.h"
+#include "av/decoder.h"
+#include "batch/joblist.h"
+#include "engine/engine.h"
 #include "jobs/jobrunner_messages.h"
 #include "jobs/jobrunner_progress.h"
 #include "jobs/outputprofile.h"
 #include "jobs/profilesource.h"
+#include "jobs/stamphook.h"
 #include "media/dvreader_pool.h"
-#include "media/joblist.h"
 #include "platform/datafolder.h"
-#include "stamp/stamphook.h"
 #include "stamp/stampstyle.h"
 
 namespace marvane {

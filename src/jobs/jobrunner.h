@@ -18,9 +18,9 @@
 #include <QString>
 #include <QTimer>
 
+#include "base/debuglog.h"
+#include "engine/enginetypes.h"
 #include "i18n/messages.h"
-#include "jobs/enginetypes.h"
-#include "jobs/jobrunner_debuglog.h"
 #include "settings/options.h"
 
 namespace marvane {

@@ -2,7 +2,7 @@
 // Fills the output profile's view of a source from its job-list entry and the decoder that has
 // the file open. Owner thread only.
 
-#include "jobs/decoder.h"
+#include "av/decoder.h"
 #include "jobs/outputprofile.h"
 #include "media/fileentry.h"
 

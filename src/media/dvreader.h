@@ -10,8 +10,8 @@
 
 #include <QString>
 
+#include "av/libav_handles.h"
 #include "base/datetime.h"
-#include "jobs/libav_handles.h"
 
 namespace marvane {
 

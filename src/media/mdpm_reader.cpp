@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "jobs/libav_handles.h"
+#include "av/libav_handles.h"
 
 namespace marvane {
 

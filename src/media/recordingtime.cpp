@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "batch/batch_messages.h"
 #include "media/filename_reader.h"
 #include "media/mdpm_reader.h"
-#include "media/media_messages.h"
 #include "media/modd_reader.h"
 #include "media/moi_reader.h"
 #include "media/report_time_reader.h"

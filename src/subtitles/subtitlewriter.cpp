@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "jobs/decoder.h"
+#include "av/decoder.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
 

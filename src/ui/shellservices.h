@@ -13,7 +13,7 @@
 #include "i18n/edition.h"
 #include "i18n/languagedispatcher.h"
 #include "i18n/messages.h"
-#include "ui/skins.h"
+#include "ui/common/skins.h"
 
 namespace marvane::ui {
 

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "platform/updatecheck.h"
+#include "update/updatecheck.h"
 
 class QAction;
 class QWidget;

@@ -13,8 +13,8 @@
 #include "base/inifile.h"
 #include "media/fileentry.h"
 #include "stamp/timeformat.h"
-#include "ui/joblistview.h"
-#include "ui/timecorrectionpanel.h"
+#include "ui/mainwindow/joblistview.h"
+#include "ui/mainwindow/timecorrectionpanel.h"
 #include "ui_fakes.h"
 #include "ui_fixtures.h"
 

@@ -8,8 +8,8 @@
 
 #include "base/inifile.h"
 #include "settings/settingsstore.h"
-#include "ui/joblistview.h"
-#include "ui/previewview.h"
+#include "ui/mainwindow/joblistview.h"
+#include "ui/mainwindow/previewview.h"
 #include "ui_fakes.h"
 #include "ui_fixtures.h"
 

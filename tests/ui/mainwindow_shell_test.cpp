@@ -10,9 +10,9 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "ui/formlayout.h"
-#include "ui/joblistview.h"
-#include "ui/messagedialog.h"
+#include "ui/common/formlayout.h"
+#include "ui/common/messagedialog.h"
+#include "ui/mainwindow/joblistview.h"
 #include "ui_fakes.h"
 
 using namespace marvane::ui;

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ui/formlayout.h"
-#include "ui/notices.h"
+#include "ui/common/formlayout.h"
+#include "ui/common/notices.h"
 #include "ui_fakes.h"
 
 using namespace marvane::ui;

@@ -20,10 +20,10 @@
 
 #include "base/inifile.h"
 #include "settings/settingsstore.h"
-#include "ui/optionsdialog.h"
-#include "ui/optionsdialog_colorbox.h"
-#include "ui/optionsdialog_rules.h"
-#include "ui/optionsdialog_sample.h"
+#include "ui/options/optionsdialog.h"
+#include "ui/options/optionsdialog_colorbox.h"
+#include "ui/options/optionsdialog_rules.h"
+#include "ui/options/optionsdialog_sample.h"
 
 using namespace marvane;
 using namespace marvane::ui;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/previewmath.h"
+#include "ui/mainwindow/previewmath.h"
 
 using namespace marvane::ui;
 

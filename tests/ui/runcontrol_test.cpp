@@ -14,11 +14,11 @@
 #include <QTimer>
 
 #include "platform/poweroff.h"
-#include "ui/joblistview.h"
-#include "ui/notices.h"
-#include "ui/optionsdialog.h"
-#include "ui/runcontrol.h"
-#include "ui/shutdowndialog.h"
+#include "ui/common/notices.h"
+#include "ui/dialogs/shutdowndialog.h"
+#include "ui/mainwindow/joblistview.h"
+#include "ui/mainwindow/runcontrol.h"
+#include "ui/options/optionsdialog.h"
 #include "ui_fakes.h"
 #include "ui_fixtures.h"
 

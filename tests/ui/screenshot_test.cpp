@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <QTest>
 
-#include "ui/joblistview.h"
+#include "ui/mainwindow/joblistview.h"
 #include "ui_fakes.h"
 #include "ui_fixtures.h"
 

@@ -16,9 +16,9 @@
 #include <QTimer>
 
 #include "base/inifile.h"
-#include "ui/languagemenu.h"
-#include "ui/notices.h"
-#include "ui/shutdowndialog.h"
+#include "ui/common/languagemenu.h"
+#include "ui/common/notices.h"
+#include "ui/dialogs/shutdowndialog.h"
 #include "ui_fakes.h"
 
 using namespace marvane;

@@ -13,12 +13,12 @@
 #include <QTest>
 
 #include "i18n/languagepack.h"
-#include "ui/aboutwindow.h"
-#include "ui/languagemenu.h"
-#include "ui/optionsdialog.h"
+#include "ui/common/languagemenu.h"
+#include "ui/common/skins_sliderhint.h"
+#include "ui/dialogs/aboutwindow.h"
+#include "ui/dialogs/shutdowndialog.h"
+#include "ui/options/optionsdialog.h"
 #include "ui/shellservices.h"
-#include "ui/shutdowndialog.h"
-#include "ui/skins_sliderhint.h"
 #include "ui_fakes.h"
 
 using namespace marvane;

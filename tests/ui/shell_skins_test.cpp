@@ -1,6 +1,6 @@
 // Skins, the slider balloon hint and the about window.
 
-#include "ui/skins.h"
+#include "ui/common/skins.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "base/inifile.h"
-#include "ui/aboutwindow.h"
-#include "ui/skins_sliderhint.h"
+#include "ui/common/skins_sliderhint.h"
+#include "ui/dialogs/aboutwindow.h"
 
 using namespace marvane;
 using namespace marvane::ui;

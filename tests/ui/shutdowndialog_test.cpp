@@ -13,7 +13,7 @@
 
 #include "base/inifile.h"
 #include "platform/poweroff.h"
-#include "ui/shutdowndialog.h"
+#include "ui/dialogs/shutdowndialog.h"
 
 using namespace marvane;
 using namespace marvane::ui;

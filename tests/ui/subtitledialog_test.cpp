@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "base/inifile.h"
-#include "ui/joblistview.h"
-#include "ui/subtitledialog.h"
+#include "ui/dialogs/subtitledialog.h"
+#include "ui/mainwindow/joblistview.h"
 #include "ui_fakes.h"
 #include "ui_fixtures.h"
 

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "platform/desktop.h"
-#include "ui/mainwindow.h"
-#include "ui/prompts.h"
+#include "ui/common/prompts.h"
+#include "ui/mainwindow/mainwindow.h"
 
 struct FakePrompts : marvane::ui::Prompts
 {

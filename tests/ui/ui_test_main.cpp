@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/application.h"
+#include "ui/common/application.h"
 
 int main(int argc, char **argv)
 {

@@ -1,0 +1,268 @@
+#include "av/decoder.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace marvane {
+
+bool Decoder::LoadFile(const QString &fileName)
+{
+    CloseFile();
+    const QByteArray path = fileName.toUtf8();
+    const QByteArray format = m_forceFormat.toUtf8();
+    int rc = 0;
+    av::FormatInputPtr ctx
+        = av::openInput(path.constData(), format.isEmpty() ? nullptr : format.constData(), &rc);
+    if (!ctx) {
+        m_lastError = QString::fromStdString(av::errorText(rc));
+        return false;
+    }
+    // Describing streams needs a frame or two per decoder: one thread each is plenty, and it spares
+    // the start-up of a thread pool per stream.
+    std::vector<AVDictionary *> streamOptions(ctx->nb_streams, nullptr);
+    for (AVDictionary *&opts : streamOptions)
+        av_dict_set(&opts, "threads", "1", 0);
+    rc = avformat_find_stream_info(ctx.get(), streamOptions.data());
+    // The call may have replaced the dictionaries; free whatever it left.
+    for (AVDictionary *opts : streamOptions)
+        av::DictionaryPtr{opts};
+    if (rc < 0) {
+        m_lastError = QString::fromStdString(av::errorText(rc));
+        return false;
+    }
+    m_format = std::move(ctx);
+    m_fileName = fileName;
+    m_lastError.clear();
+    return true;
+}
+
+void Decoder::CloseFile()
+{
+    m_scaler.reset();
+    m_videoDecoder.reset();
+    m_frame.reset();
+    m_packet.reset();
+    m_videoIndex = -1;
+    m_haveFrame = false;
+    m_inputEnded = false;
+    m_seekTarget = AV_NOPTS_VALUE;
+    m_lastFramePts = -1;
+    m_format.reset();
+    m_fileName.clear();
+}
+
+QString Decoder::FormatName() const
+{
+    if (!m_format || !m_format->iformat)
+        return {};
+    return QString::fromUtf8(m_format->iformat->name);
+}
+
+int Decoder::countStreams(AVMediaType type) const
+{
+    if (!m_format)
+        return 0;
+    int n = 0;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i)
+        if (m_format->streams[i]->codecpar->codec_type == type)
+            ++n;
+    return n;
+}
+
+int Decoder::AudioStreamCount() const
+{
+    return countStreams(AVMEDIA_TYPE_AUDIO);
+}
+
+int Decoder::VideoStreamCount() const
+{
+    return countStreams(AVMEDIA_TYPE_VIDEO);
+}
+
+TFileStreamInfo Decoder::FileStreamInfo() const
+{
+    TFileStreamInfo info;
+    if (!m_format)
+        return info;
+    if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
+        info.Duration = av_rescale_q(m_format->duration, AV_TIME_BASE_Q, AVRational{1, 1000000});
+    info.BitRate = m_format->bit_rate > 0 ? m_format->bit_rate : 0;
+    return info;
+}
+
+TVideoStreamInfo Decoder::FirstVideoStreamInfo() const
+{
+    TVideoStreamInfo info;
+    if (!m_format)
+        return info;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const AVStream *st = m_format->streams[i];
+        // Cover art rides in a video stream but is no footage.
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO
+            || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        info.StreamIndex = int(i);
+        info.CodecName = QString::fromUtf8(avcodec_get_name(st->codecpar->codec_id));
+        info.Width = st->codecpar->width;
+        info.Height = st->codecpar->height;
+        AVRational rate = st->avg_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0)
+            rate = st->r_frame_rate;
+        if (rate.num > 0 && rate.den > 0) {
+            info.FrameRateNum = rate.num;
+            info.FrameRateDen = rate.den;
+        }
+        return info;
+    }
+    return info;
+}
+
+TAudioStreamInfo Decoder::AudioStreamInfo(int streamIndex) const
+{
+    TAudioStreamInfo info;
+    if (!m_format || streamIndex < 0 || unsigned(streamIndex) >= m_format->nb_streams)
+        return info;
+    const AVCodecParameters *par = m_format->streams[streamIndex]->codecpar;
+    if (par->codec_type != AVMEDIA_TYPE_AUDIO)
+        return info;
+    info.CodecName = QString::fromUtf8(avcodec_get_name(par->codec_id));
+    info.BitRate = par->bit_rate;
+    info.Channels = par->ch_layout.nb_channels;
+    info.SampleRate = par->sample_rate;
+    return info;
+}
+
+int64_t Decoder::startTime() const
+{
+    return m_format && m_format->start_time != AV_NOPTS_VALUE ? m_format->start_time : 0;
+}
+
+bool Decoder::openVideoDecoder()
+{
+    if (m_videoDecoder)
+        return true;
+    if (!m_format)
+        return false;
+    const TVideoStreamInfo video = FirstVideoStreamInfo();
+    if (video.StreamIndex < 0) {
+        m_lastError = QStringLiteral("no video stream");
+        return false;
+    }
+    const AVStream *st = m_format->streams[video.StreamIndex];
+    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!codec) {
+        m_lastError = QStringLiteral("no decoder for the video stream");
+        return false;
+    }
+    av::CodecContextPtr dec = av::makeCodecContext(codec);
+    if (!dec)
+        return false;
+    int rc = avcodec_parameters_to_context(dec.get(), st->codecpar);
+    if (rc >= 0) {
+        dec->pkt_timebase = st->time_base;
+        AVDictionary *opts = nullptr;
+        av_dict_set(&opts, "threads", "auto", 0);
+        rc = avcodec_open2(dec.get(), codec, &opts);
+        av_dict_free(&opts);
+    }
+    if (rc < 0) {
+        m_lastError = QString::fromStdString(av::errorText(rc));
+        return false;
+    }
+    m_frame = av::makeFrame();
+    m_packet = av::makePacket();
+    if (!m_frame || !m_packet)
+        return false;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i)
+        if (int(i) != video.StreamIndex)
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+    m_videoIndex = video.StreamIndex;
+    m_videoDecoder = std::move(dec);
+    return true;
+}
+
+bool Decoder::Seek(int64_t pts, int /*flags*/)
+{
+    if (!openVideoDecoder())
+        return false;
+    int64_t ts = pts + startTime();
+    const int rc = avformat_seek_file(m_format.get(), -1, INT64_MIN, ts, ts, 0);
+    if (rc < 0) {
+        // Some files cannot seek by time; the frames are then read from where the reader is.
+        m_lastError = QString::fromStdString(av::errorText(rc));
+    }
+    avcodec_flush_buffers(m_videoDecoder.get());
+    m_inputEnded = false;
+    m_haveFrame = false;
+    m_seekTarget = ts;
+    return rc >= 0;
+}
+
+bool Decoder::Decode(int /*streamIndex*/)
+{
+    if (!openVideoDecoder())
+        return false;
+    const AVStream *st = m_format->streams[m_videoIndex];
+    for (;;) {
+        int rc = avcodec_receive_frame(m_videoDecoder.get(), m_frame.get());
+        if (rc >= 0) {
+            const int64_t ts = m_frame->best_effort_timestamp;
+            const int64_t us = ts == AV_NOPTS_VALUE
+                                   ? AV_NOPTS_VALUE
+                                   : av_rescale_q(ts, st->time_base, AV_TIME_BASE_Q);
+            // Frames before the seek point only lead up to it.
+            if (m_seekTarget != AV_NOPTS_VALUE && us != AV_NOPTS_VALUE && us < m_seekTarget) {
+                av_frame_unref(m_frame.get());
+                continue;
+            }
+            m_seekTarget = AV_NOPTS_VALUE;
+            m_haveFrame = true;
+            m_lastFramePts = us == AV_NOPTS_VALUE ? -1 : std::max<int64_t>(0, us - startTime());
+            return true;
+        }
+        if (rc == AVERROR_EOF) {
+            m_haveFrame = false;
+            return false;
+        }
+        if (rc != AVERROR(EAGAIN)) {
+            m_lastError = QString::fromStdString(av::errorText(rc));
+            return false;
+        }
+        if (m_inputEnded)
+            return false;
+        rc = av_read_frame(m_format.get(), m_packet.get());
+        if (rc < 0) {
+            m_inputEnded = true;
+            avcodec_send_packet(m_videoDecoder.get(), nullptr);
+            continue;
+        }
+        av::PacketUnref unref(m_packet.get());
+        if (m_packet->stream_index != m_videoIndex)
+            continue;
+        // A damaged packet is skipped, as a player would.
+        avcodec_send_packet(m_videoDecoder.get(), m_packet.get());
+    }
+}
+
+bool Decoder::CopyToBitmap(QImage &bitmap)
+{
+    if (!m_haveFrame || !m_frame || m_frame->width <= 0 || m_frame->height <= 0)
+        return false;
+    const int w = m_frame->width;
+    const int h = m_frame->height;
+    m_scaler.reset(sws_getCachedContext(m_scaler.release(), w, h,
+                                        static_cast<AVPixelFormat>(m_frame->format), w, h,
+                                        AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!m_scaler)
+        return false;
+    if (bitmap.width() != w || bitmap.height() != h || bitmap.format() != QImage::Format_ARGB32)
+        bitmap = QImage(w, h, QImage::Format_ARGB32);
+    if (bitmap.isNull())
+        return false;
+    uint8_t *dst[4] = {bitmap.bits(), nullptr, nullptr, nullptr};
+    int lines[4] = {int(bitmap.bytesPerLine()), 0, 0, 0};
+    sws_scale(m_scaler.get(), m_frame->data, m_frame->linesize, 0, h, dst, lines);
+    return true;
+}
+
+} // namespace marvane

@@ -1,0 +1,108 @@
+#pragma once
+// The file decoder the job list probes with and the preview reads frames from: opens one file with
+// libavformat and describes its streams. One object per user (the probe, the preview); not
+// thread-safe. Failures are a false result from LoadFile and empty or -1 values afterwards; no
+// call throws.
+
+#include <cstdint>
+
+#include <QImage>
+#include <QString>
+
+#include "av/libav_handles.h"
+
+namespace marvane {
+
+struct TFileStreamInfo
+{
+    int64_t Duration = 0; // microseconds, 0 when unknown
+    int64_t BitRate = 0;  // bits per second of the whole file, 0 when unknown
+};
+
+struct TVideoStreamInfo
+{
+    QString CodecName; // the codec's short name, e.g. "h264", "dvvideo"
+    int Width = -1;    // -1: the file has no video stream
+    int Height = -1;
+    int FrameRateNum = 0;
+    int FrameRateDen = 1;
+    int StreamIndex = -1;
+    double frameRate() const { return FrameRateDen ? double(FrameRateNum) / FrameRateDen : 0.0; }
+};
+
+struct TAudioStreamInfo
+{
+    QString CodecName; // empty: not an audio stream
+    int64_t BitRate = 0;
+    int Channels = 0;
+    int SampleRate = 0;
+};
+
+class Decoder
+{
+public:
+    Decoder() = default;
+    Decoder(const Decoder &) = delete;
+    Decoder &operator=(const Decoder &) = delete;
+    Decoder(Decoder &&) noexcept = default;
+    Decoder &operator=(Decoder &&) noexcept = default;
+
+    // Opens the file and reads its stream parameters; closes any file open before. False when the
+    // file cannot be opened or described (lastError() says why, in FFmpeg's words).
+    bool LoadFile(const QString &fileName);
+    void CloseFile();
+
+    QString FileName() const { return m_fileName; }
+    // The demuxer's short name ("mov,mp4,m4a,3gp,3g2,mj2", "dv", "image2" ...); empty when closed.
+    QString FormatName() const;
+    // A demuxer name LoadFile forces instead of probing; empty means probe.
+    QString ForceFormat() const { return m_forceFormat; }
+    void setForceFormat(const QString &name) { m_forceFormat = name; }
+
+    int AudioStreamCount() const;
+    int VideoStreamCount() const;
+    TFileStreamInfo FileStreamInfo() const;
+    TVideoStreamInfo FirstVideoStreamInfo() const;
+    // The audio stream with this stream index; an index that is no audio stream gives an empty
+    // CodecName.
+    TAudioStreamInfo AudioStreamInfo(int streamIndex) const;
+
+    // Preview frames. Seek positions the file at pts microseconds from its start (the seek flags
+    // of the engine's interface are accepted and unused); the next Decode then gives the first
+    // frame at or after that time, as the ffmpeg tool's accurate seek does. Decode(-1) decodes
+    // the next video frame of the first video stream (false at the end of the file or when
+    // nothing decodes); CopyToBitmap copies the last decoded picture into bitmap as a 32-bit
+    // image of the stored picture size. All three answer false when no file is open.
+    bool Seek(int64_t pts, int flags = 0);
+    bool Decode(int streamIndex = -1);
+    bool CopyToBitmap(QImage &bitmap);
+    // The last decoded frame's time in microseconds from the start of the file (-1: none).
+    int64_t LastFramePts() const { return m_lastFramePts; }
+
+    const QString &lastError() const { return m_lastError; }
+    // For the parts that read packets or frames from the open file.
+    AVFormatContext *formatContext() const { return m_format.get(); }
+
+private:
+    int countStreams(AVMediaType type) const;
+    bool openVideoDecoder();
+    int64_t startTime() const;
+
+    av::FormatInputPtr m_format;
+    QString m_fileName;
+    QString m_forceFormat;
+    QString m_lastError;
+
+    // Preview decoding state; reset by LoadFile and CloseFile.
+    av::CodecContextPtr m_videoDecoder;
+    int m_videoIndex = -1;
+    av::FramePtr m_frame;
+    av::PacketPtr m_packet;
+    av::SwsContextPtr m_scaler;
+    bool m_haveFrame = false;
+    bool m_inputEnded = false;
+    int64_t m_seekTarget = AV_NOPTS_VALUE; // microseconds, in the file's own timestamps
+    int64_t m_lastFramePts = -1;
+};
+
+} // namespace marvane

@@ -1,0 +1,79 @@
+#pragma once
+// Adding files to the job list: the one procedure behind the window's add button, its drops and
+// `marvane probe`. Filters names, skips duplicates, probes each file (decoder + metadata report),
+// finds its recording time and appends it; reports the batch flags, the warnings and the bit-rate
+// priming value as data for the caller to show. Runs on the caller's thread (the GUI thread for
+// the window), one batch at a time per job list.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "batch/joblist.h"
+#include "i18n/messages.h"
+#include "media/recordingtime.h"
+#include "media/timecorrection.h"
+
+namespace marvane {
+
+enum class SkipReason { Duplicate, Extension, Unreadable, NoVideo };
+// "duplicate", "extension", "unreadable", "no_video".
+QString skipReasonText(SkipReason reason);
+
+struct AddOptions
+{
+    // Settings file holding the add counter ("runtimes"/"times1"); empty: no counter.
+    QString settingsPath;
+    TimeCorrection correction;
+    int biasMinutes = 0;
+    // Called before each name (the window lets pending events run there).
+    std::function<void()> betweenFiles;
+};
+
+// What became of one name, in the order the names were given.
+struct NameOutcome
+{
+    QString path;
+    std::optional<int> row;         // the appended row
+    std::optional<SkipReason> skip; // or why the name was skipped
+    QString detail;                 // the decoder's reason for an unreadable file
+    TimeOrigin origin = TimeOrigin::FileTime;
+};
+
+struct AddResult
+{
+    std::vector<NameOutcome> names;
+    int firstAddedRow = -1;
+    bool HasHDSource = false;   // some added file is >= 1000 pixels wide, or AVCHD
+    bool HasWideSource = false; // some added file is wider than 1920 pixels
+    bool MoiMissing = false;
+    bool TimeZoneHintDue = false;
+    bool differentResolution = false;
+    // The custom bit rate for the options window (kbit/s) from the last added file.
+    std::optional<int> customBitrateKbps;
+    // The multiple-selection tip is due (the first four add operations).
+    bool showMultiSelectTip = false;
+    // Files whose stored recording date was no calendar date (a later source gave their time).
+    QStringList invalidDateFiles;
+    int biasMinutes = 0;
+
+    int addedCount() const;
+    // The warnings to show after the batch, in order: different resolutions, missing ".moi",
+    // time-zone hint, invalid dates.
+    QStringList warningTexts(LanguageSlot slot) const;
+};
+
+// The options window's custom bit rate (kbit/s) for a source of this many bits per second: the
+// rate rounded, or 200 when that is below 10.
+int customBitrateFromSource(int64_t bitsPerSecond);
+
+// Reads and advances the add counter; true when the tip is due (the value read was 3 or less).
+bool advanceAddCounter(const QString &settingsPath);
+
+// Adds the names to the list as the add operation does.
+AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &options);
+
+} // namespace marvane

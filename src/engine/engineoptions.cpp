@@ -1,0 +1,692 @@
+#include "engine/engineoptions.h"
+
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavutil/dict.h>
+#include <libavutil/opt.h>
+#include <libavutil/parseutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace marvane {
+
+namespace {
+
+QString qs(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// The option name without its stream specifier, and the specifier.
+std::pair<std::string, std::string> splitSpecifier(const std::string &name)
+{
+    const auto colon = name.find(':');
+    if (colon == std::string::npos)
+        return {name, {}};
+    return {name.substr(0, colon), name.substr(colon + 1)};
+}
+
+// Does a stream specifier ("v", "a:0", "") select a stream of this type? We only ever have one
+// stream per type, so an index of 0 matches and any other does not.
+bool specifierMatches(const std::string &spec, AVMediaType type)
+{
+    if (spec.empty())
+        return true;
+    char kind = spec[0];
+    if (kind == 'V')
+        kind = 'v';
+    const char want = type == AVMEDIA_TYPE_VIDEO      ? 'v'
+                      : type == AVMEDIA_TYPE_AUDIO    ? 'a'
+                      : type == AVMEDIA_TYPE_SUBTITLE ? 's'
+                                                      : '?';
+    if (kind >= '0' && kind <= '9')
+        return false;
+    if (kind != want)
+        return false;
+    if (spec.size() == 1)
+        return true;
+    return spec[1] == ':' && spec.substr(2) == "0";
+}
+
+bool parseInt(const std::string &text, int *value)
+{
+    if (text.empty())
+        return false;
+    char *end = nullptr;
+    const double d = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || d != static_cast<int>(d))
+        return false;
+    *value = static_cast<int>(d);
+    return true;
+}
+
+// The looked-up form of a generic option, as the tool's opt_default finds it.
+const AVOption *findCodecOption(const std::string &name)
+{
+    const AVClass *cc = avcodec_get_class();
+    const AVOption *o = av_opt_find(&cc, name.c_str(), nullptr, 0,
+                                    AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+    if (o && o->flags == 0 && o->type == AV_OPT_TYPE_CONST)
+        return nullptr;
+    if (!o && !name.empty() && (name[0] == 'v' || name[0] == 'a' || name[0] == 's'))
+        o = av_opt_find(&cc, name.c_str() + 1, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
+    return o;
+}
+
+const AVOption *findFormatOption(const std::string &name)
+{
+    const AVClass *fc = avformat_get_class();
+    const AVOption *o = av_opt_find(&fc, name.c_str(), nullptr, 0,
+                                    AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+    if (o && o->flags == 0 && o->type == AV_OPT_TYPE_CONST)
+        return nullptr;
+    return o;
+}
+
+bool findScalerOption(const std::string &name)
+{
+    const AVClass *sc = sws_get_class();
+    const AVClass *rc = swr_get_class();
+    return av_opt_find(&sc, name.c_str(), nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ)
+           || av_opt_find(&rc, name.c_str(), nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
+}
+
+// av_dict_set with the tool's rule for flags: "+x"/"-x" adds to the value given before.
+void setEntry(std::vector<OptionEntry> &list, const std::string &key, const std::string &value,
+              bool append)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->first != key)
+            continue;
+        if (append) {
+            it->second += value;
+            return;
+        }
+        list.erase(it);
+        break;
+    }
+    list.emplace_back(key, value);
+}
+
+void setIfAbsent(std::vector<OptionEntry> &list, const std::string &key, const std::string &value)
+{
+    for (const auto &e : list)
+        if (e.first == key)
+            return;
+    list.emplace_back(key, value);
+}
+
+struct Parser
+{
+    EncodeSettings s;
+    bool output = true;
+    std::vector<OptionEntry> presetCodec;
+    std::vector<OptionEntry> presetFormat;
+
+    bool generic(const std::string &name, const std::string &value, QString *error);
+    bool target(const std::string &value, QString *error);
+    bool tableOption(const std::string &base, const std::string &spec, const std::string &value,
+                     QString *error);
+};
+
+bool Parser::generic(const std::string &name, const std::string &value, QString *)
+{
+    const auto [base, spec] = splitSpecifier(name);
+    bool consumed = false;
+    if (const AVOption *o = findCodecOption(base)) {
+        const bool append = o->type == AV_OPT_TYPE_FLAGS && !value.empty()
+                            && (value[0] == '+' || value[0] == '-');
+        setEntry(s.codecOptions, name, value, append);
+        consumed = true;
+    }
+    if (const AVOption *o = findFormatOption(name)) {
+        const bool append = o->type == AV_OPT_TYPE_FLAGS && !value.empty()
+                            && (value[0] == '+' || value[0] == '-');
+        setEntry(s.formatOptions, name, value, append);
+        consumed = true;
+    }
+    if (!consumed && findScalerOption(base)) {
+        s.notes.push_back("option -" + name + " (a scaler option) is not used by this engine");
+        consumed = true;
+    }
+    return consumed;
+}
+
+bool Parser::target(const std::string &value, QString *error)
+{
+    enum { Pal, Ntsc, Film } norm;
+    std::string kind;
+    if (value.rfind("pal-", 0) == 0) {
+        norm = Pal;
+        kind = value.substr(4);
+    } else if (value.rfind("ntsc-", 0) == 0) {
+        norm = Ntsc;
+        kind = value.substr(5);
+    } else if (value.rfind("film-", 0) == 0) {
+        norm = Film;
+        kind = value.substr(5);
+    } else {
+        *error = QStringLiteral("unknown target \"%1\"").arg(qs(value));
+        return false;
+    }
+    static const AVRational rates[] = {{25, 1}, {30000, 1001}, {24000, 1001}};
+    const bool pal = norm == Pal;
+    if (kind != "vcd" && kind != "svcd" && kind != "dvd") {
+        *error = QStringLiteral("unsupported target \"%1\"").arg(qs(value));
+        return false;
+    }
+    s.target = value;
+    s.frameRate = rates[norm];
+    s.videoCodec = kind == "vcd" ? "mpeg1video" : "mpeg2video";
+    s.audioCodec = kind == "dvd" ? "ac3" : "mp2";
+    s.format = kind;
+    const std::string gop = pal ? "15" : "18";
+    if (kind == "vcd") {
+        s.width = 352;
+        s.height = pal ? 288 : 240;
+        setIfAbsent(presetCodec, "g", gop);
+        setIfAbsent(presetCodec, "b:v", "1150000");
+        setIfAbsent(presetCodec, "maxrate:v", "1150000");
+        setIfAbsent(presetCodec, "minrate:v", "1150000");
+        setIfAbsent(presetCodec, "bufsize:v", "327680");
+        setIfAbsent(presetCodec, "b:a", "224000");
+        s.sampleRate = 44100;
+        s.channels = 2;
+        setIfAbsent(presetFormat, "packetsize", "2324");
+        setIfAbsent(presetFormat, "muxrate", "1411200");
+        s.muxPreloadSeconds = (36000 + 3 * 1200) / 90000.0;
+    } else if (kind == "svcd") {
+        s.width = 480;
+        s.height = pal ? 576 : 480;
+        s.pixelFormat = AV_PIX_FMT_YUV420P;
+        setIfAbsent(presetCodec, "g", gop);
+        setIfAbsent(presetCodec, "b:v", "2040000");
+        setIfAbsent(presetCodec, "maxrate:v", "2516000");
+        setIfAbsent(presetCodec, "minrate:v", "0");
+        setIfAbsent(presetCodec, "bufsize:v", "1835008");
+        setIfAbsent(presetCodec, "scan_offset", "1");
+        setIfAbsent(presetCodec, "b:a", "224000");
+        s.sampleRate = 44100;
+        setIfAbsent(presetFormat, "packetsize", "2324");
+    } else {
+        s.width = 720;
+        s.height = pal ? 576 : 480;
+        s.pixelFormat = AV_PIX_FMT_YUV420P;
+        setIfAbsent(presetCodec, "g", gop);
+        setIfAbsent(presetCodec, "b:v", "6000000");
+        setIfAbsent(presetCodec, "maxrate:v", "9000000");
+        setIfAbsent(presetCodec, "minrate:v", "0");
+        setIfAbsent(presetCodec, "bufsize:v", "1835008");
+        setIfAbsent(presetFormat, "packetsize", "2048");
+        setIfAbsent(presetFormat, "muxrate", "10080000");
+        setIfAbsent(presetCodec, "b:a", "448000");
+        s.sampleRate = 48000;
+    }
+    return true;
+}
+
+bool Parser::tableOption(const std::string &base, const std::string &spec, const std::string &value,
+                         QString *error)
+{
+    const auto bad = [&](const char *what) {
+        *error = QStringLiteral("invalid value \"%1\" for option -%2 (%3)")
+                     .arg(qs(value), qs(base + (spec.empty() ? "" : ":" + spec)),
+                          QString::fromLatin1(what));
+        return false;
+    };
+    if (base == "f") {
+        if (output ? !av_guess_format(value.c_str(), nullptr, nullptr)
+                   : !av_find_input_format(value.c_str()))
+            return bad("no such format");
+        s.format = value;
+    } else if (base == "target") {
+        return target(value, error);
+    } else if (base == "b") {
+        std::string key = "b:" + (spec.empty() ? std::string("v") : spec);
+        if (spec.empty())
+            s.notes.push_back("option -b without a stream specifier taken as -b:v");
+        setEntry(s.codecOptions, key, value, false);
+    } else if (base == "c" || base == "codec" || base == "vcodec" || base == "acodec") {
+        const bool video = base == "vcodec" || spec == "v" || spec == "v:0" || spec.empty();
+        const bool audio = base == "acodec" || spec == "a" || spec == "a:0" || spec.empty();
+        if (value != "copy" && !avcodec_find_encoder_by_name(value.c_str()))
+            return bad("no such encoder");
+        if (video && base != "acodec")
+            s.videoCodec = value;
+        if (audio && base != "vcodec")
+            s.audioCodec = value;
+    } else if (base == "r") {
+        AVRational r;
+        if (av_parse_video_rate(&r, value.c_str()) < 0 || r.num <= 0 || r.den <= 0)
+            return bad("not a frame rate");
+        s.frameRate = r;
+    } else if (base == "s") {
+        int w = 0, h = 0;
+        if (av_parse_video_size(&w, &h, value.c_str()) < 0)
+            return bad("not a frame size");
+        s.width = w;
+        s.height = h;
+    } else if (base == "aspect") {
+        AVRational q{0, 0};
+        if (av_parse_ratio(&q, value.c_str(), 255, 0, nullptr) < 0 || q.num <= 0 || q.den <= 0)
+            return bad("not an aspect ratio");
+        s.aspect = q;
+    } else if (base == "vf" || (base == "filter" && (spec == "v" || spec == "v:0"))) {
+        s.videoFilters = value;
+    } else if (base == "ar") {
+        int v = 0;
+        if (!parseInt(value, &v) || v <= 0)
+            return bad("not a sample rate");
+        s.sampleRate = v;
+    } else if (base == "ac") {
+        int v = 0;
+        if (!parseInt(value, &v) || v <= 0 || v > 64)
+            return bad("not a channel count");
+        s.channels = v;
+    } else if (base == "pix_fmt") {
+        const AVPixelFormat f = av_get_pix_fmt(value.c_str());
+        if (f == AV_PIX_FMT_NONE)
+            return bad("no such pixel format");
+        s.pixelFormat = f;
+    } else if (base == "top") {
+        int v = 0;
+        if (!parseInt(value, &v) || v < -1 || v > 1)
+            return bad("must be -1, 0 or 1");
+        s.topFieldFirst = v;
+    } else if (base == "max_muxing_queue_size") {
+        int v = 0;
+        if (!parseInt(value, &v) || v <= 0)
+            return bad("not a packet count");
+        s.maxMuxingQueueSize = v;
+    }
+    return true;
+}
+
+// Tool-level options and whether they take a value.
+struct TableEntry
+{
+    const char *name;
+    bool takesValue;
+};
+constexpr TableEntry kTable[] = {
+    {"f", true},
+    {"target", true},
+    {"b", true},
+    {"c", true},
+    {"codec", true},
+    {"vcodec", true},
+    {"acodec", true},
+    {"r", true},
+    {"s", true},
+    {"aspect", true},
+    {"vf", true},
+    {"filter", true},
+    {"ar", true},
+    {"ac", true},
+    {"pix_fmt", true},
+    {"top", true},
+    {"max_muxing_queue_size", true},
+    {"copyts", false},
+    {"an", false},
+    {"sn", false},
+    {"y", false},
+    {"deinterlace", false},
+};
+
+const TableEntry *findTable(const std::string &base)
+{
+    for (const auto &e : kTable)
+        if (base == e.name)
+            return &e;
+    return nullptr;
+}
+
+bool looksLikeValue(const std::string &word)
+{
+    if (word.empty() || word[0] != '-')
+        return true;
+    return word.size() > 1 && (std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+}
+
+std::optional<EncodeSettings> parse(const QString &text, bool output, QString *error)
+{
+    QString scratch;
+    if (!error)
+        error = &scratch;
+    const auto words = splitOptionText(text, error);
+    if (!words)
+        return std::nullopt;
+    Parser p;
+    p.output = output;
+    for (size_t i = 0; i < words->size(); ++i) {
+        const std::string &word = (*words)[i];
+        if (word.size() < 2 || word[0] != '-') {
+            *error = QStringLiteral("unexpected word \"%1\" where an option was expected")
+                         .arg(qs(word));
+            return std::nullopt;
+        }
+        const std::string name = word.substr(1);
+        const auto [base, spec] = splitSpecifier(name);
+        const bool hasNext = i + 1 < words->size();
+        if (const TableEntry *t = findTable(base)) {
+            if (base == "deinterlace") {
+                // Gone from FFmpeg 5.1; a yadif step in the chain does its work.
+                p.s.deinterlace = true;
+                p.s.notes.push_back("option -deinterlace is gone from FFmpeg; a yadif step "
+                                    "deinterlaces instead");
+                continue;
+            }
+            if (!t->takesValue) {
+                if (base == "copyts")
+                    p.s.copyTimestamps = true;
+                else if (base == "an")
+                    p.s.noAudio = true;
+                else if (base == "sn")
+                    p.s.noSubtitles = true;
+                continue;
+            }
+            if (!hasNext) {
+                *error = QStringLiteral("option -%1 lacks its value").arg(qs(name));
+                return std::nullopt;
+            }
+            if (!p.tableOption(base, spec, (*words)[++i], error))
+                return std::nullopt;
+            continue;
+        }
+        if (!hasNext) {
+            if (findCodecOption(base) || findFormatOption(name)) {
+                *error = QStringLiteral("option -%1 lacks its value").arg(qs(name));
+                return std::nullopt;
+            }
+            p.s.notes.push_back("unrecognized option -" + name + " passed over");
+            continue;
+        }
+        if (!p.generic(name, (*words)[i + 1], error)) {
+            // The tool stops here; we pass the option over (with what looks like its value).
+            p.s.notes.push_back("unrecognized option -" + name + " passed over");
+            if (looksLikeValue((*words)[i + 1]))
+                ++i;
+            continue;
+        }
+        ++i;
+    }
+    for (const auto &[k, v] : p.presetCodec)
+        setIfAbsent(p.s.codecOptions, k, v);
+    for (const auto &[k, v] : p.presetFormat)
+        setIfAbsent(p.s.formatOptions, k, v);
+    return std::move(p.s);
+}
+
+// Applies a dictionary the way avcodec_open2 does (private options first), on a scratch
+// context, so that a malformed value shows before the encode starts.
+bool checkCodecValues(const AVCodec *codec, AVMediaType type, const EncodeSettings &s,
+                      QString *error)
+{
+    av::DictionaryPtr dict = codecOptionsForStream(s, codec, type);
+    av::CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx)
+        return true;
+    AVDictionary *d = dict.release();
+    int rc = 0;
+    if (codec->priv_class && ctx->priv_data)
+        rc = av_opt_set_dict(ctx->priv_data, &d);
+    if (rc >= 0)
+        rc = av_opt_set_dict(ctx.get(), &d);
+    av_dict_free(&d);
+    if (rc < 0) {
+        *error = QStringLiteral("invalid option value for encoder %1: %2")
+                     .arg(QString::fromLatin1(codec->name), qs(av::errorText(rc)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string EncodeSettings::filterChain() const
+{
+    std::string chain;
+    if (deinterlace)
+        chain = "yadif=0:-1:0";
+    if (!videoFilters.empty()) {
+        if (!chain.empty())
+            chain += ',';
+        chain += videoFilters;
+    }
+    return chain;
+}
+
+std::optional<std::vector<std::string>> splitOptionText(const QString &text, QString *error)
+{
+    std::vector<std::string> words;
+    const std::string t = text.toStdString();
+    std::string cur;
+    bool inWord = false;
+    bool quoted = false;
+    for (char c : t) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+            if (inWord)
+                words.push_back(cur);
+            cur.clear();
+            inWord = false;
+        } else {
+            cur += c;
+            inWord = true;
+        }
+    }
+    if (quoted) {
+        if (error)
+            *error = QStringLiteral("unbalanced double quote in the option text");
+        return std::nullopt;
+    }
+    if (inWord)
+        words.push_back(cur);
+    return words;
+}
+
+std::optional<EncodeSettings> parseOutputOptions(const QString &text, QString *error)
+{
+    return parse(text, true, error);
+}
+
+std::optional<InputSettings> parseInputOptions(const QString &text, QString *error)
+{
+    QString scratch;
+    if (!error)
+        error = &scratch;
+    const auto words = splitOptionText(text, error);
+    if (!words)
+        return std::nullopt;
+    InputSettings in;
+    for (size_t i = 0; i < words->size(); ++i) {
+        const std::string &w = (*words)[i];
+        if (w != "-f") {
+            *error = QStringLiteral("unsupported input option \"%1\"").arg(qs(w));
+            return std::nullopt;
+        }
+        if (i + 1 >= words->size()) {
+            *error = QStringLiteral("option -f lacks its value");
+            return std::nullopt;
+        }
+        in.format = (*words)[++i];
+        if (!av_find_input_format(in.format.c_str())) {
+            *error = QStringLiteral("unknown input format \"%1\"").arg(qs(in.format));
+            return std::nullopt;
+        }
+    }
+    return in;
+}
+
+std::optional<ResolvedOutput> resolveOutput(const EncodeSettings &settings,
+                                            const std::string &fileName, EncodeSettings *withNotes,
+                                            QString *error)
+{
+    QString scratch;
+    if (!error)
+        error = &scratch;
+    ResolvedOutput r;
+    r.muxer = av_guess_format(settings.format.empty() ? nullptr : settings.format.c_str(),
+                              fileName.c_str(), nullptr);
+    if (!r.muxer) {
+        *error = QStringLiteral("no output format fits \"%1\"").arg(qs(fileName));
+        return std::nullopt;
+    }
+    const auto pick
+        = [&](const std::string &name, AVCodecID fallback, const AVCodec **out) -> bool {
+        if (name == "copy")
+            return true;
+        if (!name.empty()) {
+            *out = avcodec_find_encoder_by_name(name.c_str());
+            if (!*out) {
+                *error = QStringLiteral("no encoder named \"%1\"").arg(qs(name));
+                return false;
+            }
+            return true;
+        }
+        if (fallback == AV_CODEC_ID_NONE)
+            return true;
+        *out = avcodec_find_encoder(fallback);
+        if (!*out) {
+            *error = QStringLiteral("no encoder for the format's default codec");
+            return false;
+        }
+        return true;
+    };
+    r.videoCopy = settings.videoCodec == "copy";
+    r.audioCopy = settings.audioCodec == "copy";
+    if (!pick(settings.videoCodec,
+              av_guess_codec(r.muxer, nullptr, fileName.c_str(), nullptr, AVMEDIA_TYPE_VIDEO),
+              &r.videoEncoder))
+        return std::nullopt;
+    if (!settings.noAudio
+        && !pick(settings.audioCodec,
+                 av_guess_codec(r.muxer, nullptr, fileName.c_str(), nullptr, AVMEDIA_TYPE_AUDIO),
+                 &r.audioEncoder))
+        return std::nullopt;
+    if (r.videoCopy) {
+        *error = QStringLiteral("video stream copy cannot carry the stamp");
+        return std::nullopt;
+    }
+    if (r.videoEncoder && r.videoEncoder->type != AVMEDIA_TYPE_VIDEO) {
+        *error = QStringLiteral("\"%1\" is not a video encoder")
+                     .arg(QString::fromLatin1(r.videoEncoder->name));
+        return std::nullopt;
+    }
+    if (r.audioEncoder && r.audioEncoder->type != AVMEDIA_TYPE_AUDIO) {
+        *error = QStringLiteral("\"%1\" is not an audio encoder")
+                     .arg(QString::fromLatin1(r.audioEncoder->name));
+        return std::nullopt;
+    }
+    if (r.videoEncoder && !checkCodecValues(r.videoEncoder, AVMEDIA_TYPE_VIDEO, settings, error))
+        return std::nullopt;
+    if (r.audioEncoder && !checkCodecValues(r.audioEncoder, AVMEDIA_TYPE_AUDIO, settings, error))
+        return std::nullopt;
+
+    // Options no stream takes are passed over with a note, as the tool warns about them.
+    if (withNotes) {
+        for (const auto &[key, value] : settings.codecOptions) {
+            bool used = false;
+            for (auto [codec, type] : {std::pair{r.videoEncoder, AVMEDIA_TYPE_VIDEO},
+                                       std::pair{r.audioEncoder, AVMEDIA_TYPE_AUDIO}}) {
+                if (!codec)
+                    continue;
+                EncodeSettings one;
+                one.codecOptions = {{key, value}};
+                if (av_dict_count(codecOptionsForStream(one, codec, type).get()) > 0)
+                    used = true;
+            }
+            if (!used && !findFormatOption(key))
+                withNotes->notes.push_back("codec option -" + key + " is not used by any stream");
+        }
+    }
+
+    // Muxer option values.
+    av::FormatOutputPtr probe;
+    {
+        AVFormatContext *oc = nullptr;
+        if (avformat_alloc_output_context2(&oc, r.muxer, nullptr, nullptr) >= 0)
+            probe.reset(oc);
+    }
+    if (probe) {
+        av::DictionaryPtr fo = formatOptionsForMuxer(settings);
+        AVDictionary *d = fo.release();
+        const int rc = av_opt_set_dict2(probe.get(), &d, AV_OPT_SEARCH_CHILDREN);
+        av_dict_free(&d);
+        if (rc < 0) {
+            *error = QStringLiteral("invalid muxer option value: %1").arg(qs(av::errorText(rc)));
+            return std::nullopt;
+        }
+    }
+
+    // The chain must at least parse and name filters that exist.
+    const std::string chain = settings.filterChain();
+    if (!chain.empty()) {
+        av::FilterGraphPtr graph(avfilter_graph_alloc());
+        AVFilterInOut *in = nullptr;
+        AVFilterInOut *out = nullptr;
+        const int rc = avfilter_graph_parse2(graph.get(), chain.c_str(), &in, &out);
+        avfilter_inout_free(&in);
+        avfilter_inout_free(&out);
+        if (rc < 0) {
+            *error = QStringLiteral("invalid filter chain \"%1\": %2")
+                         .arg(qs(chain), qs(av::errorText(rc)));
+            return std::nullopt;
+        }
+    }
+    return r;
+}
+
+av::DictionaryPtr codecOptionsForStream(const EncodeSettings &settings, const AVCodec *encoder,
+                                        AVMediaType type)
+{
+    int flags = AV_OPT_FLAG_ENCODING_PARAM;
+    char prefix = 0;
+    if (type == AVMEDIA_TYPE_VIDEO) {
+        prefix = 'v';
+        flags |= AV_OPT_FLAG_VIDEO_PARAM;
+    } else if (type == AVMEDIA_TYPE_AUDIO) {
+        prefix = 'a';
+        flags |= AV_OPT_FLAG_AUDIO_PARAM;
+    } else if (type == AVMEDIA_TYPE_SUBTITLE) {
+        prefix = 's';
+        flags |= AV_OPT_FLAG_SUBTITLE_PARAM;
+    }
+    const AVClass *cc = avcodec_get_class();
+    AVDictionary *out = nullptr;
+    for (const auto &[fullKey, value] : settings.codecOptions) {
+        auto [key, spec] = splitSpecifier(fullKey);
+        if (!spec.empty() && !specifierMatches(spec, type))
+            continue;
+        // libx264 spells it with a hyphen; the option text uses the libvpx spelling.
+        if (encoder && key == "rc_lookahead" && std::strcmp(encoder->name, "libx264") == 0)
+            key = "rc-lookahead";
+        const AVClass *priv = encoder ? encoder->priv_class : nullptr;
+        if (av_opt_find(&cc, key.c_str(), nullptr, flags, AV_OPT_SEARCH_FAKE_OBJ) || !encoder
+            || (priv && av_opt_find(&priv, key.c_str(), nullptr, flags, AV_OPT_SEARCH_FAKE_OBJ)))
+            av_dict_set(&out, key.c_str(), value.c_str(), 0);
+        else if (!key.empty() && key[0] == prefix
+                 && av_opt_find(&cc, key.c_str() + 1, nullptr, flags, AV_OPT_SEARCH_FAKE_OBJ))
+            av_dict_set(&out, key.c_str() + 1, value.c_str(), 0);
+    }
+    return av::DictionaryPtr(out);
+}
+
+av::DictionaryPtr formatOptionsForMuxer(const EncodeSettings &settings)
+{
+    AVDictionary *out = nullptr;
+    for (const auto &[key, value] : settings.formatOptions)
+        av_dict_set(&out, key.c_str(), value.c_str(), 0);
+    if (settings.muxPreloadSeconds >= 0)
+        av_dict_set_int(&out, "preload", static_cast<int64_t>(settings.muxPreloadSeconds * 1e6), 0);
+    return av::DictionaryPtr(out);
+}
+
+} // namespace marvane

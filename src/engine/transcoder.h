@@ -1,0 +1,43 @@
+#pragma once
+// One engine task from start to end: demux -> decode -> filter chain -> (BGRA -> hook ->)
+// encoder pixel format -> frame-rate conversion -> encode -> mux; audio decoded, resampled and
+// encoded, or copied. Runs on the calling (worker) thread and returns when the task has ended.
+//
+// Failures: never throws; the result names the file, the operation and FFmpeg's own text. The
+// output is written under a temporary name beside the target and takes the target's name only
+// when the task finishes; a stopped or failed task leaves no file behind.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include <QString>
+
+#include "engine/enginetypes.h"
+#include "engine/taskcontrol.h"
+
+namespace marvane {
+
+struct TranscodeJob
+{
+    int taskIndex = -1;
+    InputOptions input;
+    OutputOptions output;
+    std::function<void(HookInfo &)> hook; // empty: no hook for this task
+    std::mutex *hookMutex = nullptr;      // one hook call at a time across all tasks
+    TaskControl *control = nullptr;
+    std::atomic<int64_t> *progressUs = nullptr; // microseconds of output written so far
+    std::function<void(const QString &)> log;   // options passed over and other notes
+};
+
+struct TranscodeResult
+{
+    bool finished = false; // the output is complete and has its final name
+    bool stopped = false;  // ended by a stop request
+    QString error;         // non-empty: the task failed
+};
+
+TranscodeResult runTranscode(const TranscodeJob &job);
+
+} // namespace marvane

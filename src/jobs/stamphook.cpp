@@ -1,0 +1,224 @@
+#include "jobs/stamphook.h"
+
+#include <exception>
+
+#include <QImage>
+
+#include "base/debuglog.h"
+#include "stamp/stamprenderer.h"
+#include "stamp/timeformat.h"
+
+namespace marvane {
+
+using namespace stamp;
+
+namespace {
+
+// Distinct stamps kept for blending. A job shows one text per second per task, so a few suffice;
+// the cache is emptied when it grows past this.
+constexpr size_t kMaxCachedStamps = 32;
+
+QString numberKey(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+} // namespace
+
+struct StampHook::Slot
+{
+    StampTask task;
+    bool started = false;
+    std::optional<DvDateReader> reader;
+    DvSceneClock dvClock;
+    PresentationClock ptsClock;
+    StampText dvText; // the lines of the current DV step
+    bool ptsTextValid = false;
+    DateTimeValue ptsTextTime = 0; // the time ptsText was composed from
+    StampText ptsText;
+};
+
+struct StampHook::CachedStamp
+{
+    RenderedStamp stamp;
+};
+
+StampHook::StampHook(StampRun run, DebugLog *log, StampFontResolver *fonts)
+    : m_run(std::move(run))
+    , m_log(log)
+    , m_fonts(fonts)
+{
+}
+
+StampHook::~StampHook() = default;
+
+void StampHook::addTask(int taskIndex, StampTask task)
+{
+    const std::lock_guard lock(m_mutex);
+    auto slot = std::make_unique<Slot>();
+    slot->task = std::move(task);
+    m_slots[taskIndex] = std::move(slot);
+}
+
+void StampHook::releaseTask(int taskIndex)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_slots.find(taskIndex);
+    if (it != m_slots.end())
+        it->second->reader.reset();
+}
+
+DateTimeValue StampHook::lastStampTime(int taskIndex) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_slots.find(taskIndex);
+    return it == m_slots.end() ? 0 : it->second->ptsClock.lastStampTime();
+}
+
+int StampHook::renderedStampCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_renderedCount;
+}
+
+void StampHook::operator()(HookInfo &info)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_slots.find(info.taskIndex);
+    if (it == m_slots.end() || !info.bitmap)
+        return;
+    Slot &slot = *it->second;
+
+    // Past the first seconds nothing more is drawn, so the engine need not hand over further
+    // frames. DV tasks are exempt: every new scene shows its own first seconds.
+    if (m_run.onlyHead && !slot.task.dvFrameMode
+        && beyondFirstSeconds(info.pts, m_run.onlyHeadSeconds))
+        info.stopHook = true;
+    if (m_run.convertOnly)
+        return;
+    try {
+        stampFrame(info, slot);
+    } catch (const std::exception &e) {
+        if (m_log)
+            m_log->append(QStringLiteral(" Output2:"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void StampHook::stampFrame(HookInfo &info, Slot &slot)
+{
+    if (!slot.started) {
+        slot.started = true;
+        if (m_firstFrame)
+            m_firstFrame(info.taskIndex);
+        if (slot.task.dvFrameMode) {
+            if (m_readerRequest)
+                slot.reader = m_readerRequest(info.taskIndex, slot.task.sourcePath);
+            if (!slot.reader) {
+                // Waiting for a reader that never comes would stall the task for good.
+                slot.task.dvFrameMode = false;
+                if (m_log)
+                    m_log->append(QStringLiteral(" Output2:"),
+                                  QStringLiteral("no DV reader for %1; stamping from the start "
+                                                 "time instead")
+                                      .arg(slot.task.sourcePath));
+            }
+        }
+    }
+
+    QImage &frame = *info.bitmap;
+    const int width = frame.width();
+    const int height = frame.height();
+    const Placement &placement = m_run.placement;
+    if (width <= 0 || height <= 0 || placement.previewWidth <= 0 || placement.previewHeight <= 0)
+        return;
+    const ScaleFactors k = scaleFactors(placement, width, height, slot.task.rotatedEntry);
+
+    if (slot.task.dvFrameMode) {
+        if (slot.dvClock.needsRead(info.pts)) {
+            std::optional<DateParts> date;
+            try {
+                date = (*slot.reader)(info.frameNumber);
+            } catch (...) {
+                // A reader that cannot be positioned counts as a frame without date.
+            }
+            if (slot.dvClock.enterStep(info.pts, date) == DvSceneClock::Read::Dated)
+                slot.dvText = splitStampText(formatDateTime(m_run.timeFormat, slot.dvClock.time()));
+        }
+        switch (slot.dvClock.current()) {
+        case DvSceneClock::Read::Impossible:
+            return;
+        case DvSceneClock::Read::Dated:
+            if (m_run.onlyHead && slot.dvClock.beyondSceneHead(m_run.onlyHeadSeconds))
+                return;
+            draw(frame, dvLineOneOrigin(placement, k), k, slot.dvText);
+            return;
+        case DvSceneClock::Read::Undated:
+            break; // this step is stamped from presentation time
+        }
+    }
+
+    if (m_run.onlyHead && beyondFirstSeconds(info.pts, m_run.onlyHeadSeconds))
+        return;
+    const DateTimeValue t = slot.ptsClock.timeFor(slot.task.startTime, info.pts);
+    if (!slot.ptsTextValid || slot.ptsTextTime != t) {
+        slot.ptsText = splitStampText(formatDateTime(m_run.timeFormat, t));
+        slot.ptsTextTime = t;
+        slot.ptsTextValid = true;
+    }
+    draw(frame, presentationLineOneOrigin(placement, k, width, height), k, slot.ptsText);
+}
+
+StampRenderer &StampHook::rendererFor(int emSize)
+{
+    if (!m_renderer || m_renderer->emSize() != emSize)
+        m_renderer = std::make_unique<StampRenderer>(m_run.style, emSize, RenderHints::frameHook(),
+                                                     m_fonts);
+    return *m_renderer;
+}
+
+void StampHook::draw(QImage &frame, QPointF origin, ScaleFactors k, const StampText &text)
+{
+    const int width = frame.width();
+    const int height = frame.height();
+    const int em = fontEmSize(m_run.style.fontSize, m_run.placement, k, width, height);
+    if (em <= 0)
+        return;
+    StampRenderer &renderer = rendererFor(em);
+
+    StampLayout layout;
+    if (text.hasLine2()) {
+        if (m_w1 == 0) {
+            const QRectF box1 = renderer.measure(text.line1);
+            m_w1 = box1.width();
+            m_h1 = box1.height();
+            m_w2 = renderer.measure(text.line2).width();
+        }
+        // The box takes the centred start from the width line 2 had on the previous frame.
+        const double w2Box = m_w2;
+        m_w2 = renderer.measure(text.line2Drawn()).width();
+        const double y2 = origin.y() + m_run.style.lineSpacing * k.ky + m_h1;
+        layout = StampLayout::place(text, origin, y2, m_w1, m_w2, w2Box);
+    } else {
+        layout = StampLayout::place(text, origin, 0, 0, 0, 0);
+    }
+
+    const QString key = text.line1 + QChar(0) + text.line2 + QChar(0) + numberKey(origin.x())
+                        + QChar(0) + numberKey(origin.y()) + QChar(0) + numberKey(m_w1) + QChar(0)
+                        + numberKey(m_h1) + QChar(0) + numberKey(layout.line2.origin.x()) + QChar(0)
+                        + numberKey(layout.line2Box.origin.x()) + QChar(0) + QString::number(em)
+                        + QChar(0) + QString::number(width) + QLatin1Char('x')
+                        + QString::number(height);
+    auto it = m_stamps.find(key);
+    if (it == m_stamps.end()) {
+        if (m_stamps.size() >= kMaxCachedStamps)
+            m_stamps.clear();
+        auto cached = std::make_unique<CachedStamp>();
+        cached->stamp = renderer.render(layout, QRect(0, 0, width, height));
+        ++m_renderedCount;
+        it = m_stamps.emplace(key, std::move(cached)).first;
+    }
+    if (!it->second->stamp.isNull())
+        blendStamp(frame, it->second->stamp);
+}
+
+} // namespace marvane

@@ -1,0 +1,114 @@
+#pragma once
+// The per-frame stamping hook: for every frame the engine hands over it works out the recording
+// time the frame shows (from the frame's own DV date, or from the start time and the frame's
+// presentation time), composes the stamp lines and draws them, scaled from the preview picture
+// to the frame. Each distinct stamp (text, place, frame size) is drawn once and then blended onto
+// every frame that shows it.
+//
+// Threads: set up on the runner's thread before the engine starts; operator() runs on the
+// engine's worker threads, one call at a time (the engine serialises hook calls). The accessors
+// and releaseTask may be called from the runner's thread while the job runs. Failures never
+// leave a call: they are written to the debug log and the frame keeps what was drawn.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <QString>
+
+#include "base/datetime.h"
+#include "engine/enginetypes.h"
+#include "stamp/frametime.h"
+#include "stamp/stampstyle.h"
+#include "stamp/timeformat.h"
+
+namespace marvane {
+
+class DebugLog;
+class StampFontResolver;
+class StampRenderer;
+struct RenderedStamp;
+
+// One task's DV reader, lent for the task's life: the recording date of frame n (from 1), no
+// value when that frame carries none.
+using DvDateReader = std::function<std::optional<DateParts>(int64_t frameNumber)>;
+
+// What stays the same for every frame of a run.
+struct StampRun
+{
+    StampStyle style;
+    QString timeFormat;
+    stamp::Placement placement;
+    bool onlyHead = false;
+    int onlyHeadSeconds = 5;
+    bool convertOnly = false;
+};
+
+// What the hook knows of one task's source.
+struct StampTask
+{
+    QString sourcePath;
+    DateTimeValue startTime = 0;
+    bool rotatedEntry = false; // the source's own rotation is 90 or 270 degrees
+    bool dvFrameMode = false;  // a DV source stamped from its frames' own dates
+};
+
+class StampHook
+{
+public:
+    // Lends a DV reader to a task on its first frame; no value when none can be had or opened
+    // (the task is then stamped from presentation time).
+    using ReaderRequest
+        = std::function<std::optional<DvDateReader>(int taskIndex, const QString &sourcePath)>;
+    // Told, on the worker thread, when a task shows its first frame.
+    using FirstFrameNotice = std::function<void(int taskIndex)>;
+
+    StampHook(StampRun run, DebugLog *log, StampFontResolver *fonts = nullptr);
+    ~StampHook();
+    StampHook(const StampHook &) = delete;
+    StampHook &operator=(const StampHook &) = delete;
+
+    void addTask(int taskIndex, StampTask task);
+    void setReaderRequest(ReaderRequest request) { m_readerRequest = std::move(request); }
+    void setFirstFrameNotice(FirstFrameNotice notice) { m_firstFrame = std::move(notice); }
+
+    // The engine's video output hook.
+    void operator()(HookInfo &info);
+
+    // Drops the task's DV reader (its task has ended).
+    void releaseTask(int taskIndex);
+    // The latest time drawn on a presentation-time frame of the task (0: none yet).
+    DateTimeValue lastStampTime(int taskIndex) const;
+    // How many distinct stamps were drawn so far (the rest were blended from them).
+    int renderedStampCount() const;
+
+private:
+    struct Slot;
+    struct CachedStamp;
+
+    void stampFrame(HookInfo &info, Slot &slot);
+    void draw(QImage &frame, QPointF origin, stamp::ScaleFactors k, const StampText &text);
+    StampRenderer &rendererFor(int emSize);
+
+    StampRun m_run;
+    DebugLog *m_log;
+    StampFontResolver *m_fonts;
+    ReaderRequest m_readerRequest;
+    FirstFrameNotice m_firstFrame;
+
+    mutable std::mutex m_mutex;
+    std::map<int, std::unique_ptr<Slot>> m_slots;
+    // Line 1's box, measured on the first two-line stamp of the run and kept, so that line 2
+    // stays put while the digits of line 1 change; and line 2's latest width.
+    double m_w1 = 0;
+    double m_h1 = 0;
+    double m_w2 = 0;
+    std::unique_ptr<StampRenderer> m_renderer;
+    std::map<QString, std::unique_ptr<CachedStamp>> m_stamps;
+    int m_renderedCount = 0;
+};
+
+} // namespace marvane

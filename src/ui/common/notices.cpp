@@ -1,0 +1,163 @@
+#include "ui/common/notices.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "ui/common/formlayout.h"
+
+namespace marvane::ui {
+
+Tpop_form::Tpop_form(const QString &text, const QString &clickHint, float scale)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("Tpop_form"));
+    setWindowTitle(QStringLiteral("Message:"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(roundHalfEven(kDesignSize.width() * scale),
+                 roundHalfEven(kDesignSize.height() * scale));
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(clickHint);
+
+    m_label1 = new QLabel(text, this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setWordWrap(true);
+    m_label1->setAlignment(Qt::AlignCenter);
+    m_label1->setAttribute(Qt::WA_TranslucentBackground);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(roundHalfEven(12 * scale));
+    m_label1->setFont(font);
+    m_label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_label1->setGeometry(rect().adjusted(8, 8, -8, -8));
+    m_label1->setCursor(Qt::PointingHandCursor);
+    m_label1->setToolTip(clickHint);
+    m_label1->setMouseTracking(true);
+    m_label1->installEventFilter(this);
+
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer1.setSingleShot(true);
+    connect(&m_timer1, &QTimer::timeout, this, [this] {
+        m_timer1.stop();
+        emit closeRequested(this);
+    });
+}
+
+QString Tpop_form::text() const
+{
+    return m_label1->text();
+}
+
+bool Tpop_form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_label1) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            emit closeRequested(this);
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove
+            && static_cast<QMouseEvent *>(event)->buttons().testFlag(Qt::LeftButton)) {
+            emit closeRequested(this);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tpop_form::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit closeRequested(this);
+}
+
+void Tpop_form::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x3a, 0x6e, 0xa5));
+    g.setColorAt(1, QColor(0x1b, 0x3a, 0x5c));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(0x9c, 0xc3, 0xe6));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+NoticeBoard::NoticeBoard(QWidget *mainWindow)
+    : QObject(mainWindow)
+    , m_mainWindow(mainWindow)
+{
+}
+
+NoticeBoard::~NoticeBoard()
+{
+    qDeleteAll(m_open);
+}
+
+void NoticeBoard::popmsg(const QString & /*title*/, const QString &text, int seconds)
+{
+    for (Tpop_form *open : std::as_const(m_open)) {
+        if (open->text() == text) {
+            if (seconds == 0)
+                open->lifetimeTimer()->stop();
+            else
+                open->lifetimeTimer()->start(seconds * 1000);
+            return;
+        }
+    }
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect avail = screen ? screen->availableGeometry() : full;
+    const int taskbar = full.height() - avail.height();
+    const QRect main = m_mainWindow ? m_mainWindow->frameGeometry() : QRect();
+    const NoticeGeometry g
+        = noticeGeometry(openCount(), m_scale, Tpop_form::kDesignSize, full.size(), taskbar, main);
+
+    auto *notice = new Tpop_form(text, m_clickHint, m_scale);
+    connect(notice, &Tpop_form::closeRequested, this, &NoticeBoard::closeNotice);
+    m_open.append(notice);
+    notice->lifetimeTimer()->setInterval((seconds == 0 ? 3 : seconds) * 1000);
+    notice->move(g.left, full.height() + 10);
+    notice->show();
+    notice->raise();
+
+    QPointer<Tpop_form> alive(notice);
+    for (int y = g.startTop; y >= g.targetTop; --y) {
+        notice->move(g.left, y);
+        if (y % 10 == 1) {
+            QCoreApplication::processEvents();
+            if (!alive || !m_open.contains(notice))
+                return; // clicked away while sliding
+        }
+    }
+    notice->lifetimeTimer()->start();
+}
+
+void NoticeBoard::close_popmsg(const QString &text)
+{
+    const QList<Tpop_form *> open = m_open;
+    for (Tpop_form *notice : open) {
+        if (notice->text() == text)
+            closeNotice(notice);
+    }
+}
+
+void NoticeBoard::close_all_popmsg()
+{
+    const QList<Tpop_form *> open = m_open;
+    for (Tpop_form *notice : open)
+        closeNotice(notice);
+}
+
+void NoticeBoard::closeNotice(Tpop_form *notice)
+{
+    if (!m_open.removeOne(notice))
+        return;
+    notice->lifetimeTimer()->stop();
+    notice->hide();
+    notice->deleteLater();
+}
+
+} // namespace marvane::ui

@@ -1,0 +1,127 @@
+#include "ui/dialogs/aboutwindow.h"
+
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/avutil.h>
+}
+
+#include <MediaInfoDLL/MediaInfoDLL_Static.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace marvane::ui {
+
+namespace {
+
+struct MediaInfoDeleter
+{
+    void operator()(void *handle) const { MediaInfo_Delete(handle); }
+};
+
+QString mediaInfoVersion()
+{
+    std::unique_ptr<void, MediaInfoDeleter> handle(MediaInfo_New());
+    if (!handle)
+        return {};
+    const char *info = MediaInfo_Option(handle.get(), "Info_Version", "");
+    QString text = info ? QString::fromUtf8(info) : QString();
+    // The library answers "MediaInfoLib - v23.04".
+    text.replace(QStringLiteral(" - v"), QStringLiteral(" "));
+    return text;
+}
+
+QString libVersion(unsigned v)
+{
+    return QStringLiteral("%1.%2.%3").arg(v >> 16).arg((v >> 8) & 0xFF).arg(v & 0xFF);
+}
+
+} // namespace
+
+QString engineVersionText()
+{
+    QString text = QStringLiteral("FFmpeg %1 (libavcodec %2)")
+                       .arg(QString::fromUtf8(av_version_info()), libVersion(avcodec_version()));
+    const QString mi = mediaInfoVersion();
+    if (!mi.isEmpty())
+        text += QStringLiteral(", ") + mi;
+    return text;
+}
+
+MessageTable Tabout_frm::texts()
+{
+    return MessageTable{
+        {"Caption", {"About us", "About US", "關於我們"}},
+        {"Label2",
+         {"Marvane —— 把拍摄日期和时间嵌入摄像机视频。\n点击这里访问网站，获取帮助和新版本。",
+          "Marvane puts the recording date and time into camcorder videos.\nClick here to visit "
+          "the web site for help and new versions.",
+          "Marvane —— 把拍攝日期和時間嵌入攝影機視頻。\n點擊這裡訪問網站，獲取幫助和新版本。"}},
+        {"Button1", {"退出", "Close", "關閉"}},
+    };
+}
+
+Tabout_frm::Tabout_frm(Edition edition, const QLocale &systemLocale,
+                       std::function<void()> openWebPage, QWidget *parent)
+    : QDialog(parent)
+    , m_slot(ownLanguageSlot(edition, systemLocale))
+    , m_texts(texts())
+    , m_openWebPage(std::move(openWebPage))
+    , m_label2(new QLabel(this))
+    , m_label7(new QLabel(this))
+    , m_button1(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("Tabout_frm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label7->setObjectName(QStringLiteral("Label7"));
+    m_button1->setObjectName(QStringLiteral("Button1"));
+
+    setWindowTitle(m_texts.text(QStringLiteral("Caption"), m_slot));
+    m_label2->setText(m_texts.text(QStringLiteral("Label2"), m_slot));
+    m_label2->setWordWrap(true);
+    m_label2->setCursor(Qt::PointingHandCursor);
+    m_label2->installEventFilter(this);
+    m_label7->clear();
+    m_button1->setText(m_texts.text(QStringLiteral("Button1"), m_slot));
+    connect(m_button1, &QPushButton::clicked, this, &QDialog::close);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *product
+        = new QLabel(QStringLiteral("Marvane %1").arg(QStringLiteral(MARVANE_VERSION)), this);
+    QFont big = product->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    product->setFont(big);
+    layout->addWidget(product);
+    layout->addWidget(m_label2);
+    layout->addWidget(m_label7);
+    layout->addWidget(m_button1, 0, Qt::AlignHCenter);
+    setMinimumWidth(420);
+}
+
+void Tabout_frm::showEvent(QShowEvent *event)
+{
+    setWindowTitle(m_texts.text(QStringLiteral("Caption"), m_slot) + QStringLiteral("  (")
+                   + engineVersionText() + QLatin1Char(')'));
+    QDialog::showEvent(event);
+}
+
+bool Tabout_frm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_label2 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (m_openWebPage)
+            m_openWebPage();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace marvane::ui

@@ -1,0 +1,327 @@
+#pragma once
+// The main window `Tmain`: the shell that holds the job list view, the preview with its sliders,
+// the time-correction page, the command buttons, the status bar, the menus, the timers and the
+// notices, and moves between the four states Empty, Ready, Working and Stopping. It binds the
+// widgets to the core's models; it holds no recording-time, drawing or engine logic of its own.
+// GUI thread only.
+
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include "av/decoder.h"
+#include "batch/joblist.h"
+#include "i18n/messages.h"
+#include "media/dvreader.h"
+#include "media/timecorrection.h"
+#include "settings/options.h"
+#include "settings/settingsstore.h"
+#include "ui/mainwindow/previewmath.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+
+namespace marvane {
+class Desktop;
+}
+
+namespace marvane::ui {
+
+class DropFileTarget;
+class JobListView;
+class NoticeBoard;
+class PreviewView;
+class Prompts;
+class TimeCorrectionPanel;
+class Toption_frm;
+class Tsubtitle;
+
+// What the window needs from outside; tests hand in fakes.
+struct MainWindowEnvironment
+{
+    QString settingsPath;  // the settings file ("configx.ini" in the data folder)
+    QString programFolder; // where the help folder lives
+    bool chineseEdition = true;
+    LanguageSlot language = LanguageSlot::SimplifiedChinese;
+    std::shared_ptr<Prompts> prompts;    // default: the real dialogs
+    std::shared_ptr<Desktop> desktop;    // default: the real desktop
+    std::function<void(int)> endProcess; // default: QCoreApplication::exit
+    float scaleFactor = 0;               // 0: from the screen
+};
+
+class Tmain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Tmain(MainWindowEnvironment environment, QWidget *parent = nullptr);
+    ~Tmain() override;
+
+    enum class State { Empty, Ready, Working, Stopping };
+    State state() const { return m_state; }
+
+    // The text of id in the window's language.
+    QString text(const QString &id) const;
+    MessageTable &texts() { return m_texts; }
+    void setLanguage(LanguageSlot slot);
+    // Puts every caption, hint and column title of the current language on the controls.
+    void retranslate();
+
+    float scaleFactor() const { return m_scaleFactor; }
+    NoticeBoard &notices() { return *m_notices; }
+    void popmsg(const QString &title, const QString &text, int seconds);
+    void close_popmsg(const QString &text);
+    void close_all_popmsg();
+
+    // The options window, which holds the live options: the options button shows and hides it,
+    // the Empty state hides it, and the preview reads the stamp's look from it.
+    void setOptionsWindow(Toption_frm *window);
+
+    // State changes of the control tables.
+    void enterEmptyState();
+    void Timer5Timer(); // back to Ready after a job
+    void showWorkingState();
+    void showStoppingState();
+    void refreshcontrol();
+
+    // The proportional layout; runs on every resize.
+    void FormResize();
+
+    // Status bar panel texts (0 output folder, 1 output format, 2 count, 3 times).
+    void setStatusText(int panel, const QString &text);
+    QString statusText(int panel) const;
+
+    // The job list and its commands.
+    JobList &jobs() { return m_jobs; }
+    // The add operation from the file dialog (add_btn, sSpeedButton2).
+    void add_btnClick();
+    // The add operation for dropped names (also the names given on the command line). A drop
+    // that arrives while a batch runs is added after it.
+    void addDroppedFiles(const QStringList &paths);
+    bool isAdding() const { return m_adding; }
+    void del_btnClick();
+    void clear_btnClick();
+    void creattitle_btnClick(); // the subtitle window
+    void lvFilesDblClick();
+    void output_btnClick();
+    void gotolistviewline(int index);
+    void lvFilesSelectItem(int row, bool selected);
+    void lvFilesClick(); // loads the selected row into the preview
+
+    // The preview.
+    void DrawFramePicture();
+    void FitDraw_with_text2();
+    Options &options() { return m_options; }
+    FrameSize frameSize() const { return m_frame; }
+    QSize previewPictureSize() const { return {m_pw, m_ph}; }
+    const ScrubberRange &scrubber() const { return m_scrubber; }
+    QPoint stampPosition() const { return {m_stampX, m_stampY}; }
+    float squeezeRatio() const { return m_squeeze; }
+    double textBlockHeight() const { return m_textBlockHeight; }
+    // The options window's ready flag: while clear, the overlay and the position timer rest.
+    void setOptionsReady(bool ready) { m_optionsReady = ready; }
+    // The slider handlers, also reachable from the options window.
+    void BarxChange();
+    void BarxMouseUp();
+    void trcPreviewMouseUp();
+    void pos_timerTimer();
+    // loadconfig for the current frame size, with its slider update applied.
+    void loadSettings(bool fromFile);
+    void saveSettings();
+
+    // The time correction.
+    const TimeCorrection &correction() const { return m_correction; }
+    int biasMinutes() const { return m_biasMinutes; }
+    // The language-switch flag: while set, the correction fields ignore their changes.
+    void setLanguageSwitching(bool switching) { m_languageSwitching = switching; }
+
+    // Widgets by their control names, for the parts of the program that drive them.
+    JobListView *lvFiles() const { return m_lvFiles; }
+    PreviewView *ImageEn1() const { return m_imageEn1; }
+    TimeCorrectionPanel *sPageControl1() const { return m_sPageControl1; }
+
+signals:
+    // The run, pause and stop buttons; the job runner's binding answers them.
+    void runRequested();
+    void pauseRequested();
+    void stopRequested();
+    // The options window asks to be shown or hidden.
+    void optionsToggled(bool visible);
+    // The subtitle window was made (its language table can be linked now).
+    void subtitleDialogCreated(Tsubtitle *dialog);
+    // An add operation appended files.
+    void filesAdded();
+    // A stamp slider moved by the user: the options window mirrors the position.
+    void stampSlidersMoved(int barxMaximum, int baryMaximum, int barx, int bary);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildWidgets();
+    void buildTimers();
+    void connectCommands();
+    QTimer *makeTimer(const char *name, int interval, bool singleShot);
+    bool FormCloseQuery();
+    void TBItem3Click();
+    void TBItem9Click();
+    void option_btnClick();
+    void stop_btnClick();
+
+    // Job list helpers.
+    void runAddBatch(const QStringList &names);
+    void finishAddBatch(bool moiMissing, bool timeZoneHintDue);
+    QStringList rowTexts(const TFileEntry &entry) const;
+    void syncRows();
+    void refreshAllRows();
+    QString dateTimeText(double value) const;
+    QString intervalText(const TFileEntry &entry) const;
+    void showCountForm();
+    void showPositionForm();
+    void showEmptyForm();
+    void showListHint();
+    bool rowHasEntry(int row) const;
+    bool jobRunning() const;
+    void reportVanished(const QString &path);
+
+    // Options window binding.
+    void pullOptions();
+    bool optionsReady() const;
+    void primeBitrate(int kbps);
+
+    // Preview helpers.
+    SettingsInputs settingsInputs() const;
+    void applySliderUpdate(const SliderUpdate &update);
+    const TFileEntry *currentEntry() const;
+    // The frame at the given time of the file open in the preview decoder, at its own size.
+    QImage decodePreviewFrame(int64_t timeUs);
+    // The preview time of a DV entry: the frame's own recorded date when the reader has one.
+    double previewDvTime(const TFileEntry &entry, int64_t seconds, double fallback);
+    void writeSubtitles(int kind);
+    void refreshpreview_timerTimer();
+    void refreshpreview_timer2Timer();
+    void Timer_lvFilesClickTimer();
+
+    // Time correction handlers.
+    void loadTimeCorrection();
+    void startEndClicked(bool start);
+    void offsetTickReleased(bool ticked);
+    void offsetChanged();
+    void singleStartChanged(const QDateTime &start);
+    void showEntryStart(const TFileEntry &entry);
+
+    MainWindowEnvironment m_env;
+    MessageTable m_texts;
+    State m_state = State::Empty;
+    float m_scaleFactor = 1.0f;
+    bool m_shownOnce = false;
+
+    // Widgets.
+    QWidget *m_image1 = nullptr; // the banner area holding the preview
+    PreviewView *m_imageEn1 = nullptr;
+    QWidget *m_sPanel3 = nullptr;
+    QPushButton *m_sSpeedButton2 = nullptr;
+    QSlider *m_barx = nullptr;
+    QSlider *m_bary = nullptr;
+    QSlider *m_trcPreview = nullptr;
+    QLabel *m_waitpanel = nullptr;
+    JobListView *m_lvFiles = nullptr;
+    QWidget *m_sPanel1 = nullptr;
+    QStackedWidget *m_leftStack = nullptr;
+    TimeCorrectionPanel *m_sPageControl1 = nullptr;
+    QWidget *m_sPanel2 = nullptr;
+    QWidget *m_panel1 = nullptr;
+    QPushButton *m_add_btn = nullptr;
+    QPushButton *m_del_btn = nullptr;
+    QPushButton *m_run_btn = nullptr;
+    QPushButton *m_pause_btn = nullptr;
+    QPushButton *m_stop_btn = nullptr;
+    QPushButton *m_creattitle_btn = nullptr;
+    QPushButton *m_clear_btn = nullptr;
+    QPushButton *m_option_btn = nullptr;
+    QPushButton *m_output_btn = nullptr;
+    QPushButton *m_button1 = nullptr;
+    QCheckBox *m_checkbox1 = nullptr;
+    QList<QLabel *> m_statusPanels;
+    QList<DropFileTarget *> m_dropTargets;
+    QPointer<Toption_frm> m_optionsWindow;
+
+    // Menus.
+    QMenu *m_files = nullptr;
+    QMenu *m_n99 = nullptr;
+    QMenu *m_help = nullptr;
+    QAction *m_tbitem7 = nullptr;
+    QAction *m_tbitem3 = nullptr;
+    QAction *m_tbitem6 = nullptr;
+    QAction *m_tbitem5 = nullptr;
+    QAction *m_tbitem4 = nullptr;
+    QAction *m_tbitem9 = nullptr;
+    QAction *m_n2 = nullptr;
+
+    // Timers.
+    QTimer *m_timer1 = nullptr;
+    QTimer *m_timer2 = nullptr;
+    QTimer *m_timer3 = nullptr;
+    QTimer *m_timer5 = nullptr;
+    QTimer *m_pos_timer = nullptr;
+    QTimer *m_retry_timer = nullptr;
+    QTimer *m_updatesoft_timer = nullptr;
+    QTimer *m_refreshpreview_timer = nullptr;
+    QTimer *m_refreshpreview_timer2 = nullptr;
+    QTimer *m_memory_timer = nullptr;
+    QTimer *m_hide_hint_timer = nullptr;
+    QTimer *m_timer_lvFilesClick = nullptr;
+    int m_updatesoftTag = 0;
+
+    NoticeBoard *m_notices = nullptr;
+
+    // Job list and add operation.
+    JobList m_jobs;
+    QStringList m_pending;
+    QList<QStringList> m_queuedDrops;
+    bool m_adding = false;
+    bool m_hasHDSource = false;
+    bool m_hasWideSource = false;
+
+    // Preview.
+    Decoder m_previewDecoder;
+    DvReader m_videoGrabberxx; // the preview's DV frame reader
+    Options m_options;
+    FrameSize m_frame;
+    int m_pw = 0;
+    int m_ph = 0;
+    QImage m_picture;
+    ScrubberRange m_scrubber;
+    bool m_scrubberSetup = false;
+    int m_lastReleased = -1;
+    bool m_busy = false;
+    bool m_reRender = true;
+    float m_squeeze = 1.0f;
+    double m_textBlockHeight = 0;
+    int m_stampX = 0;
+    int m_stampY = 0;
+    int m_barxTag = 0;
+    bool m_optionsReady = true;
+
+    // Time correction.
+    TimeCorrection m_correction;
+    int m_biasMinutes = 0;
+    bool m_dvChangeConfirmed = false;
+    bool m_languageSwitching = false;
+};
+
+} // namespace marvane::ui

@@ -1,0 +1,411 @@
+// Tmain: the job list commands and the add operation.
+
+#include "ui/mainwindow/mainwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStackedWidget>
+
+#include "base/inifile.h"
+#include "batch/addfiles.h"
+#include "batch/batch_messages.h"
+#include "platform/desktop.h"
+#include "platform/timezone.h"
+#include "stamp/timeformat.h"
+#include "ui/common/notices.h"
+#include "ui/common/prompts.h"
+#include "ui/mainwindow/joblistview.h"
+#include "ui/mainwindow/timecorrectionpanel.h"
+
+namespace marvane::ui {
+
+QString Tmain::dateTimeText(double value) const
+{
+    // The regional short date with the long time, the time left out at midnight.
+    return formatDateTime(QStringLiteral("c"), value);
+}
+
+QString Tmain::intervalText(const TFileEntry &entry) const
+{
+    return dateTimeText(entry.StartTime) + QStringLiteral("-->") + dateTimeText(entry.EndTime);
+}
+
+QStringList Tmain::rowTexts(const TFileEntry &entry) const
+{
+    QStringList t(JobListView::ColumnCount);
+    t[JobListView::ColFile] = entry.FileName;
+    t[JobListView::ColResolution] = entry.ResolutionText;
+    t[JobListView::ColTimeSource]
+        = entry.TimeSourceText.isEmpty() ? QString() : text(entry.TimeSourceText);
+    t[JobListView::ColInterval] = intervalText(entry);
+    t[JobListView::ColDuration] = entry.DurationText;
+    t[JobListView::ColProgress] = entry.ProgressText;
+    t[JobListView::ColState] = entry.StateText;
+    return t;
+}
+
+// Brings the view in line with the list: rows for new entries, fewer rows after removals.
+void Tmain::syncRows()
+{
+    while (m_lvFiles->rowCount() > m_jobs.size())
+        m_lvFiles->removeRow(m_lvFiles->rowCount() - 1);
+    while (m_lvFiles->rowCount() < m_jobs.size()) {
+        const int row = m_lvFiles->appendRow(rowTexts(m_jobs.at(m_lvFiles->rowCount())));
+        m_lvFiles->scrollToItem(m_lvFiles->item(row, 0));
+    }
+}
+
+void Tmain::refreshAllRows()
+{
+    for (int r = 0; r < m_jobs.size() && r < m_lvFiles->rowCount(); ++r) {
+        QStringList t = rowTexts(m_jobs.at(r));
+        t[JobListView::ColNumber] = QString::number(r + 1);
+        m_lvFiles->setRowTexts(r, t);
+    }
+}
+
+void Tmain::showCountForm()
+{
+    setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.size())
+                         + text(QStringLiteral("3"))
+                         + timeOfDayText(m_jobs.TotalDurationUs() / kUsPerSecond));
+}
+
+void Tmain::showPositionForm()
+{
+    setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.SelectedNumber())
+                         + QLatin1Char('/') + QString::number(m_jobs.size())
+                         + text(QStringLiteral("3"))
+                         + timeOfDayText(m_jobs.TotalDurationUs() / kUsPerSecond));
+}
+
+void Tmain::showEmptyForm()
+{
+    setStatusText(2, text(QStringLiteral("2")) + QStringLiteral("0") + text(QStringLiteral("3"))
+                         + QStringLiteral("00:00:00"));
+}
+
+void Tmain::showListHint()
+{
+    switch (m_jobs.hint()) {
+    case ListHint::PlaySource:
+        m_lvFiles->setToolTip(text(QStringLiteral("ID_listhint")));
+        break;
+    case ListHint::PlayTarget:
+        m_lvFiles->setToolTip(text(QStringLiteral("ID_listhint2")));
+        break;
+    case ListHint::None:
+        m_lvFiles->setToolTip(QString());
+        break;
+    }
+}
+
+bool Tmain::rowHasEntry(int row) const
+{
+    return row >= 0 && row < m_jobs.size() && row < m_lvFiles->rowCount();
+}
+
+bool Tmain::jobRunning() const
+{
+    return m_stop_btn->isEnabled();
+}
+
+const TFileEntry *Tmain::currentEntry() const
+{
+    const auto current = m_jobs.CurrentEntry();
+    if (!current || *current < 0 || *current >= m_jobs.size())
+        return nullptr;
+    return &m_jobs.at(*current);
+}
+
+void Tmain::reportVanished(const QString &path)
+{
+    m_env.prompts->message(this, text(QStringLiteral("ID_vanished")) + path);
+}
+
+// ---- select, preview trigger, play --------------------------------------------------------
+
+void Tmain::lvFilesSelectItem(int row, bool selected)
+{
+    try {
+        if (m_adding && !selected)
+            return; // the batch moves the selection itself
+        if (row >= 0 && row < m_jobs.size())
+            m_jobs.select(row);
+        if (!selected || !m_run_btn->isVisibleTo(this) || m_jobs.isEmpty()
+            || m_lvFiles->selectedRow() != row || !rowHasEntry(row))
+            return;
+        const TFileEntry &entry = m_jobs.at(row);
+        if (!jobRunning()) {
+            m_sPageControl1->show();
+            m_sPageControl1->setMainTabVisible(true);
+            m_leftStack->setCurrentWidget(m_sPageControl1);
+            // The choice follows the row now selected (the one the question label names).
+            m_sPageControl1->setStartChosen(entry.BaseTimeKind == QLatin1String(kTimeStart));
+        }
+        showPositionForm();
+        QString question = text(QStringLiteral("ID_23"));
+        question.replace(QStringLiteral("#time#"), dateTimeText(entry.BaseTime),
+                         Qt::CaseInsensitive);
+        m_sPageControl1->setQuestion(question);
+    } catch (...) {
+        // Selecting never disturbs the list.
+    }
+}
+
+void Tmain::lvFilesDblClick()
+{
+    try {
+        const int row = m_lvFiles->selectedRow();
+        if (!rowHasEntry(row) || jobRunning())
+            return;
+        const TFileEntry &entry = m_jobs.at(row);
+        const QString path = m_jobs.anyTargetPath() ? entry.TargetPath : entry.SourcePath;
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            reportVanished(path.isEmpty() ? entry.SourcePath : path);
+            return;
+        }
+        m_env.desktop->openPath(path);
+    } catch (...) {
+    }
+}
+
+void Tmain::output_btnClick()
+{
+    try {
+        const int row = m_lvFiles->selectedRow();
+        if (rowHasEntry(row) && m_jobs.anyTargetPath() && !m_options.keepPath) {
+            const QString target = m_jobs.at(row).TargetPath;
+            if (!target.isEmpty() && QFileInfo(target).isFile()) {
+                m_env.desktop->reveal(target);
+                return;
+            }
+        }
+    } catch (...) {
+    }
+    m_env.desktop->openPath(m_options.outputFolder);
+}
+
+void Tmain::gotolistviewline(int index)
+{
+    if (index < 0 || index >= m_lvFiles->rowCount())
+        return;
+    // The row shows 60 pixels below the first visible one.
+    QScrollBar *bar = m_lvFiles->verticalScrollBar();
+    bar->setValue(bar->value() + m_lvFiles->rowViewportPosition(index) - 60);
+    m_lvFiles->selectRow(index);
+    m_lvFiles->setFocus();
+}
+
+// ---- delete and clear -----------------------------------------------------------------------
+
+void Tmain::del_btnClick()
+{
+    if (m_adding)
+        return; // the running batch appends to this list
+    m_jobs.setPreviewMark(JobList::kNoPreview);
+    if (m_jobs.isEmpty())
+        return;
+    const int row = m_lvFiles->selectedRow();
+    if (!rowHasEntry(row)) {
+        m_env.prompts->message(this, text(QStringLiteral("10")));
+        return;
+    }
+    const std::optional<int> next = m_jobs.remove(row);
+    m_jobs.select(std::nullopt);
+    {
+        const QSignalBlocker block(m_lvFiles->selectionModel());
+        m_lvFiles->removeRow(row);
+        m_lvFiles->clearSelection();
+    }
+    m_lvFiles->renumber();
+    if (m_run_btn->isEnabled())
+        showCountForm();
+    else
+        showPositionForm();
+    if (m_jobs.isEmpty()) {
+        enterEmptyState();
+    } else if (next) {
+        m_lvFiles->selectRow(*next);
+        m_timer_lvFilesClick->start();
+    }
+    showListHint();
+}
+
+void Tmain::clear_btnClick()
+{
+    if (m_adding)
+        return;
+    m_jobs.clear();
+    {
+        const QSignalBlocker block(m_lvFiles->selectionModel());
+        m_lvFiles->setRowCount(0);
+    }
+    enterEmptyState();
+    showListHint();
+    showEmptyForm();
+}
+
+// ---- the add operation ----------------------------------------------------------------------
+
+void Tmain::add_btnClick()
+{
+    if (m_adding)
+        return;
+    m_sPageControl1->setPickersMuted(true);
+    m_add_btn->setEnabled(false);
+    m_jobs.setPreviewMark(JobList::kNoPreview);
+    if (advanceAddCounter(m_env.settingsPath))
+        popmsg(text(QStringLiteral("ID_2")), text(QStringLiteral("ID_multselect")), 30);
+
+    IniFile settings(m_env.settingsPath);
+    const QString folder
+        = settings.readString(QStringLiteral("openpath"), QStringLiteral("path"), QDir::homePath());
+    const QStringList chosen = m_env.prompts->chooseFiles(this, folder);
+    QCoreApplication::processEvents();
+    if (chosen.isEmpty()) {
+        finishAddBatch(false, false);
+        return;
+    }
+    settings.writeString(QStringLiteral("openpath"), QStringLiteral("path"),
+                         QFileInfo(chosen.first()).absolutePath());
+    settings.flush();
+    runAddBatch(chosen);
+}
+
+void Tmain::addDroppedFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    if (m_adding) {
+        m_queuedDrops.append(paths); // the running batch's names stay as they are
+        return;
+    }
+    m_sPageControl1->setPickersMuted(true);
+    m_add_btn->setEnabled(false);
+    m_jobs.setPreviewMark(JobList::kNoPreview);
+    if (advanceAddCounter(m_env.settingsPath))
+        popmsg(text(QStringLiteral("ID_2")), text(QStringLiteral("ID_multselect")), 30);
+    runAddBatch(paths);
+}
+
+void Tmain::runAddBatch(const QStringList &names)
+{
+    m_adding = true;
+    m_pending = names;
+    m_hasHDSource = false;
+    m_hasWideSource = false;
+    // Commands that change the list wait for the batch.
+    const bool delWas = m_del_btn->isEnabled();
+    const bool clearWas = m_clear_btn->isEnabled();
+    m_del_btn->setEnabled(false);
+    m_clear_btn->setEnabled(false);
+    QCoreApplication::processEvents();
+    m_waitpanel->show();
+    m_waitpanel->raise();
+    if (m_jobs.isEmpty()) {
+        m_sPageControl1->setMainTabVisible(false);
+        m_leftStack->setCurrentWidget(m_sPanel2);
+    }
+
+    AddOptions options;
+    options.correction = m_correction;
+    options.biasMinutes = m_biasMinutes;
+    options.betweenFiles = [this] {
+        syncRows();
+        QCoreApplication::processEvents();
+    };
+    AddResult result;
+    try {
+        result = addFiles(m_jobs, m_pending, options);
+    } catch (...) {
+        syncRows();
+        m_del_btn->setEnabled(delWas || !m_jobs.isEmpty());
+        m_clear_btn->setEnabled(clearWas || !m_jobs.isEmpty());
+        finishAddBatch(false, false);
+        throw; // to the error box; entries appended before stay
+    }
+    syncRows();
+    m_hasHDSource = result.HasHDSource;
+    m_hasWideSource = result.HasWideSource;
+    if (result.customBitrateKbps)
+        primeBitrate(*result.customBitrateKbps);
+    QCoreApplication::processEvents();
+
+    if (result.firstAddedRow != -1) {
+        m_trcPreview->show();
+        m_barx->show();
+        m_bary->show();
+        m_lvFiles->selectRow(result.firstAddedRow);
+        QCoreApplication::processEvents();
+        m_option_btn->setEnabled(true);
+    }
+    if (m_jobs.Have_Different_Resolution())
+        m_env.prompts->message(this, text(QStringLiteral("1")));
+    for (const QString &file : std::as_const(result.invalidDateFiles)) {
+        m_env.prompts->message(
+            this, mediaMessages().text(QLatin1String(msg::kBadRecordingDate), m_env.language)
+                      + QLatin1Char('\n') + file);
+    }
+    // The list commands follow the list (also after a batch that added nothing).
+    const bool any = !m_jobs.isEmpty();
+    for (QPushButton *b : {m_run_btn, m_del_btn, m_clear_btn, m_creattitle_btn})
+        b->setEnabled(any);
+    m_stop_btn->setEnabled(false);
+    if (any)
+        m_state = State::Ready;
+    m_checkbox1->hide();
+    m_jobs.recomputeTotal();
+    if (m_run_btn->isEnabled())
+        showCountForm();
+    else
+        showPositionForm();
+    m_adding = false;
+    if (any) {
+        gotolistviewline(0);
+        lvFilesClick();
+    }
+    QCoreApplication::processEvents();
+    if (result.firstAddedRow != -1)
+        emit filesAdded(); // the slider hint of the first starts
+
+    finishAddBatch(result.MoiMissing, result.TimeZoneHintDue);
+}
+
+void Tmain::finishAddBatch(bool moiMissing, bool timeZoneHintDue)
+{
+    m_adding = false;
+    m_sPageControl1->setPickersMuted(false);
+    m_add_btn->setEnabled(true);
+    m_waitpanel->hide();
+    m_env.desktop->beep();
+    if (m_jobs.hint() == ListHint::None && !m_jobs.isEmpty())
+        m_jobs.setHint(ListHint::PlaySource);
+    showListHint();
+    if (moiMissing) {
+        const QString moi = text(QStringLiteral("ID_11"));
+        popmsg(text(QStringLiteral("ID_2")), moi, 30);
+        m_env.prompts->message(this, moi);
+    }
+    if (timeZoneHintDue && !m_pending.isEmpty()) {
+        m_sPageControl1->setCurrentWidget(m_sPageControl1->manualTab());
+        const QString offset = biasText(m_biasMinutes);
+        QString hint = text(QStringLiteral("ID_24"));
+        hint.replace(QStringLiteral("#Timezone#"), offset, Qt::CaseInsensitive);
+        popmsg(text(QStringLiteral("ID_2")), hint, 300);
+    }
+    m_pending.clear();
+
+    if (!m_queuedDrops.isEmpty()) {
+        const QStringList next = m_queuedDrops.takeFirst();
+        QTimer::singleShot(0, this, [this, next] { addDroppedFiles(next); });
+    }
+}
+
+} // namespace marvane::ui

@@ -1,0 +1,378 @@
+// Tmain: the preview of the selected file with the stamp overlay, the stamp sliders and the
+// scrubber.
+
+#include "ui/mainwindow/mainwindow.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTransform>
+
+#include "base/inifile.h"
+#include "stamp/stamprenderer.h"
+#include "stamp/stampstyle.h"
+#include "stamp/timeformat.h"
+#include "ui/common/formlayout.h"
+#include "ui/mainwindow/joblistview.h"
+#include "ui/mainwindow/previewview.h"
+#include "ui/mainwindow/timecorrectionpanel.h"
+#include "ui/options/optionsdialog.h"
+
+namespace marvane::ui {
+
+namespace {
+
+constexpr int kOverlayMargin = 300; // the overlay starts this far left of the text
+
+bool quarterTurn(Rotation r)
+{
+    return r == Rotation::Cw90 || r == Rotation::Cw270;
+}
+
+int userDegrees(Rotation r)
+{
+    switch (r) {
+    case Rotation::Cw90:
+        return 90;
+    case Rotation::Cw270:
+        return 270;
+    case Rotation::Half:
+        return 180;
+    case Rotation::None:
+        break;
+    }
+    return 0;
+}
+
+QImage turned(const QImage &image, int degrees)
+{
+    if (degrees % 360 == 0)
+        return image;
+    return image.transformed(QTransform().rotate(degrees)); // clockwise on screen
+}
+
+} // namespace
+
+SettingsInputs Tmain::settingsInputs() const
+{
+    SettingsInputs in;
+    in.frame = m_frame;
+    in.language = m_env.language;
+    in.hasHDSource = m_hasHDSource;
+    in.hasWideSource = m_hasWideSource;
+    return in;
+}
+
+void Tmain::applySliderUpdate(const SliderUpdate &update)
+{
+    ++m_barxTag; // the program sets the sliders: no mirroring back
+    if (update.setMaximum) {
+        m_barx->setMaximum(std::max(0, update.barxMaximum));
+        m_bary->setMaximum(std::max(0, update.baryMaximum));
+    }
+    if (update.setPosition) {
+        m_barx->setValue(update.barxPosition);
+        m_bary->setValue(update.baryPosition);
+        m_stampX = m_barx->value();
+        m_stampY = m_bary->value();
+    }
+    --m_barxTag;
+}
+
+void Tmain::loadSettings(bool fromFile)
+{
+    if (m_optionsWindow) {
+        OptionsContext context = m_optionsWindow->context();
+        context.frameSize = m_frame;
+        context.hasHDSource = m_hasHDSource;
+        context.hasWideSource = m_hasWideSource;
+        m_optionsWindow->setContext(context);
+        m_optionsWindow->loadconfig(fromFile); // sliders and status texts come by its signals
+        m_options = m_optionsWindow->options();
+        m_options.x = m_stampX;
+        m_options.y = m_stampY;
+        m_imageEn1->setOverlayVisible(!m_options.convertOnly);
+        return;
+    }
+    const LoadResult r = loadconfig(m_env.settingsPath, fromFile, m_options, settingsInputs());
+    if (!r.applied)
+        return;
+    applySliderUpdate(r.sliders);
+    setStatusText(0, r.statusSavePath);
+    setStatusText(1, r.statusTarget);
+    m_imageEn1->setOverlayVisible(!m_options.convertOnly);
+}
+
+void Tmain::saveSettings()
+{
+    m_options.x = m_stampX;
+    m_options.y = m_stampY;
+    if (m_optionsWindow) {
+        m_optionsWindow->setStampPosition(m_stampX, m_stampY);
+        m_optionsWindow->saveconfig();
+        return;
+    }
+    const SaveResult r = saveconfig(m_env.settingsPath, m_options, settingsInputs());
+    if (!r.statusTarget.isEmpty())
+        setStatusText(1, r.statusTarget);
+    if (!r.ok && !r.problem.isEmpty())
+        popmsg(text(QStringLiteral("ID_2")), r.problem, 10);
+}
+
+// ---- selection ------------------------------------------------------------------------------
+
+void Tmain::lvFilesClick()
+{
+    if (!isVisible() || !m_run_btn->isVisibleTo(this) || m_adding)
+        return;
+    bool muted = false;
+    try {
+        const int row = m_lvFiles->selectedRow();
+        if (!rowHasEntry(row))
+            return;
+        m_trcPreview->setEnabled(true);
+        if (row == m_jobs.previewMark())
+            return;
+        const TFileEntry &entry = m_jobs.at(row);
+        m_sPageControl1->setPickersMuted(true);
+        muted = true;
+        showEntryStart(entry);
+
+        m_previewDecoder.CloseFile();
+        if (!QFileInfo::exists(entry.SourcePath) || !m_previewDecoder.LoadFile(entry.SourcePath)) {
+            m_sPageControl1->setPickersMuted(false);
+            reportVanished(entry.SourcePath);
+            return;
+        }
+        m_squeeze = 1.0f;
+        m_scrubberSetup = true;
+        m_scrubber = scrubberRange(m_previewDecoder.FileStreamInfo().Duration,
+                                   m_previewDecoder.FormatName() == QLatin1String("image2"));
+        m_trcPreview->setVisible(m_scrubber.visible);
+        m_trcPreview->setRange(0, m_scrubber.maximum);
+        m_trcPreview->setPageStep(m_scrubber.pageSize);
+        m_trcPreview->setSingleStep(1);
+        m_trcPreview->setValue(0);
+        m_scrubberSetup = false;
+
+        m_jobs.setPreviewMark(row);
+        const TVideoStreamInfo video = m_previewDecoder.FirstVideoStreamInfo();
+        m_pw = std::max(0, video.Width);
+        m_ph = std::max(0, video.Height);
+        m_previewDecoder.CloseFile();
+        m_frame = {m_pw, m_ph};
+        loadSettings(true);
+        DrawFramePicture();
+    } catch (...) {
+        // A selection that fails leaves the preview as it was.
+    }
+    if (muted)
+        m_sPageControl1->setPickersMuted(false);
+    QCoreApplication::processEvents();
+}
+
+// ---- frame redraw ---------------------------------------------------------------------------
+
+void Tmain::DrawFramePicture()
+{
+    m_waitpanel->show();
+    m_waitpanel->raise();
+    QCoreApplication::processEvents();
+    if (m_busy) {
+        m_waitpanel->hide();
+        return;
+    }
+    m_busy = true;
+    try {
+        const int row = m_lvFiles->selectedRow();
+        const TFileEntry *entry = rowHasEntry(row) ? &m_jobs.at(row) : nullptr;
+        if (entry && m_previewDecoder.FileName().isEmpty())
+            m_previewDecoder.LoadFile(entry->SourcePath);
+        if (!m_scrubberSetup && m_previewDecoder.FirstVideoStreamInfo().Width > 0) {
+            const int64_t duration = m_previewDecoder.FileStreamInfo().Duration;
+            const int64_t target = seekTarget(m_trcPreview->value(), m_scrubber, duration);
+            const TVideoStreamInfo video = m_previewDecoder.FirstVideoStreamInfo();
+            m_pw = video.Width;
+            m_ph = video.Height;
+            m_frame = {m_pw, m_ph};
+            m_picture = decodePreviewFrame(target);
+        }
+        QImage shown = m_picture;
+        if (entry && entry->Is16x9 == QLatin1String("YES") && !m_picture.isNull()) {
+            const int h = squeezedHeight(m_picture.width());
+            shown = m_picture.scaled(m_picture.width(), h, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+            m_squeeze = float(h) / float(m_picture.height());
+        }
+        m_previewDecoder.CloseFile();
+        if (entry && entry->Rotation != 0)
+            shown = turned(shown, entry->Rotation);
+        shown = turned(shown, userDegrees(m_options.rotation));
+        m_imageEn1->setPicture(shown);
+
+        m_reRender = true;
+        FitDraw_with_text2();
+
+        const bool sideways
+            = transposed(entry ? entry->Rotation : 0, quarterTurn(m_options.rotation));
+        const StampSliderMaxima maxima
+            = stampSliderMaxima(shown.width(), shown.height(), sideways, m_textBlockHeight);
+        ++m_barxTag;
+        m_barx->setMaximum(std::max(0, maxima.barx));
+        m_bary->setMaximum(std::max(0, maxima.bary));
+        --m_barxTag;
+        m_sPanel3->hide();
+    } catch (...) {
+    }
+    m_busy = false;
+    m_waitpanel->hide();
+}
+
+// ---- stamp overlay --------------------------------------------------------------------------
+
+void Tmain::FitDraw_with_text2()
+{
+    if (!optionsReady())
+        return;
+    try {
+        const TFileEntry *entry = currentEntry();
+        const bool squeezeTop
+            = entry && entry->Is16x9 == QLatin1String("YES") && m_ph > 0
+              && QString::number(double(m_pw) / m_ph, 'f', 2) != QLatin1String("1.78")
+              && !quarterTurn(m_options.rotation);
+        if (m_reRender) {
+            if (!entry)
+                return;
+            QImage overlay(std::max(1, m_pw + kOverlayMargin), std::max(1, m_ph),
+                           QImage::Format_ARGB32_Premultiplied);
+            overlay.fill(Qt::transparent);
+            overlay.setDotsPerMeterX(2835); // 72 dpi
+            overlay.setDotsPerMeterY(2835);
+
+            const int64_t s = previewSeconds(m_trcPreview->value(), m_scrubber.step);
+            double t = addSeconds(entry->StartTime, s);
+            t = previewDvTime(*entry, s, t);
+            t = foldYear(t);
+
+            const StampStyle style = refreshfontvalue(m_options.look);
+            const StampRenderer renderer(style, roundHalfEven(style.fontSize));
+            const StampText stampText = composeStampText(m_options.timeFormat, t);
+            const QRectF m1 = renderer.measure(stampText.line1, {0, 0});
+            qreal y2 = 0;
+            qreal w2 = 0;
+            QRectF m2;
+            if (stampText.hasLine2()) {
+                m2 = renderer.measure(stampText.line2Drawn(), {0, 0});
+                w2 = m2.width();
+                y2 = m1.height() + style.lineSpacing;
+            }
+            const StampLayout layout
+                = StampLayout::place(stampText, QPointF(kOverlayMargin, 0), y2, m1.width(), w2, w2);
+            renderer.draw(overlay, layout);
+
+            int shownHeight = m_ph;
+            if (squeezeTop && overlay.height() == m_frame.height)
+                shownHeight = roundHalfEven(m_ph * m_squeeze);
+            m_imageEn1->setOverlay(overlay, shownHeight);
+            m_textBlockHeight = stampText.hasLine2() ? m1.height() + m2.height() : m1.height();
+        }
+        const int top = squeezeTop ? roundHalfEven(m_bary->value() * m_squeeze) : m_bary->value();
+        m_imageEn1->setOverlayOffset(QPoint(m_barx->value() - kOverlayMargin, top));
+        const bool stampShown = !m_options.convertOnly;
+        m_imageEn1->setOverlayVisible(stampShown);
+        if (m_run_btn->isVisibleTo(this) && !m_jobs.isEmpty()) {
+            m_barx->setVisible(stampShown);
+            m_bary->setVisible(stampShown);
+        }
+        m_imageEn1->update();
+        m_reRender = false;
+    } catch (...) {
+    }
+}
+
+// ---- sliders, scrubber, timers ----------------------------------------------------------------
+
+void Tmain::BarxChange()
+{
+    if (!optionsReady())
+        return;
+    if (m_barxTag == 0)
+        emit stampSlidersMoved(m_barx->maximum(), m_bary->maximum(), m_barx->value(),
+                               m_bary->value());
+    FitDraw_with_text2();
+}
+
+void Tmain::BarxMouseUp()
+{
+    m_stampX = m_barx->value();
+    m_stampY = m_bary->value();
+    pos_timerTimer();
+    m_barx->update();
+    m_bary->update();
+    saveSettings();
+}
+
+void Tmain::trcPreviewMouseUp()
+{
+    if (m_trcPreview->value() == m_lastReleased)
+        return;
+    m_lastReleased = m_trcPreview->value();
+    DrawFramePicture();
+}
+
+void Tmain::pos_timerTimer()
+{
+    if (!optionsReady())
+        return;
+    m_pos_timer->stop();
+    IniFile settings(m_env.settingsPath);
+    const QString section = perSizeSuffix(m_frame, m_options.rotation);
+    settings.writeInteger(section, QStringLiteral("x"), m_stampX);
+    settings.writeInteger(section, QStringLiteral("y"), m_stampY);
+    settings.flush();
+}
+
+} // namespace marvane::ui
+
+namespace marvane::ui {
+
+QImage Tmain::decodePreviewFrame(int64_t timeUs)
+{
+    QImage frame;
+    m_previewDecoder.Seek(timeUs);
+    QCoreApplication::processEvents();
+    if (m_previewDecoder.Decode(-1) && m_previewDecoder.CopyToBitmap(frame) && !frame.isNull())
+        return frame;
+    // Nothing decodes from there (past the last frame): the preview keeps what it showed.
+    if (!m_picture.isNull() && m_picture.size() == QSize(m_pw, m_ph))
+        return m_picture;
+    frame = QImage(std::max(1, m_pw), std::max(1, m_ph), QImage::Format_ARGB32);
+    frame.fill(Qt::black);
+    return frame;
+}
+
+double Tmain::previewDvTime(const TFileEntry &entry, int64_t seconds, double fallback)
+{
+    if (!entry.isDv())
+        return fallback;
+    try {
+        if (m_videoGrabberxx.PlayerFileName() != entry.SourcePath
+            && !m_videoGrabberxx.open(entry.SourcePath))
+            return fallback;
+        // Position 0 leaves the reader where it is: it reports its current frame.
+        const int64_t frame = int64_t(std::trunc(double(seconds) * entry.FrameRate));
+        if (frame != 0)
+            m_videoGrabberxx.setPlayerFramePosition(frame);
+        if (const std::optional<DateTimeValue> date = m_videoGrabberxx.frameDateTime())
+            return *date;
+    } catch (...) {
+    }
+    return fallback;
+}
+
+} // namespace marvane::ui

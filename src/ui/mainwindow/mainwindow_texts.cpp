@@ -1,0 +1,150 @@
+#include "ui/mainwindow/mainwindow_texts.h"
+
+namespace marvane::ui {
+
+MessageTable mainWindowTexts()
+{
+    // Ids of plain numbers and "ID_..." are the messages; "<objectName>.Caption" and ".Hint" are
+    // the control texts.
+    return MessageTable{
+        {"1",
+         {"为了保证字幕状态一致，每次仅处理相同设备拍摄的相同格式\n"
+          "相同分辩率的视频,不同类型的视频请分多批次处理\n"
+          "(参考列表上的分辨率这一项，把不同的分辨率文件从列表删掉)！",
+          "In order to keep the same position of Subtitle,and batch setup time,\n"
+          "Everytime,please only load video files with the same resolution  and same\n"
+          " format and must get  from the same camera!Please delete the different files.",
+          {}}},
+        {"2", {"片段数：", "Amount:", "片段數："}},
+        {"3", {"    总时长：", "     Total duration:", "    總時長："}},
+        {"9", {"请先选择一个视频！", "Please select a video file!", "請先選擇一個視頻！"}},
+        {"10",
+         {"请先选择一个视频！", "Please select a video file to delete!", "請先選擇一個視頻！"}},
+        {"11", {"确认", "YES", "確認"}},
+        {"12",
+         {"软件正在工作，真的要退出吗？", "Program is working,will you exit?",
+          "軟件正在工作，真的要退出嗎？"}},
+        {"15", {"Marvane", "Marvane", "Marvane"}},
+        {"16", {"请等待......", "waiting...", "請等待......"}},
+        {"17", {"开始嵌入", "Start Inlay", "開始嵌入"}},
+        {"18", {"提示：", "Message:", "提示："}},
+        {"20",
+         {"拖动滑块可以调整时间码位置！", "Drag the slider to adjust time code position!",
+          "拖動滑塊可以調整時間碼位置！"}},
+        {"23", {"暂停嵌入", "Pause", "暫停嵌入"}},
+        {"24", {"继续进行", "Resume", "繼續進行"}},
+        {"ID_2", {"提示：", "Message:", "提示："}},
+        {"ID_6", {"内部读出", "Accurately get", "內部讀出"}},
+        {"ID_7", {"推测获得", "Speculate  get", "推測獲得"}},
+        {"ID_8", {"稍等...", "waiting...", "稍等..."}},
+        {"ID_9", {"停止嵌入", "Stop", "停止嵌入"}},
+        {"ID_11",
+         {"未发现对应的MOI信息文件，无法取得准确时间(详见帮助文件)",
+          "No MOI vido infomation file found to get the Accurate time(View the help file)",
+          {}}},
+        {"ID_listhint",
+         {"双击播放源视频文件", "Double-click to play the source video file",
+          "雙擊播放源視頻文件"}},
+        {"ID_listhint2",
+         {"双击播放转成的视频文件", "Double-click to play the target video file",
+          "雙擊播放轉成的視頻文件"}},
+        {"ID_multselect",
+         {"可以使用Ctrl 或 Shift 键 +鼠标一次选取多个文件",
+          "You can use  Ctrl or Shift key and  mouse to select multiple files at once.",
+          {}}},
+        {"ID_TimeAdjust_hint",
+         {"有的摄像设备把本地时间当成UTC时间写入文件，导致程序自动获取的时间是错的\n\n"
+          "1、如果差1小时，可能是夏令时不协调引起。\n"
+          "2、如果差 #Time_zone_value# 小时(时区差)，则是UTC时间写入不规范导致。\n"
+          "3、如果您摄像机因掉电等原因时间是错的，那会统一错一定时间。\n\n"
+          "以上问题，都可以用此项统一调整。",
+          "All of the wrong time question as  following,can be adjusted by this function.\n\n"
+          "1, If the difference with the correct time is 1 hour, May be caused by daylight "
+          "saving time. \n"
+          "2, If the difference between #Time_zone_value# hours (time zone),\n"
+          "Maybe  some Digital cameras Mistook UTC time value as  Local time,Cause this "
+          "problem.\n"
+          "3, If your camera time is set incorrectly. \n",
+          {}}},
+        {"ID_23",
+         {"您认为自动获取的时间  [#time#]  实际是：",
+          "Should the time [#time#] be the:", "您認為自動獲取的時間  [#time#]  實際是："}},
+        {"ID_24",
+         {"　　因某些摄像器材标记时间不规范，如果与实际时间相差[#Timezone#]小时，请在软件左下角"
+          "选项中手工批量调整。",
+          "Some cameras record a non-standard time stamp,If the difference between "
+          "[#Timezone#] hours with the right time,please manually Adjust it with function at "
+          "lower left corner.",
+          {}}},
+        {"ID_changedvvideotime1",
+         {"警告：修改磁带机采集的AVI文件的时间，必须保证文件是按场景分割采集的，否则本视频中的其"
+          "它场景时间会错，",
+          "IF you want to change the time of avi file from tape.The file must is split by scene "
+          "when Captured from tape.",
+          {}}},
+        {"ID_changedvvideotime2",
+         {"（多次录制的段落采集成一个文件的不要修改），继续修改吗？",
+          "Does not apply Multiple scenes into a video file.Do you want to continue anyway?",
+          {}}},
+        {"ID_stop", {"手工停止", "Stopped", "手工停止"}},
+        {"InfoError", {"错误", "Error", "錯誤"}},
+        {"ID_vanished",
+         {"文件不存在或无法打开：",
+          "The file is missing or cannot be opened: ", "文件不存在或無法打開："}},
+
+        // Menus.
+        {"TBItem1.Caption", {"文件", "Files", "文件"}},
+        {"TBItem7.Caption", {"退出", "Exit", "退出"}},
+        {"N99.Caption", {"语言", "Languages", "語言"}},
+        {"TBItem2.Caption", {"帮帮我", "Help me", "幫幫我"}},
+        {"TBItem3.Caption", {"帮助文件", "Help file", "幫助文件"}},
+        {"tbitem6.Caption", {"访问网站", "Web site", "訪問網站"}},
+        {"TBItem5.Caption", {"软件升级", "Software upgrade", "軟件升級"}},
+        {"TBItem4.Caption", {"自动检测新版本", "Automatic upgrades", "自動檢測新版本"}},
+        {"TBItem9.Caption", {"关于我们", "About", "關於我們"}},
+        {"N2.Caption", {"皮肤", "Skins", "皮膚"}},
+
+        // Buttons and panels.
+        {"add_btn.Caption", {"添加视频", "Add", "添加視頻"}},
+        {"sSpeedButton2.Caption", {"添加视频", "Add video", "添加視頻"}},
+        {"del_btn.Caption", {"删除视频", "Delete", "刪除視頻"}},
+        {"clear_btn.Caption", {"清空视频", "Clear", "清空視頻"}},
+        {"stop_btn.Caption", {"停止嵌入", "Stop", "停止嵌入"}},
+        {"creattitle_btn.Caption", {"仅生成字幕", "Subtitles only", "僅生成字幕"}},
+        {"option_btn.Caption", {"参数设置", "Settings", "參數設置"}},
+        {"output_btn.Caption", {"输出目录", "Output", "輸出目錄"}},
+        {"output_btn.Hint", {"打开视频输出目录", "Open the output folder", "打開視頻輸出目錄"}},
+        {"waitpanel.Caption", {"请等待......", "waiting...", "請等待......"}},
+        {"checkbox1.Caption",
+         {"任务结束后自动关机(适合夜间无人值守时)",
+          "Shut down when the job ends (for unattended nights)",
+          "任務結束後自動關機(適合夜間無人值守時)"}},
+        {"barx.Hint", {"调节时间戳横向位置", "Adjust Timestamp position", "調節時間戳橫向位置"}},
+        {"bary.Hint", {"调节时间戳纵向位置", "Adjust Timestamp position", "調節時間戳縱向位置"}},
+        {"trcPreview.Hint", {"进度条", "Progress bar", "進度條"}},
+
+        // Time correction page.
+        {"sTabSheet2.Caption", {"主选项", "Main", "主選項"}},
+        {"sTabSheet1.Caption", {"手工调整", "Manual adjustment", "手工調整"}},
+        {"sRadioButton1.Caption", {"录像开始时时间", "Start of the recording", "錄像開始時時間"}},
+        {"sRadioButton2.Caption", {"录像结束时时间", "End of the recording", "錄像結束時時間"}},
+        {"AUTO_delay.Caption", {"全部增减", "All files", "全部增減"}},
+        {"sLabel2.Caption", {"时", "h", "時"}},
+        {"sLabel3.Caption", {"分", "min", "分"}},
+        {"sLabel4.Caption", {"秒", "s", "秒"}},
+        {"sLabel5.Caption", {"单个文件开始时间：", "Start of this file:", "單個文件開始時間："}},
+        {"Label2.Caption", {"修正录像时间：", "Fix video recording time：", "修正錄像時間："}},
+
+        // The job list's columns.
+        {"lvFiles.Column0", {"序号", "No.", "序號"}},
+        {"lvFiles.Column1", {"视频文件", "Video files", "視頻文件"}},
+        {"lvFiles.Column2", {"分辨率", "Resolution", "分辨率"}},
+        {"lvFiles.Column3", {"时间获取", "Time get", "時間獲取"}},
+        {"lvFiles.Column4", {"录像时间", "Video time", "錄像時間"}},
+        {"lvFiles.Column5", {"时长", "Duration", "時長"}},
+        {"lvFiles.Column6", {"进度", "Progress", "進度"}},
+        {"lvFiles.Column7", {"状态", "Status", "状态"}},
+    };
+}
+
+} // namespace marvane::ui

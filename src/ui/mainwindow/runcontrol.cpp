@@ -1,0 +1,153 @@
+#include "ui/mainwindow/runcontrol.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+
+#include "ui/common/prompts.h"
+#include "ui/dialogs/shutdowndialog.h"
+#include "ui/mainwindow/joblistview.h"
+#include "ui/mainwindow/mainwindow.h"
+#include "ui/options/optionsdialog.h"
+
+namespace marvane::ui {
+
+namespace {
+
+constexpr int kFinishedNoticeSeconds = 300;
+
+} // namespace
+
+RunControl::RunControl(Tmain &main, Toption_frm &options, std::shared_ptr<Prompts> prompts,
+                       RunnerEnvironment environment, QObject *parent)
+    : QObject(parent)
+    , m_main(main)
+    , m_options(options)
+    , m_prompts(std::move(prompts))
+    , m_runner(std::make_unique<JobRunner>(main.jobs(), std::move(environment), this))
+{
+    m_shutdown = new ShutdownAfterRun(
+        &main, main.findChild<QCheckBox *>(QStringLiteral("checkbox1")), this);
+    connect(&main, &Tmain::runRequested, this, &RunControl::run_btnClick);
+    connect(&main, &Tmain::pauseRequested, this, &RunControl::pause_btnClick);
+    connect(&main, &Tmain::stopRequested, this, &RunControl::stop_btnClick);
+
+    connect(m_runner.get(), &JobRunner::rowChanged, this, [this](int row) {
+        if (row < 0 || row >= m_main.jobs().size() || row >= m_main.lvFiles()->rowCount())
+            return;
+        const TFileEntry &entry = m_main.jobs().at(row);
+        m_main.lvFiles()->setCell(row, JobListView::ColProgress, entry.ProgressText);
+        m_main.lvFiles()->setCell(row, JobListView::ColState, entry.StateText);
+    });
+    connect(m_runner.get(), &JobRunner::showRow, this, &RunControl::showRow);
+    connect(m_runner.get(), &JobRunner::progressChanged, this,
+            [this](const JobProgress &progress) { m_main.setStatusText(3, progress.statusText); });
+    connect(m_runner.get(), &JobRunner::taskFailed, this, [this](int, const QString &text) {
+        if (m_prompts)
+            m_prompts->message(&m_main, text);
+    });
+    connect(m_runner.get(), &JobRunner::jobEnded, this, &RunControl::jobEnded);
+    connect(m_runner.get(), &JobRunner::idle, this, &RunControl::idle);
+}
+
+RunControl::~RunControl()
+{
+    if (m_runner->state() != JobRunner::State::Idle)
+        m_runner->stop();
+}
+
+void RunControl::run_btnClick()
+{
+    // The time format is checked and the options saved; the run goes on whatever the check
+    // found.
+    m_options.default_btnClick();
+    RunnerEnvironment environment = m_runner->environment();
+    environment.previewSize = m_main.frameSize();
+    m_runner->setEnvironment(environment);
+
+    for (;;) {
+        Options options = m_options.options();
+        const QPoint position = m_main.stampPosition();
+        options.x = position.x();
+        options.y = position.y();
+        const StartRefusal refused = m_runner->start(options, m_main.correction().offsetOn);
+        if (refused == StartRefusal::None) {
+            m_main.showWorkingState();
+            m_shutdown->runStarted();
+            m_main.lvFiles()->setToolTip(QString());
+            return;
+        }
+        if (refused != StartRefusal::OutputFolderNotWritable) {
+            refusal(refused);
+            return;
+        }
+        // Another folder is asked for; when it is accepted the start goes on with it.
+        if (m_prompts)
+            m_prompts->message(&m_main, m_runner->text("id_25"));
+        if (!m_options.chooseOutputFolder(QDir::homePath()))
+            return;
+    }
+}
+
+void RunControl::refusal(StartRefusal refused)
+{
+    QString text;
+    switch (refused) {
+    case StartRefusal::DifferentResolutions:
+        text = m_main.text(QStringLiteral("1"));
+        break;
+    case StartRefusal::FormatNotProduced:
+        text = m_runner->text("Error_Solution2");
+        break;
+    case StartRefusal::None:
+    case StartRefusal::AlreadyRunning:
+    case StartRefusal::OutputFolderNotWritable:
+    case StartRefusal::EmptyList:
+        break;
+    }
+    if (!text.isEmpty() && m_prompts)
+        m_prompts->message(&m_main, text);
+}
+
+void RunControl::pause_btnClick()
+{
+    auto *pause = m_main.findChild<QPushButton *>(QStringLiteral("pause_btn"));
+    if (m_runner->isPaused()) {
+        m_runner->resume();
+        if (pause)
+            pause->setText(m_main.text(QStringLiteral("23")));
+    } else {
+        m_runner->pause();
+        if (pause)
+            pause->setText(m_main.text(QStringLiteral("24")));
+    }
+}
+
+void RunControl::stop_btnClick()
+{
+    if (m_runner->state() == JobRunner::State::Idle)
+        return;
+    m_shutdown->runStopped();
+    m_main.showStoppingState();
+    m_runner->stop();
+}
+
+void RunControl::showRow(int row)
+{
+    m_main.gotolistviewline(row);
+}
+
+void RunControl::jobEnded()
+{
+    m_main.lvFiles()->setToolTip(
+        m_main.jobs().isEmpty() ? QString() : m_main.text(QStringLiteral("ID_listhint2")));
+    if (!m_shutdown->runEnded())
+        m_main.popmsg(QString(), m_main.text(QStringLiteral("ID_10")), kFinishedNoticeSeconds);
+}
+
+void RunControl::idle()
+{
+    m_main.Timer5Timer();
+}
+
+} // namespace marvane::ui

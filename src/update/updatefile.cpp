@@ -1,0 +1,60 @@
+#include "update/updatefile.h"
+
+#include <cmath>
+
+#include <QDate>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include "base/inifile.h"
+
+namespace marvane {
+
+UpdateInfo parseUpdateFile(const QByteArray &body, const QString &defaultUrl)
+{
+    UpdateInfo info{QStringLiteral("1.0"), defaultUrl, {QString(), QString(), QString()}};
+    // The INI reader works on files; a private temporary copy keeps its exact semantics.
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(body) != body.size() || !copy.flush())
+        return info;
+    const IniFile ini(copy.fileName());
+    const QString section = QStringLiteral("MARVANE_update");
+    info.version = ini.readString(section, QStringLiteral("version"), info.version);
+    info.url = ini.readString(section, QStringLiteral("url"), info.url);
+    for (int i = 0; i < 3; ++i)
+        info.messages[i] = ini.readString(section, QStringLiteral("msg%1").arg(i + 1), {});
+    return info;
+}
+
+std::optional<bool> isNewerVersion(const QString &remote, const QString &running)
+{
+    const auto r = IniFile::parseFloat(remote.trimmed());
+    const auto own = IniFile::parseFloat(running.trimmed());
+    if (!r || !own)
+        return std::nullopt;
+    return *r > *own;
+}
+
+AutoCheckDecision autoCheckDecision(double lastDate, double today, bool autoCheckOn)
+{
+    if (lastDate == 0)
+        return AutoCheckDecision::FirstStart;
+    if (!(today > lastDate) || std::floor(today - lastDate) <= 8)
+        return AutoCheckDecision::NotDue;
+    return autoCheckOn ? AutoCheckDecision::Due : AutoCheckDecision::SwitchedOff;
+}
+
+double todayDayNumber()
+{
+    return double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+}
+
+bool isOpenableDownloadUrl(const QString &url)
+{
+    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !u.host().isEmpty();
+}
+
+} // namespace marvane
