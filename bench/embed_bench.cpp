@@ -1,136 +1,66 @@
-// Whole-process comparison of `marvane embed` on a 10-second 1920x1080 clip to MP4(H264) with a
-// two-line stamp (outline and shadow): stamped against convert-only, and against the ffmpeg tool
-// burning a per-second timestamp with drawtext under the same encoder options. Runs the three
-// commands in turn (A/B/C alternating) and prints the median wall time, CPU time and peak memory
-// of each.
+// Whole-process comparison of `marvane embed` on a 1920x1080 30 fps clip to MP4(H264) with a
+// two-line stamp (outline and shadow), against `marvane embed` converting only, and against the
+// ffmpeg tool drawing the same two lines with drawtext under the same encoder options. The order
+// turns round every round; the first failed run ends the benchmark; after every round the three
+// outputs must show the same encoder settings (read back from the files), and after the first the
+// two stamped outputs must both show a stamp. Prints wall time, CPU time and peak memory of
+// every run, their medians and ratios.
 //
-//   embed_bench [ROUNDS] [WORKDIR]
+//   embed_bench [ROUNDS [SECONDS]] [--keep]
+//
+// ROUNDS defaults to 6 (an even count puts every side first equally often), SECONDS to 10. The
+// source clip is made afresh in a new temporary folder; --keep leaves that folder behind.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "av/decoder.h"
-#include "batch/addfiles.h"
-#include "batch/joblist.h"
-#include "jobs/outputprofile.h"
-#include "jobs/profilesource.h"
+#include "bench_support.h"
 #include "settings/settingsstore.h"
+#include "stamp/frametime.h"
+#include "stamp/stampfonts.h"
+#include "stamp/stampstyle.h"
+#include "tool_side.h"
 
 using namespace marvane;
+using namespace marvane::bench;
 
 namespace {
 
-struct Sample
-{
-    double wall = 0;
-    double cpu = 0;
-    long maxRssKb = 0;
-    int status = -1;
-};
-
-// Runs a program to its end and measures it with wait4 (children's own resource use).
-Sample runMeasured(const QString &program, const QStringList &args)
-{
-    std::vector<QByteArray> storage;
-    storage.push_back(program.toLocal8Bit());
-    for (const QString &a : args)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    Sample sample;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        dup2(devnull, STDOUT_FILENO);
-        dup2(devnull, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    sample.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    sample.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-                 + usage.ru_stime.tv_usec / 1e6;
-    sample.maxRssKb = usage.ru_maxrss;
-    sample.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return sample;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-bool ffmpegTool(const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("ffmpeg"),
-            QStringList{QStringLiteral("-y"), QStringLiteral("-nostdin"),
-                        QStringLiteral("-loglevel"), QStringLiteral("error")}
-                + args);
-    return p.waitForFinished(-1) && p.exitCode() == 0;
-}
-
-// The option text split into words; a double-quoted part is one word.
-QStringList words(const QString &options)
-{
-    QStringList out;
-    const QRegularExpression re(QStringLiteral("\"([^\"]*)\"|(\\S+)"));
-    for (auto it = re.globalMatch(options); it.hasNext();) {
-        const auto m = it.next();
-        out << (m.capturedLength(1) ? m.captured(1) : m.captured(2));
-    }
-    return out;
-}
+// The source's creation time, 2009-03-05 04:34:56 UTC: both sides stamp from it.
+constexpr qint64 kCreation = 1236227696;
+constexpr double kStampDifference = 24; // mean |ΔY| of a 16x16 block the stamp covers
+constexpr int kStampBlocks = 8;         // two lines at em 44 cover far more blocks than this
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    setBenchName("embed_bench");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    QTemporaryDir temp;
-    const QString work = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
-    QDir().mkpath(work);
-    const QString clip = QDir(work).filePath(QStringLiteral("clip1080.mp4"));
-    if (!QFile::exists(clip)
-        && !ffmpegTool({"-f",      "lavfi",     "-i",        "testsrc2=size=1920x1080:rate=30",
-                        "-f",      "lavfi",     "-i",        "sine=frequency=440:sample_rate=48000",
-                        "-t",      "10",        "-c:v",      "libx264",
-                        "-preset", "ultrafast", "-pix_fmt",  "yuv420p",
-                        "-c:a",    "aac",       "-metadata", "creation_time=2009-03-05T04:34:56Z",
-                        clip})) {
-        std::fputs("embed_bench: cannot make the clip\n", stderr);
-        return 1;
-    }
+    QStringList args = app.arguments().mid(1);
+    const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
+    const int rounds = args.size() > 0 ? std::max(1, args[0].toInt()) : 6;
+    const int seconds = args.size() > 1 ? std::max(2, args[1].toInt()) : 10;
+
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/embed_bench-XXXXXX"));
+    if (!temp.isValid())
+        abortBench(QStringLiteral("cannot make a temporary folder"));
+    temp.setAutoRemove(!keep);
+    const QDir work(temp.path());
+    std::printf("work folder %s%s\nload average at the start: %s\n", qPrintable(work.path()),
+                keep ? " (kept)" : "", qPrintable(loadAverage()));
+    const QString clip = work.filePath(QStringLiteral("embed_bench_source_1080p30.mp4"));
+    makeSourceClip(clip, seconds, kCreation);
 
     // The stamp: two lines, outline and shadow, at the size the settings give 1080p sources.
     Options options;
     options.outputFormat = QStringLiteral("MP4(H264)");
-    options.timeFormat = QStringLiteral("hh:nn:ss\\Ryyyy-mm-dd");
+    options.timeFormat = QLatin1String(kBenchTimeFormat);
     options.look.size = 44;
     options.look.outline = true;
     options.look.shadow = true;
@@ -140,78 +70,93 @@ int main(int argc, char **argv)
     options.y = 900;
     SettingsInputs inputs;
     inputs.frame = {1920, 1080};
-    const QString stamped = QDir(work).filePath(QStringLiteral("stamped.ini"));
-    const QString convert = QDir(work).filePath(QStringLiteral("convert.ini"));
-    options.outputFolder = QDir(work).filePath(QStringLiteral("out_stamped"));
-    saveconfig(stamped, options, inputs);
-    options.convertOnly = true;
-    options.outputFolder = QDir(work).filePath(QStringLiteral("out_convert"));
-    saveconfig(convert, options, inputs);
-    options.convertOnly = false;
-
-    // The same encoder options for the ffmpeg tool, with drawtext burning the time per second.
-    JobList list;
-    addFiles(list, {clip}, AddOptions{});
-    Decoder decoder;
-    if (list.isEmpty() || !decoder.LoadFile(clip)) {
-        std::fputs("embed_bench: cannot read the clip\n", stderr);
-        return 1;
-    }
-    options.outputFolder = QDir(work).filePath(QStringLiteral("out_ffmpeg"));
-    const auto profile = buildOutputProfile(options, profileSourceFor(list.at(0), decoder));
-    if (!profile) {
-        std::fputs("embed_bench: no profile\n", stderr);
-        return 1;
-    }
-    QStringList ffArgs{"-y", "-nostdin", "-loglevel", "error", "-i", clip};
-    ffArgs << words(profile->options) << "-vf"
-           << "drawtext=font='Times New Roman':text='%{pts\\:gmtime\\:1236227696}':fontsize=44:"
-              "fontcolor=white:borderw=2:bordercolor=black:shadowx=2:shadowy=2:x=100:y=900"
-           << profile->outputPath;
-    std::printf("options: %s\n", qPrintable(profile->options));
-
-    struct Contender
-    {
-        const char *name;
-        QString program;
-        QStringList args;
-        std::vector<double> wall, cpu;
-        long rss = 0;
+    const auto saveSettings = [&](const QString &name, bool convertOnly, const QString &folder) {
+        Options o = options;
+        o.convertOnly = convertOnly;
+        o.outputFolder = work.filePath(folder);
+        const QString path = work.filePath(name);
+        if (!saveconfig(path, o, inputs).ok)
+            abortBench(QStringLiteral("cannot write %1").arg(path));
+        return path;
     };
-    std::vector<Contender> contenders = {
-        {"marvane stamped",
-         QStringLiteral(MARVANE_TOOLS_DIR "/marvane"),
-         {"embed", "--settings", stamped, "--output", QDir(work).filePath("out_stamped"), clip},
-         {},
-         {},
-         0},
-        {"marvane convert-only",
-         QStringLiteral(MARVANE_TOOLS_DIR "/marvane"),
-         {"embed", "--settings", convert, "--output", QDir(work).filePath("out_convert"), clip},
-         {},
-         {},
-         0},
-        {"ffmpeg drawtext", QStringLiteral("ffmpeg"), ffArgs, {}, {}, 0},
+    const QString stampedIni
+        = saveSettings(QStringLiteral("stamped.ini"), false, QStringLiteral("out_stamped"));
+    const QString convertIni
+        = saveSettings(QStringLiteral("convert.ini"), true, QStringLiteral("out_convert"));
+    const auto outputIn = [&](const QString &folder) {
+        Options o = options;
+        o.outputFolder = work.filePath(folder);
+        return profileFor(clip, o);
     };
-    QDir().mkpath(QDir(work).filePath("out_ffmpeg"));
-    for (int round = 0; round < rounds; ++round)
-        for (Contender &c : contenders) {
-            const Sample s = runMeasured(c.program, c.args);
-            if (s.status != 0)
-                std::fprintf(stderr, "embed_bench: %s exited with %d\n", c.name, s.status);
-            c.wall.push_back(s.wall);
-            c.cpu.push_back(s.cpu);
-            c.rss = std::max(c.rss, s.maxRssKb);
-            std::printf("round %d  %-22s wall %7.2f s  cpu %7.2f s  rss %6ld MB\n", round + 1,
-                        c.name, s.wall, s.cpu, s.maxRssKb / 1024);
-            std::fflush(stdout);
+    const OutputProfile stampedProfile = outputIn(QStringLiteral("out_stamped"));
+    const OutputProfile convertProfile = outputIn(QStringLiteral("out_convert"));
+    const OutputProfile toolProfile = outputIn(QStringLiteral("out_ffmpeg"));
+    std::printf("options:%s\n", qPrintable(toolProfile.options));
+
+    // drawtext from the same look, at the em size and place the per-frame hook uses (the stamp
+    // position was chosen on a picture of the clip's own size).
+    const StampStyle style = refreshfontvalue(options.look);
+    stamp::Placement placement;
+    placement.previewWidth = 1920;
+    placement.previewHeight = 1080;
+    placement.x = options.x;
+    placement.y = options.y;
+    const stamp::ScaleFactors k = stamp::scaleFactors(placement, 1920, 1080, false);
+    const int em = stamp::fontEmSize(style.fontSize, placement, k, 1920, 1080);
+    StampFontResolver fonts;
+    const QString textFile = work.filePath(QStringLiteral("drawtext_time.txt"));
+    writeDrawtextTimeFile(textFile, kCreation);
+    const QString drawtext
+        = drawtextFilter(style, em, stamp::dvLineOneOrigin(placement, k),
+                         fontFileFor(style, fonts.resolve(style.fontName)), textFile, &fonts);
+    std::printf("drawtext: %s\n", qPrintable(drawtext));
+
+    // --start: the creation time is when the recording began, as drawtext counts from it.
+    const std::string marvane = MARVANE_TOOLS_DIR "/marvane";
+    const QStringList marvaneEnv{QStringLiteral("MARVANE_DATA_DIR=") + work.filePath("data"),
+                                 QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+    std::vector<Contender> contenders{
+        {QStringLiteral("marvane stamped"),
+         {marvane, "embed", "--start", "--settings", stampedIni.toStdString(), "--output",
+          work.filePath(QStringLiteral("out_stamped")).toStdString(), clip.toStdString()},
+         stampedProfile.outputPath,
+         marvaneEnv,
+         {}},
+        {QStringLiteral("marvane convert-only"),
+         {marvane, "embed", "--start", "--settings", convertIni.toStdString(), "--output",
+          work.filePath(QStringLiteral("out_convert")).toStdString(), clip.toStdString()},
+         convertProfile.outputPath,
+         marvaneEnv,
+         {}},
+        {QStringLiteral("ffmpeg drawtext"),
+         ffmpegToolCommand(toolProfile, clip, drawtext, toolProfile.outputPath),
+         toolProfile.outputPath,
+         {},
+         {}},
+    };
+    QDir().mkpath(work.filePath(QStringLiteral("data")));
+    QDir().mkpath(work.filePath(QStringLiteral("logs")));
+
+    runRounds(contenders, rounds, work.filePath(QStringLiteral("logs")), [&](int round) {
+        requireSameEncoding({{contenders[0].name, contenders[0].output},
+                             {contenders[1].name, contenders[1].output},
+                             {contenders[2].name, contenders[2].output}},
+                            round == 0);
+        if (round != 0)
+            return;
+        // Both stamped pictures against the unstamped one, 1.5 s in.
+        for (const int i : {0, 2}) {
+            const BlockDifference d = lumaDifference(contenders[size_t(i)].output,
+                                                     contenders[1].output, 45, kStampDifference);
+            std::printf("stamp seen in %s: %d blocks of 16x16 differ by more than %.0f "
+                        "(largest %.1f)\n",
+                        qPrintable(contenders[size_t(i)].name), d.blocks, kStampDifference,
+                        d.largest);
+            if (d.blocks < kStampBlocks)
+                abortBench(QStringLiteral("%1 shows no stamp").arg(contenders[size_t(i)].name));
         }
-    std::printf("\nmedians over %d rounds\n", rounds);
-    for (const Contender &c : contenders)
-        std::printf("%-22s wall %7.2f s  cpu %7.2f s  peak rss %6ld MB\n", c.name, median(c.wall),
-                    median(c.cpu), c.rss / 1024);
-    const double s = median(contenders[0].wall);
-    std::printf("stamped / convert-only  %.3f\n", s / median(contenders[1].wall));
-    std::printf("stamped / ffmpeg        %.3f\n", s / median(contenders[2].wall));
+    });
+    printSummary(contenders, {{0, 1}, {0, 2}});
+    std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     return 0;
 }

@@ -1,215 +1,216 @@
-// Compares the engine with the ffmpeg tool on the same job: a 10-second 1920x1080 clip to
-// MP4(H264) with the profile's option text, whole process each, A/B alternating. Reports wall
-// time, CPU time and peak resident memory of every run and the ratio of the medians.
+// Compares the engine with the ffmpeg tool on the same job, whole process each: a 1920x1080
+// 30 fps clip to MP4(H264) with the option text the program's profile gives it. Two pairs:
+//   - engine with the stamping hook drawing a two-line stamp (outline and shadow) against the
+//     tool drawing the same lines with drawtext: the work a user asks for;
+//   - engine without a hook against the tool without a filter: the transcoding alone.
+// The order turns round every round (A B C D, D C B A, ...); the first failed run ends the
+// benchmark; after every round all four outputs must show the same encoder settings (read back
+// from the files), and after the first both stamped outputs must show a stamp. Prints wall time,
+// CPU time and peak memory of every run, their medians and ratios.
 //
-//   engine_vs_ffmpeg [rounds] [work folder]      run the comparison (default 3 rounds)
-//   engine_vs_ffmpeg --engine IN OUT OPTIONS [--no-hook]   one engine run (used by the above)
+//   engine_vs_ffmpeg [ROUNDS [SECONDS]] [--keep]
+//   engine_vs_ffmpeg --engine IN OUT INPUT_OPTIONS OUTPUT_OPTIONS (--stamp | --no-hook)
+//
+// ROUNDS defaults to 6, SECONDS to 10. The source clip is made afresh in a new temporary folder;
+// --keep leaves that folder behind. The second form is one engine run (used by the first).
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 
+#include "base/datetime.h"
+#include "bench_support.h"
 #include "engine/engine.h"
-#include "engine/engineoptions.h"
-#include "jobs/outputprofile.h"
+#include "jobs/stamphook.h"
+#include "stamp/frametime.h"
+#include "stamp/stampfonts.h"
+#include "stamp/stampstyle.h"
+#include "tool_side.h"
 
-extern char **environ;
+using namespace marvane;
+using namespace marvane::bench;
 
 namespace {
 
-struct Run
-{
-    double wall = 0;
-    double cpu = 0;
-    long peakKb = 0;
-    int status = -1;
-};
+// The source's creation time, 2009-03-05 04:34:56 UTC: both sides stamp from it.
+constexpr qint64 kCreation = 1236227696;
+constexpr double kStampDifference = 24; // mean |ΔY| of a 16x16 block the stamp covers
+constexpr int kStampBlocks = 8;         // two lines at em 44 cover far more blocks than this
 
-Run spawnAndMeasure(const std::vector<std::string> &args)
+// The look and place of the stamp, the same in the engine's child process and for drawtext.
+StampStyle benchStyle()
 {
-    std::vector<char *> argv;
-    for (const auto &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    timespec t0{}, t1{};
-    clock_gettime(CLOCK_MONOTONIC, &t0);
-    pid_t pid = 0;
-    Run r;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return r;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    clock_gettime(CLOCK_MONOTONIC, &t1);
-    posix_spawn_file_actions_destroy(&actions);
-    r.wall = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
-    r.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    r.peakKb = usage.ru_maxrss;
-    r.status = status;
-    return r;
+    StampLook look;
+    look.size = 44;
+    look.outline = true;
+    look.shadow = true;
+    return refreshfontvalue(look);
 }
 
-int runEngine(const QString &in, const QString &out, const QString &options, bool hook)
+stamp::Placement benchPlacement()
 {
-    marvane::Engine engine;
-    bool ended = false;
-    bool ok = false;
-    QObject::connect(&engine, &marvane::Engine::OnTerminate, &engine,
-                     [&](const marvane::TerminateInfo &info) {
-                         if (info.taskIndex >= 0) {
-                             ok = info.finished;
-                             if (info.exception)
-                                 std::fprintf(stderr, "%s\n", qPrintable(info.exceptionMsg));
-                         } else {
-                             ended = true;
-                         }
-                     });
-    engine.setOnVideoOutputHook([](marvane::HookInfo &) {});
+    stamp::Placement p;
+    p.previewWidth = 1920;
+    p.previewHeight = 1080;
+    p.x = 100;
+    p.y = 900;
+    return p;
+}
+
+int runEngine(const QString &in, const QString &out, const QString &inputOptions,
+              const QString &options, bool stamped)
+{
+    StampRun run;
+    run.style = benchStyle();
+    run.timeFormat = QLatin1String(kBenchTimeFormat);
+    run.placement = benchPlacement();
+    StampFontResolver fonts;
+    StampHook hook(run, nullptr, &fonts);
+
+    Engine engine;
+    bool finished = false;
+    QEventLoop loop;
+    QObject::connect(&engine, &Engine::OnTerminate, &loop, [&](const TerminateInfo &info) {
+        if (info.taskIndex >= 0) {
+            finished = info.finished;
+            if (info.exception)
+                std::fprintf(stderr, "%s\n", qPrintable(info.exceptionMsg));
+        } else {
+            loop.quit();
+        }
+    });
     QString error;
-    const int t = engine.AddTask({in, {}}, &error);
-    if (t < 0 || engine.SetOutput(t, {out, options, hook}, &error) < 0) {
+    const int task = engine.AddTask({in, inputOptions}, &error);
+    if (task < 0 || engine.SetOutput(task, {out, options, stamped}, &error) < 0) {
         std::fprintf(stderr, "refused: %s\n", qPrintable(error));
         return 2;
     }
-    QEventLoop loop;
-    QObject::connect(&engine, &marvane::Engine::OnTerminate, &loop,
-                     [&loop](const marvane::TerminateInfo &info) {
-                         if (info.taskIndex < 0)
-                             loop.quit();
-                     });
-    engine.Start(1);
-    if (!ended)
-        loop.exec();
-    return ok ? 0 : 1;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    if (stamped) {
+        StampTask t;
+        t.sourcePath = in;
+        t.startTime = fromUnixSeconds(double(kCreation));
+        hook.addTask(task, t);
+        engine.setOnVideoOutputHook([&hook](HookInfo &info) { hook(info); });
+    }
+    if (!engine.Start(1)) {
+        std::fprintf(stderr, "the engine did not start\n");
+        return 2;
+    }
+    loop.exec();
+    if (stamped && hook.renderedStampCount() == 0) {
+        std::fprintf(stderr, "the hook drew no stamp\n");
+        return 1;
+    }
+    return finished ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() >= 5 && args[1] == QLatin1String("--engine"))
-        return runEngine(args[2], args[3], args[4], !args.contains(QLatin1String("--no-hook")));
+    setBenchName("engine_vs_ffmpeg");
+    // Both engine runs start the same application, fonts or not, so neither pays for it alone.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 6 && args[0] == QLatin1String("--engine"))
+        return runEngine(args[1], args[2], args[3], args[4], args[5] == QLatin1String("--stamp"));
 
-    const int rounds = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
-    const QString work
-        = args.size() > 2 ? args[2] : QDir::tempPath() + QLatin1String("/marvane-bench");
-    QDir().mkpath(work);
-    const QString clip = work + QLatin1String("/clip1080.mp4");
-    if (!QFileInfo::exists(clip)) {
-        const Run make = spawnAndMeasure({"ffmpeg",
-                                          "-y",
-                                          "-v",
-                                          "error",
-                                          "-f",
-                                          "lavfi",
-                                          "-i",
-                                          "testsrc2=size=1920x1080:rate=30",
-                                          "-f",
-                                          "lavfi",
-                                          "-i",
-                                          "sine=frequency=440:sample_rate=48000",
-                                          "-t",
-                                          "10",
-                                          "-c:v",
-                                          "libx264",
-                                          "-preset",
-                                          "veryfast",
-                                          "-pix_fmt",
-                                          "yuv420p",
-                                          "-c:a",
-                                          "aac",
-                                          "-ac",
-                                          "2",
-                                          clip.toStdString()});
-        if (make.status != 0) {
-            std::fprintf(stderr, "could not make the clip\n");
-            return 1;
-        }
-    }
+    const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
+    const int rounds = args.size() > 0 ? std::max(1, args[0].toInt()) : 6;
+    const int seconds = args.size() > 1 ? std::max(2, args[1].toInt()) : 10;
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/engine_vs_ffmpeg-XXXXXX"));
+    if (!temp.isValid())
+        abortBench(QStringLiteral("cannot make a temporary folder"));
+    temp.setAutoRemove(!keep);
+    const QDir work(temp.path());
+    std::printf("work folder %s%s\nload average at the start: %s\n", qPrintable(work.path()),
+                keep ? " (kept)" : "", qPrintable(loadAverage()));
+    const QString clip = work.filePath(QStringLiteral("engine_vs_ffmpeg_source_1080p30.mp4"));
+    makeSourceClip(clip, seconds, kCreation);
 
-    // The option text the MP4(H264) profile gives this clip.
-    marvane::Options o;
+    Options o;
     o.outputFormat = QStringLiteral("MP4(H264)");
     o.customBitrate = false;
-    o.outputFolder = work + QLatin1String("/out");
-    marvane::ProfileSource s;
-    s.sourcePath = clip;
-    s.interlaced = QStringLiteral("NO");
-    s.displayAspect = QStringLiteral("16:9");
-    s.is16x9 = QStringLiteral("YES");
-    s.fileBitRate = 8000000;
-    s.width = 1920;
-    s.height = 1080;
-    s.audioStreamCount = 1;
-    s.streams = {{}, {QStringLiteral("aac"), 128000, 2, 48000}};
-    const auto profile = marvane::buildOutputProfile(o, s);
-    if (!profile)
-        return 1;
-    std::printf("options:%s\n", qPrintable(profile->options));
-    const auto words = marvane::splitOptionText(profile->options, nullptr);
+    o.outputFolder = work.filePath(QStringLiteral("out"));
+    const OutputProfile profile = profileFor(clip, o);
+    std::printf("options:%s\n", qPrintable(profile.options));
+
+    const StampStyle style = benchStyle();
+    const stamp::Placement placement = benchPlacement();
+    const stamp::ScaleFactors k = stamp::scaleFactors(placement, 1920, 1080, false);
+    StampFontResolver fonts;
+    const QString textFile = work.filePath(QStringLiteral("drawtext_time.txt"));
+    writeDrawtextTimeFile(textFile, kCreation);
+    const QString drawtext
+        = drawtextFilter(style, stamp::fontEmSize(style.fontSize, placement, k, 1920, 1080),
+                         stamp::dvLineOneOrigin(placement, k),
+                         fontFileFor(style, fonts.resolve(style.fontName)), textFile, &fonts);
+    std::printf("drawtext: %s\n", qPrintable(drawtext));
 
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    std::vector<double> engineWall, toolWall, noHookWall;
-    for (int r = 0; r < rounds; ++r) {
-        const std::string engineOut = (work + QLatin1String("/engine.mp4")).toStdString();
-        const std::string toolOut = (work + QLatin1String("/tool.mp4")).toStdString();
-        std::vector<std::string> tool{"ffmpeg", "-y", "-nostdin", "-i", clip.toStdString()};
-        tool.insert(tool.end(), words->begin(), words->end());
-        tool.push_back(toolOut);
-        const std::vector<std::string> engine{self, "--engine", clip.toStdString(), engineOut,
-                                              profile->options.toStdString()};
-        std::vector<std::string> noHook = engine;
-        noHook.push_back("--no-hook");
-        // Alternate which goes first so that warm caches and load favour neither.
-        const bool engineFirst = r % 2 == 0;
-        Run a = spawnAndMeasure(engineFirst ? engine : tool);
-        Run b = spawnAndMeasure(engineFirst ? tool : engine);
-        const Run &e = engineFirst ? a : b;
-        const Run &t = engineFirst ? b : a;
-        const Run n = spawnAndMeasure(noHook);
-        std::printf(
-            "round %d: engine %.2f s (cpu %.2f s, peak %ld MB) | ffmpeg %.2f s (cpu %.2f s, "
-            "peak %ld MB) | engine without hook %.2f s (peak %ld MB)%s\n",
-            r + 1, e.wall, e.cpu, e.peakKb / 1024, t.wall, t.cpu, t.peakKb / 1024, n.wall,
-            n.peakKb / 1024, (e.status || t.status || n.status) ? "  [a run failed]" : "");
-        std::fflush(stdout);
-        engineWall.push_back(e.wall);
-        toolWall.push_back(t.wall);
-        noHookWall.push_back(n.wall);
-    }
-    const double ratio = median(engineWall) / median(toolWall);
-    std::printf("median: engine %.2f s, ffmpeg %.2f s, ratio %.3f; engine without hook %.2f s "
-                "(ratio %.3f)\n",
-                median(engineWall), median(toolWall), ratio, median(noHookWall),
-                median(noHookWall) / median(toolWall));
+    const auto output = [&](const char *name) { return work.filePath(QLatin1String(name)); };
+    const auto engineRun = [&](const QString &out, const char *mode) {
+        return std::vector<std::string>{self,
+                                        "--engine",
+                                        clip.toStdString(),
+                                        out.toStdString(),
+                                        profile.inputOptions.toStdString(),
+                                        profile.options.toStdString(),
+                                        mode};
+    };
+    const QString engineStamped = output("engine_stamped.mp4");
+    const QString toolStamped = output("ffmpeg_drawtext.mp4");
+    const QString enginePlain = output("engine_plain.mp4");
+    const QString toolPlain = output("ffmpeg_plain.mp4");
+    std::vector<Contender> contenders{
+        {QStringLiteral("engine stamped"),
+         engineRun(engineStamped, "--stamp"),
+         engineStamped,
+         {},
+         {}},
+        {QStringLiteral("ffmpeg drawtext"),
+         ffmpegToolCommand(profile, clip, drawtext, toolStamped),
+         toolStamped,
+         {},
+         {}},
+        {QStringLiteral("engine without hook"),
+         engineRun(enginePlain, "--no-hook"),
+         enginePlain,
+         {},
+         {}},
+        {QStringLiteral("ffmpeg without filter"),
+         ffmpegToolCommand(profile, clip, QString(), toolPlain),
+         toolPlain,
+         {},
+         {}},
+    };
+    QDir().mkpath(work.filePath(QStringLiteral("logs")));
+
+    runRounds(contenders, rounds, work.filePath(QStringLiteral("logs")), [&](int round) {
+        std::vector<std::pair<QString, QString>> files;
+        for (const Contender &c : contenders)
+            files.emplace_back(c.name, c.output);
+        requireSameEncoding(files, round == 0);
+        if (round != 0)
+            return;
+        // Each stamped picture against its own side's unstamped one, 1.5 s in.
+        for (const auto &[stamped, plain] : {std::pair{0, 2}, std::pair{1, 3}}) {
+            const Contender &c = contenders[size_t(stamped)];
+            const BlockDifference d
+                = lumaDifference(c.output, contenders[size_t(plain)].output, 45, kStampDifference);
+            std::printf("stamp seen in %s: %d blocks of 16x16 differ by more than %.0f "
+                        "(largest %.1f)\n",
+                        qPrintable(c.name), d.blocks, kStampDifference, d.largest);
+            if (d.blocks < kStampBlocks)
+                abortBench(QStringLiteral("%1 shows no stamp").arg(c.name));
+        }
+    });
+    printSummary(contenders, {{0, 1}, {2, 3}, {0, 2}, {1, 3}});
+    std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     return 0;
 }

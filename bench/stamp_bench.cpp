@@ -1,11 +1,20 @@
 // Drawing a two-line stamp with box, outline and shadow on a 1920x1080 frame: straight onto the
-// frame, rendered once into a transparent layer, and that layer blended onto a frame.
+// frame, rendered once into a transparent layer, that layer blended onto a frame, and the whole
+// per-frame hook over a run of frames. The frames are what the engine hands the hook: its BGRA
+// buffer wrapped as plain (not premultiplied) ARGB32, which QPainter blends on a slower path than
+// a premultiplied target.
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 
+#include "base/datetime.h"
+#include "jobs/stamphook.h"
 #include "stamp/stampfonts.h"
 #include "stamp/stamprenderer.h"
 
@@ -24,12 +33,30 @@ StampStyle benchStyle()
     return refreshfontvalue(look);
 }
 
-QImage frame()
+// A 1920x1080 BGRA picture in a buffer of its own, 64-byte aligned as FFmpeg allocates frames,
+// wrapped the way the engine wraps a frame for the hook.
+class Frame
 {
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    image.fill(qRgb(40, 90, 140));
-    return image;
-}
+public:
+    Frame()
+        : m_data(static_cast<uchar *>(std::aligned_alloc(64, size_t(kStride) * kHeight)))
+        , m_image(m_data.get(), kWidth, kHeight, kStride, QImage::Format_ARGB32)
+    {
+        m_image.fill(qRgb(40, 90, 140));
+    }
+    QImage &image() { return m_image; }
+
+private:
+    static constexpr int kWidth = 1920;
+    static constexpr int kHeight = 1080;
+    static constexpr int kStride = kWidth * 4;
+    struct Free
+    {
+        void operator()(uchar *p) const { std::free(p); }
+    };
+    std::unique_ptr<uchar, Free> m_data;
+    QImage m_image;
+};
 
 StampLayout benchLayout(const StampRenderer &renderer)
 {
@@ -42,7 +69,8 @@ StampLayout benchLayout(const StampRenderer &renderer)
 void DrawStampOnFrame(benchmark::State &state)
 {
     StampFontResolver fonts;
-    QImage target = frame();
+    Frame frame;
+    QImage &target = frame.image();
     for (auto _ : state) {
         const StampRenderer renderer(benchStyle(), 48, RenderHints::frameHook(), &fonts);
         renderer.draw(target, benchLayout(renderer));
@@ -67,7 +95,8 @@ void BlendStampLayer(benchmark::State &state)
     StampFontResolver fonts;
     const StampRenderer renderer(benchStyle(), 48, RenderHints::frameHook(), &fonts);
     const RenderedStamp stamp = renderer.render(benchLayout(renderer), QRect(0, 0, 1920, 1080));
-    QImage target = frame();
+    Frame frame;
+    QImage &target = frame.image();
     for (auto _ : state) {
         blendStamp(target, stamp);
         benchmark::DoNotOptimize(target.constBits());
@@ -75,6 +104,37 @@ void BlendStampLayer(benchmark::State &state)
     state.counters["layer_px"] = double(stamp.image.width()) * stamp.image.height();
 }
 BENCHMARK(BlendStampLayer)->Unit(benchmark::kMicrosecond);
+
+// The hook as the engine calls it, frame after frame at 30 frames per second: a new stamp is
+// drawn once a second and blended onto the other frames. Time per frame.
+void HookPerFrame(benchmark::State &state)
+{
+    StampRun run;
+    run.style = benchStyle();
+    run.timeFormat = QStringLiteral("hh:nn:ss\\Ryyyy.mm.dd");
+    run.placement.previewWidth = 1920;
+    run.placement.previewHeight = 1080;
+    run.placement.x = 1500;
+    run.placement.y = 900;
+    StampFontResolver fonts;
+    StampHook hook(run, nullptr, &fonts);
+    StampTask task;
+    task.sourcePath = QStringLiteral("clip.mp4");
+    task.startTime = tryEncodeDateTime({2010, 5, 13, 14, 5, 9}).value_or(0);
+    hook.addTask(0, task);
+    Frame frame;
+    HookInfo info;
+    info.taskIndex = 0;
+    info.bitmap = &frame.image();
+    for (auto _ : state) {
+        ++info.frameNumber;
+        info.pts = (info.frameNumber - 1) * 1000000 / 30;
+        hook(info);
+        benchmark::DoNotOptimize(frame.image().constBits());
+    }
+    state.counters["stamps_drawn"] = hook.renderedStampCount();
+}
+BENCHMARK(HookPerFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
