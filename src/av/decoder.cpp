@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/nativename.h"
+
 namespace marvane {
 
 bool Decoder::LoadFile(const QString &fileName)
 {
     CloseFile();
-    const QByteArray path = fileName.toUtf8();
+    const QByteArray path = fileNameBytes(fileName);
     const QByteArray format = m_forceFormat.toUtf8();
     int rc = 0;
     av::FormatInputPtr ctx

@@ -5,7 +5,13 @@
 #include <memory>
 #include <mutex>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <MediaInfoDLL/MediaInfoDLL_Static.h>
+
+#include "base/nativename.h"
 
 namespace marvane {
 
@@ -20,6 +26,19 @@ struct MediaInfoDeleter
     }
 };
 using MediaInfoPtr = std::unique_ptr<void, MediaInfoDeleter>;
+
+struct FileDescriptor
+{
+    int fd = -1;
+    FileDescriptor() = default;
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 bool isUtf8Name(const char *name)
 {
@@ -48,9 +67,20 @@ QString getfileinfo(const QString &path)
     MediaInfoPtr handle(MediaInfo_New());
     if (!handle)
         return {};
-    const QByteArray utf8 = path.toUtf8();
     MediaInfo_Option(handle.get(), "Complete", "1");
-    if (MediaInfo_Open(handle.get(), utf8.constData()) == 0)
+    // MediaInfo takes a name as text and cannot spell one that is not UTF-8. Such a file is
+    // opened here, byte for byte, and given to MediaInfo as the descriptor's name in /proc: the
+    // report then names that instead of the file, which nothing reads from it.
+    FileDescriptor descriptor;
+    QByteArray name = path.toUtf8();
+    if (hasRawBytes(path)) {
+        descriptor.fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat info;
+        if (descriptor.fd < 0 || ::fstat(descriptor.fd, &info) != 0 || !S_ISREG(info.st_mode))
+            return {};
+        name = "/proc/self/fd/" + QByteArray::number(descriptor.fd);
+    }
+    if (MediaInfo_Open(handle.get(), name.constData()) == 0)
         return {};
     // The returned buffer belongs to the handle and the next call overwrites it: copy at once.
     const char *report = MediaInfo_Inform(handle.get(), 0);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/buffersink.h>
@@ -28,6 +30,7 @@ extern "C" {
 #include <QImage>
 
 #include "av/libav_handles.h"
+#include "base/nativename.h"
 #include "engine/engineoptions.h"
 #include "engine/videosync.h"
 
@@ -1029,8 +1032,8 @@ void Transcoder::finish()
 TranscodeResult Transcoder::run()
 {
     TranscodeResult result;
-    m_sourcePath = m_job.input.fileName.toStdString();
-    m_targetPath = m_job.output.fileName.toStdString();
+    m_sourcePath = fileNameBytes(m_job.input.fileName).toStdString();
+    m_targetPath = fileNameBytes(m_job.output.fileName).toStdString();
     m_tempPath = m_targetPath + ".marvane-part";
     m_useHook = m_job.output.videoOutputHook && static_cast<bool>(m_job.hook);
     try {
@@ -1044,7 +1047,7 @@ TranscodeResult Transcoder::run()
             fail(QStringLiteral("output refused: ") + error);
         m_resolved = *resolved;
 
-        if (!QFileInfo::exists(m_job.input.fileName))
+        if (::access(m_sourcePath.c_str(), F_OK) != 0) // its own bytes: the name may not be UTF-8
             fail(QStringLiteral("the file does not exist"));
         openInput();
         prepareOutput();

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "base/nativename.h"
+
 namespace marvane {
 
 namespace {
@@ -177,7 +179,7 @@ QString ac3Rule(Working &w, const ProfileSource &s)
 
 bool pathTaken(const QString &path)
 {
-    return QFileInfo::exists(path);
+    return fileNameExists(path);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "media/dvreader.h"
 
+#include "base/nativename.h"
 #include "media/dif_packs.h"
 
 namespace marvane {
@@ -7,8 +8,8 @@ namespace marvane {
 bool DvReader::open(const QString &path)
 {
     close();
-    const QByteArray utf8 = path.toUtf8();
-    av::FormatInputPtr input = av::openInput(utf8.constData());
+    const QByteArray native = fileNameBytes(path);
+    av::FormatInputPtr input = av::openInput(native.constData());
     if (!input || avformat_find_stream_info(input.get(), nullptr) < 0)
         return false;
     int stream = -1;

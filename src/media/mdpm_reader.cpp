@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "av/libav_handles.h"
+#include "base/nativename.h"
 
 namespace marvane {
 
@@ -107,8 +108,8 @@ std::optional<DateParts> readMdpm(AVFormatContext *input)
 
 std::optional<DateParts> readMdpm(const QString &path)
 {
-    const QByteArray utf8 = path.toUtf8();
-    av::FormatInputPtr input = av::openInput(utf8.constData());
+    const QByteArray native = fileNameBytes(path);
+    av::FormatInputPtr input = av::openInput(native.constData());
     if (!input || avformat_find_stream_info(input.get(), nullptr) < 0)
         return std::nullopt;
     return readMdpm(input.get());

@@ -1,8 +1,13 @@
 #include "media/recordingtime.h"
 
+#include <cstdint>
+
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "base/nativename.h"
 #include "batch/batch_messages.h"
 #include "media/filename_reader.h"
 #include "media/mdpm_reader.h"
@@ -62,10 +67,13 @@ void finishAsFileTime(TFileEntry &entry, DateTimeValue modified, const TimeCorre
 
 std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path)
 {
-    const QDateTime modified = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
-    if (!modified.isValid())
+    // stat() on the name's own bytes: Qt could not find a name that is not UTF-8. Milliseconds,
+    // as the file's time has always been read.
+    struct stat info;
+    if (::stat(fileNameBytes(path).constData(), &info) != 0)
         return std::nullopt;
-    return fromUnixSeconds(double(modified.toMSecsSinceEpoch()) / 1000.0);
+    const int64_t ms = int64_t(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+    return fromUnixSeconds(double(ms) / 1000.0);
 }
 
 AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireContext &context,

@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/nativename.h"
+
 namespace marvane {
 
 std::optional<QString> findSideFile(const QString &wantedPath)
 {
+    // Qt would look for another name (and its readers could not open this one): a video named
+    // in bytes that are not UTF-8 has no side file.
+    if (hasRawBytes(wantedPath))
+        return std::nullopt;
     const QFileInfo wanted(wantedPath);
     if (wanted.isFile())
         return wanted.filePath();

@@ -8,7 +8,8 @@
 
 namespace marvane {
 
-// The existing file whose path equals wantedPath, ignoring the case of the file-name part.
+// The existing file whose path equals wantedPath, ignoring the case of the file-name part. None
+// for a name that is not UTF-8 (see base/nativename.h).
 std::optional<QString> findSideFile(const QString &wantedPath);
 
 // The path with its extension (from the last dot of the file name) replaced by newExtension

@@ -1,11 +1,17 @@
 #include "subtitles/subtitlewriter.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QSaveFile>
 
 #include "av/decoder.h"
+#include "base/nativename.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
 
@@ -84,6 +90,46 @@ bool isValidDateTime(DateTimeValue value)
 {
     // 0001-01-01 .. 9999-12-31 23:59:59.999
     return std::isfinite(value) && value >= -693593.0 && value < 2958466.0;
+}
+
+// Writes a subtitle file. Qt's QSaveFile would write a name that is not UTF-8 under another
+// name, so such a name is written through its own bytes; and as nothing of that name can be
+// moved aside first, one that exists is left as it is and the write refused.
+bool writeSubtitleFile(const QString &path, const QByteArray &bytes, QString *problem)
+{
+    if (!hasRawBytes(path)) {
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+            return true;
+        *problem = out.errorString();
+        return false;
+    }
+    const QByteArray native = fileNameBytes(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *problem = errno == EEXIST ? QStringLiteral("the file exists, and a name that is not "
+                                                    "UTF-8 is never replaced")
+                                   : QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    int error = 0;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    *problem = QString::fromLocal8Bit(std::strerror(error));
+    ::unlink(native.constData()); // only what was made here
+    return false;
 }
 
 } // namespace
@@ -320,7 +366,8 @@ std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &en
             continue;
         }
         for (const QString &old : oldCompanionPaths(entry.SourcePath)) {
-            if (QFile::exists(old))
+            // Qt would find another file for a name that is not UTF-8: such companions stay.
+            if (!hasRawBytes(old) && QFile::exists(old))
                 QFile::remove(old); // a file that stays is replaced or left, as it may
         }
         SubtitleSource source;
@@ -329,11 +376,10 @@ std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &en
         source.resolutionText = entry.ResolutionText;
         source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
         for (const SubtitleFile &file : buildSubtitleFiles(kind, source, stamp, context)) {
-            QSaveFile out(file.path);
-            if (!out.open(QIODevice::WriteOnly) || out.write(encodeSubtitleText(file.text)) < 0
-                || !out.commit()) {
+            QString problem;
+            if (!writeSubtitleFile(file.path, encodeSubtitleText(file.text), &problem)) {
                 outcome.problem = SubtitleProblem::Unwritable;
-                outcome.detail = file.path + QStringLiteral(": ") + out.errorString();
+                outcome.detail = fileNameForDisplay(file.path) + QStringLiteral(": ") + problem;
                 break;
             }
             outcome.written << file.path;
