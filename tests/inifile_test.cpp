@@ -1,5 +1,8 @@
 #include "base/inifile.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -140,4 +143,84 @@ TEST(IniFile, DamagedFilesAreNeverWrittenBack)
         }
     }
     EXPECT_EQ(IniFile(dir.filePath("plain")).readInteger("A", "B", 0), 1);
+}
+
+namespace {
+
+// The facts of a path that a write must not change: its kind, mode and bytes.
+struct PathFacts
+{
+    mode_t mode = 0;
+    QByteArray bytes;
+    bool operator==(const PathFacts &) const = default;
+};
+
+PathFacts factsOf(const QString &path)
+{
+    PathFacts facts;
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
+        facts.mode = info.st_mode;
+    if (S_ISREG(facts.mode))
+        facts.bytes = readAll(path);
+    return facts;
+}
+
+} // namespace
+
+TEST(IniFile, ReadOnlyFilesDevicesAndOversizedFilesAreNeverReplaced)
+{
+    QTemporaryDir dir;
+    const QByteArray content = "[a]\nb=7\n"; // LF endings: a write would make them CRLF
+    const QString readOnly = dir.filePath("readonly.ini");
+    writeAll(readOnly, content);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    const QString link = dir.filePath("link.ini");
+    ASSERT_TRUE(QFile::link(readOnly, link));
+    const QString device = dir.filePath("null.ini");
+    const bool haveDevice
+        = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const QString huge = dir.filePath("huge.ini");
+    writeAll(huge, content);
+    ASSERT_TRUE(QFile::resize(huge, IniFile::kMaxFileBytes + 1));
+    const QString ordinary = dir.filePath("ordinary.ini");
+    writeAll(ordinary, content);
+
+    struct Case
+    {
+        QString path;
+        IniFile::ReadState state;
+        int value; // of a/b as read
+        bool writable;
+        bool resettable; // by the "ini" switch, which asks for a fresh file
+    };
+    std::vector<Case> cases = {
+        {readOnly, IniFile::ReadState::Read, 7, false, false},
+        {link, IniFile::ReadState::Read, 7, false, false},
+        {huge, IniFile::ReadState::Unreadable, 0, false, true},
+        {ordinary, IniFile::ReadState::Read, 7, true, true},
+    };
+    if (haveDevice) // making a device needs privileges a test run may not have
+        cases.push_back({device, IniFile::ReadState::Unreadable, 0, false, false});
+    for (const Case &c : cases) {
+        const PathFacts before = factsOf(c.path);
+        {
+            IniFile ini(c.path);
+            EXPECT_EQ(ini.readState(), c.state) << c.path.toStdString();
+            EXPECT_EQ(ini.readInteger("a", "b", 0), c.value) << c.path.toStdString();
+            ini.writeString("a", "c", "1");
+            QString error;
+            EXPECT_EQ(ini.flush(&error), c.writable) << c.path.toStdString();
+            EXPECT_EQ(error.isEmpty(), c.writable) << c.path.toStdString();
+        }
+        if (!c.writable) {
+            EXPECT_TRUE(factsOf(c.path) == before) << c.path.toStdString();
+        }
+        EXPECT_EQ(IniFile::createEmptyUtf16(c.path), c.resettable) << c.path.toStdString();
+        if (!c.resettable) {
+            EXPECT_TRUE(factsOf(c.path) == before) << c.path.toStdString();
+        }
+    }
+    EXPECT_EQ(factsOf(readOnly).mode & 07777, 0444u);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }

@@ -5,12 +5,15 @@
 #include "fake_drives.h"
 #include "test_support.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "base/inifile.h"
+#include "jobs/jobrunner.h"
 #include "settings/timeformats.h"
 
 using namespace marvane;
@@ -244,7 +247,8 @@ TEST_F(SettingsStoreTest, OutputFolderNotOnAFixedDriveIsReplacedAndWrittenBack)
         const LoadResult result = load();
         EXPECT_EQ(options.outputFolder, c.expected) << c.stored.toStdString();
         EXPECT_EQ(stored("savepath", "newfilepath"), c.expected) << c.stored.toStdString();
-        EXPECT_TRUE(QFileInfo(c.expected).isDir()) << "missing folder is created";
+        // Made by whoever writes there first, not by reading the settings.
+        EXPECT_FALSE(QFileInfo::exists(c.expected)) << c.stored.toStdString();
         EXPECT_EQ(result.statusSavePath, QStringLiteral("  新文件存放目录：") + c.expected);
         EXPECT_TRUE(result.problem.isEmpty()) << result.problem.toStdString();
     }
@@ -252,14 +256,70 @@ TEST_F(SettingsStoreTest, OutputFolderNotOnAFixedDriveIsReplacedAndWrittenBack)
     EXPECT_EQ(load().statusSavePath, QStringLiteral("Save path:  ") + onDisk);
 }
 
-TEST_F(SettingsStoreTest, OutputFolderThatCannotBeCreatedIsReported)
+TEST_F(SettingsStoreTest, OutputFolderThatCannotBeCreatedIsRefusedWhenAJobWouldWriteThere)
 {
     writeAll(home + QStringLiteral("/file"), "x");
     const QString impossible = home + QStringLiteral("/file/out");
     write("[savepath]\r\nnewfilepath=" + impossible.toUtf8() + "\r\n");
     const LoadResult result = load();
     EXPECT_EQ(options.outputFolder, impossible);
-    EXPECT_TRUE(result.problem.contains(impossible)) << result.problem.toStdString();
+    EXPECT_TRUE(result.problem.isEmpty()) << result.problem.toStdString();
+    EXPECT_FALSE(JobRunner::outputFolderWritable(impossible));
+}
+
+TEST_F(SettingsStoreTest, HeadlessLoadLeavesTheFileAsItFoundIt)
+{
+    // Each would be rewritten by a window load: CRLF endings, a relative or missing output
+    // folder, a folder on a USB stick.
+    const QByteArray files[] = {
+        "[time]\nmodel=yyyy\n[savepath]\nnewfilepath=out\n",
+        "[time]\r\nmodel=yyyy\r\n",
+        "[savepath]\r\nnewfilepath=" + stick.toUtf8() + "/out",
+        "",
+    };
+    inputs.readOnly = true;
+    for (const QByteArray &bytes : files) {
+        write(bytes);
+        const LoadResult result = load();
+        EXPECT_EQ(readAll(path), bytes);
+        EXPECT_EQ(options.outputFolder, defaultFolder()) << bytes.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(defaultFolder()));
+        EXPECT_TRUE(result.problem.isEmpty()) << result.problem.toStdString();
+    }
+}
+
+TEST_F(SettingsStoreTest, UnknownStoredFormatIsNamedWithTheKnownOnes)
+{
+    write("[output]\r\nformat=FOO\r\n");
+    const LoadResult result = load();
+    EXPECT_EQ(options.outputFormat, QString());
+    EXPECT_EQ(result.unknownFormat, QStringLiteral("FOO"));
+    EXPECT_EQ(unknownFormatText(result.unknownFormat),
+              QStringLiteral("Unknown output format \"FOO\"; known: DV-AVI, VCD, SVCD, DVD, WMV, "
+                             "FLV, AVI(H264), MOV, MP4(MPEG4), MP4(H264), M2TS, AVI(MPEG4), WEBM"));
+    write("[output]\r\nformat=M2TS\r\n");
+    EXPECT_EQ(load().unknownFormat, QString());
+}
+
+TEST_F(SettingsStoreTest, ReadOnlySettingsAreReadAndNeverRewrittenAndSaySo)
+{
+    const QByteArray bytes = "[file]\nOverwrite=0\n[savepath]\nnewfilepath=out\n";
+    write(bytes);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    EXPECT_TRUE(settingsFileNotice(path).contains(QLatin1String("read-only")));
+    const LoadResult loaded = load(); // the window's load would correct the folder
+    EXPECT_FALSE(options.overwrite);
+    EXPECT_FALSE(loaded.problem.isEmpty());
+    const SaveResult saved = saveconfig(path, options, inputs);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_TRUE(saved.problem.contains(QLatin1String("read-only"))) << saved.problem.toStdString();
+    EXPECT_EQ(readAll(path), bytes);
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+
+    EXPECT_TRUE(settingsFileNotice(dir.path()).contains(QLatin1String("not a regular file")));
+    EXPECT_EQ(settingsFileNotice(dir.filePath(QStringLiteral("missing.ini"))), QString());
 }
 
 TEST_F(SettingsStoreTest, LoadedValuesAreClampedToTheControlRanges)

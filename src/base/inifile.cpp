@@ -1,12 +1,19 @@
 #include "base/inifile.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "base/nativename.h"
 
 namespace marvane {
 
@@ -42,21 +49,66 @@ QString decodeFile(QByteArray bytes, IniFile::Encoding *encoding, bool *clean)
     return text;
 }
 
+bool writeProtected(const QByteArray &native, const struct stat &info)
+{
+    // Root may write anything; a file with no write bit at all is still the user's "read-only".
+    return ::access(native.constData(), W_OK) != 0 || (info.st_mode & 0222) == 0;
+}
+
+// Why the file at path must not be replaced, or nothing when a write may go ahead. Replacing is
+// renaming a new file over the old one: that would turn a device or FIFO into a plain file and
+// give a read-only file the default mode.
+std::optional<QString> replaceRefusal(const QString &path)
+{
+    if (hasRawBytes(path)) // Qt's QSaveFile would write to another name
+        return QStringLiteral("%1 is not a UTF-8 name, so it is not written").arg(path);
+    const QByteArray native = fileNameBytes(path);
+    struct stat info;
+    if (::stat(native.constData(), &info) != 0)
+        return std::nullopt;
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("%1 is not a regular file, so it is not written").arg(path);
+    if (writeProtected(native, info))
+        return QStringLiteral("%1 is read-only, so it is not written").arg(path);
+    return std::nullopt;
+}
+
 } // namespace
 
 IniFile::IniFile(QString path)
     : m_path(std::move(path))
 {
-    const QFileInfo info(m_path);
-    if (!info.exists() && !info.isSymLink())
+    const QByteArray native = fileNameBytes(m_path);
+    struct stat info;
+    if (::stat(native.constData(), &info) != 0) {
+        // A link to nothing is something the user made: not to be replaced.
+        if (::lstat(native.constData(), &info) == 0)
+            m_readState = ReadState::Unreadable;
         return;
-    QFile file(m_path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    }
+    // A FIFO would block the open and the read, a device would never end: neither is opened.
+    if (!S_ISREG(info.st_mode)) {
+        m_readState = ReadState::Unreadable;
+        return;
+    }
+    m_writeProtected = writeProtected(native, info);
+    // Non-blocking, so that something swapped in after the check cannot hold the open.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0 && !file.isOpen())
+            ::close(fd);
+        m_readState = ReadState::Unreadable;
+        return;
+    }
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) {
         m_readState = ReadState::Unreadable;
         return;
     }
     bool clean = true;
-    const QString text = decodeFile(file.readAll(), &m_encoding, &clean);
+    const QString text = decodeFile(bytes, &m_encoding, &clean);
     m_readState = clean ? ReadState::Read : ReadState::Undecodable;
     m_lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     while (!m_lines.isEmpty() && m_lines.last().trimmed().isEmpty())
@@ -296,6 +348,11 @@ bool IniFile::flush(QString *error)
             *error = QStringLiteral("%1 could not be read, so it was not overwritten").arg(m_path);
         return false;
     }
+    if (const auto refusal = replaceRefusal(m_path)) {
+        if (error)
+            *error = *refusal;
+        return false;
+    }
     QString text = m_lines.join(QStringLiteral("\r\n"));
     if (!text.isEmpty())
         text += QStringLiteral("\r\n");
@@ -318,6 +375,11 @@ bool IniFile::flush(QString *error)
 
 bool IniFile::createEmptyUtf16(const QString &path, QString *error)
 {
+    if (const auto refusal = replaceRefusal(path)) {
+        if (error)
+            *error = *refusal;
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(kUtf16Bom, 2) != 2 || !file.commit()) {
         if (error)

@@ -2,7 +2,8 @@
 // INI files with the private-profile semantics the settings and scheme files use: case-insensitive
 // sections and keys, "1"/"0" booleans, decimal integers, floats in the user's locale, the caller's
 // default for anything missing or unconvertible. A file with a UTF-16LE byte order mark stays
-// UTF-16LE; everything else is written as UTF-8. Writes replace the file atomically.
+// UTF-16LE; everything else is written as UTF-8. Writes replace the file atomically, and only a
+// regular file the user may write: a device, a FIFO or a read-only file is never replaced.
 // Not thread-safe; one object per use, on one thread.
 
 #include <optional>
@@ -18,8 +19,13 @@ class IniFile
 public:
     enum class Encoding { Utf8, Utf16Le };
     // What the constructor found. A file that exists but could not be read or decoded is never
-    // overwritten by flush(): what it held would be lost.
+    // overwritten by flush(): what it held would be lost. Anything but a regular file (a folder,
+    // a FIFO, a device) is Unreadable without being opened, and so is a file over kMaxFileBytes.
     enum class ReadState { Missing, Read, Unreadable, Undecodable };
+
+    // No settings or scheme file comes near this (a few kilobytes, some hundred per frame size);
+    // anything larger is not one, and reading it line by line would stall the program.
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
     // Reads the file once; a missing, unreadable or garbage file reads as empty.
     explicit IniFile(QString path);
@@ -35,6 +41,9 @@ public:
     {
         return m_readState == ReadState::Unreadable || m_readState == ReadState::Undecodable;
     }
+    // An existing regular file without write permission (for root too: no write bit at all).
+    // flush() leaves it as it is.
+    bool isWriteProtected() const { return m_writeProtected; }
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
@@ -53,12 +62,13 @@ public:
     void eraseSection(const QString &section);
     void deleteKey(const QString &section, const QString &key);
 
-    // Writes pending changes now. False (with a reason) when the system refused the write or the
-    // file is damaged (see ReadState); the old file is then untouched.
+    // Writes pending changes now. False (with a reason) when the system refused the write, the
+    // file is damaged (see ReadState) or write-protected; the old file is then untouched.
     bool flush(QString *error = nullptr);
     bool isDirty() const { return m_dirty; }
 
     // Creates or replaces the file with an empty UTF-16LE file holding only the byte order mark.
+    // Refused for anything but a writable regular file.
     static bool createEmptyUtf16(const QString &path, QString *error = nullptr);
     // Parses a number the way readFloat does (the user's locale first, then the C locale).
     static std::optional<double> parseFloat(const QString &text);
@@ -78,6 +88,7 @@ private:
     QString m_path;
     Encoding m_encoding = Encoding::Utf8;
     ReadState m_readState = ReadState::Missing;
+    bool m_writeProtected = false;
     QStringList m_lines;
     bool m_dirty = false;
 };

@@ -45,6 +45,8 @@ SettingsLocation locateSettings(const QString &firstArgument, const DataFolderEn
         if (!IniFile::createEmptyUtf16(location.settingsPath, &error))
             location.problems << error;
     }
+    if (const QString notice = settingsFileNotice(location.settingsPath); !notice.isEmpty())
+        location.problems << notice;
     return location;
 }
 

@@ -15,7 +15,9 @@ struct SettingsLocation
 {
     QString dataFolder;   // with a trailing slash
     QString settingsPath; // dataFolder + "configx.ini"
-    QStringList problems; // steps that failed; the program goes on with the path it has
+    // Steps that failed, and what is wrong with the settings file (settingsFileNotice); the
+    // program goes on with the path it has.
+    QStringList problems;
 };
 
 // firstArgument: the first command-line argument (empty when there is none). "ini", after

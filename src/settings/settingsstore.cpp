@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include "base/inifile.h"
+#include "base/nativename.h"
 #include "platform/drives.h"
 #include "settings/optionwindowtexts.h"
 #include "settings/timeformats.h"
@@ -161,24 +164,19 @@ void appendProblem(QString &problems, const QString &problem)
 }
 
 // The output-folder rules: an empty, relative or not-fixed folder is replaced by the default one
-// and the file corrected; a missing folder is created.
-QString resolveOutputFolder(IniFile &ini, const Context &context, QString &problems)
+// and the file corrected. A missing folder stays missing until something is written into it.
+QString resolveOutputFolder(IniFile &ini, const Context &context)
 {
     const QString section = QStringLiteral("savepath");
     const QString key = QStringLiteral("newfilepath");
     const QString fallback = defaultOutputFolder(context.drives());
-    QString folder = ini.readString(section, key, QString());
-    if (folder.trimmed().isEmpty()) {
+    const QString folder = ini.readString(section, key, QString());
+    if (!folder.trimmed().isEmpty() && isOnFixedDrive(folder, context.drives()))
+        return folder;
+    // An IniFile writes what it was given when it goes: a headless load gives it nothing.
+    if (!context.inputs().readOnly)
         ini.writeString(section, key, fallback);
-        folder = fallback;
-    }
-    if (!isOnFixedDrive(folder, context.drives())) {
-        ini.writeString(section, key, fallback);
-        folder = fallback;
-    }
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        appendProblem(problems, QStringLiteral("Cannot create the output folder %1").arg(folder));
-    return folder;
+    return fallback;
 }
 
 void flushInto(IniFile &ini, QString &problems)
@@ -280,7 +278,7 @@ void readOutputKeys(const IniFile &ini, const Context &context, Options &options
 
 void finishLoad(IniFile &ini, const Context &context, Options &options, LoadResult &result)
 {
-    options.outputFolder = resolveOutputFolder(ini, context, result.problem);
+    options.outputFolder = resolveOutputFolder(ini, context);
     options.copyTimestamp
         = ini.readBool(QStringLiteral("time"), QStringLiteral("copytimestamp"), true);
     options.customBitrate
@@ -288,7 +286,8 @@ void finishLoad(IniFile &ini, const Context &context, Options &options, LoadResu
     result.bitRateChoiceEnabled = !options.customBitrate;
     result.customBitrateEnabled = options.customBitrate;
     result.statusSavePath = context.text("4") + options.outputFolder;
-    flushInto(ini, result.problem);
+    if (!context.inputs().readOnly)
+        flushInto(ini, result.problem);
 }
 
 QString damagedNote(const IniFile &ini)
@@ -300,11 +299,11 @@ QString damagedNote(const IniFile &ini)
 }
 
 // Opens a file for a full save. A file whose bytes could not be decoded is moved aside first so
-// that nothing of it is lost; an unreadable one stays and the save fails.
+// that nothing of it is lost; an unreadable or read-only one stays and the save fails.
 std::unique_ptr<IniFile> openForSaving(const QString &path, SaveResult &result)
 {
     auto ini = std::make_unique<IniFile>(path);
-    if (ini->readState() != IniFile::ReadState::Undecodable)
+    if (ini->readState() != IniFile::ReadState::Undecodable || ini->isWriteProtected())
         return ini;
     QString aside = path + QStringLiteral(".damaged");
     for (int n = 1; QFileInfo::exists(aside); ++n)
@@ -427,6 +426,39 @@ QString defaultOutputFormat(bool hasHDSource, bool hasWideSource)
     return hasWideSource ? QStringLiteral("MP4(MPEG4)") : QStringLiteral("M2TS");
 }
 
+QString unknownFormatText(const QString &name)
+{
+    QStringList known;
+    for (const char *format : kOutputFormatNames)
+        known << QLatin1String(format);
+    return QStringLiteral("Unknown output format \"%1\"; known: %2")
+        .arg(name, known.join(QStringLiteral(", ")));
+}
+
+QString settingsFileNotice(const QString &path)
+{
+    const IniFile ini(path);
+    if (ini.readState() == IniFile::ReadState::Missing)
+        return QString();
+    struct stat info = {};
+    const bool found = ::stat(fileNameBytes(path).constData(), &info) == 0;
+    if (found && !S_ISREG(info.st_mode))
+        return QStringLiteral("the settings file %1 is not a regular file: it is not read, "
+                              "defaults are used, and it is never written")
+            .arg(path);
+    if (ini.isDamaged() && found && info.st_size > IniFile::kMaxFileBytes)
+        return QStringLiteral("the settings file %1 is larger than %2 MB: it is not read, "
+                              "defaults are used, and it is left as it is")
+            .arg(path)
+            .arg(IniFile::kMaxFileBytes / (1024 * 1024));
+    if (ini.isDamaged())
+        return damagedNote(ini);
+    if (ini.isWriteProtected())
+        return QStringLiteral("the settings file %1 is read-only: it is read and never written")
+            .arg(path);
+    return QString();
+}
+
 LoadResult loadconfig(const QString &path, bool fromFile, Options &options,
                       const SettingsInputs &inputs)
 {
@@ -484,6 +516,8 @@ LoadResult loadconfig(const QString &path, bool fromFile, Options &options,
         if (formatText.isEmpty())
             formatText = defaultOutputFormat(inputs.hasHDSource, inputs.hasWideSource);
         options.outputFormat = isFormatName(formatText) ? formatText : QString();
+        if (options.outputFormat.isEmpty() && !formatText.isEmpty())
+            result.unknownFormat = formatText;
     } else {
         formatText = checkedFormat(options);
         options.outputFormat = formatText;

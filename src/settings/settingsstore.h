@@ -29,6 +29,9 @@ struct SettingsInputs
     QStringList fontFamilies;            // the font list; empty: every stored name is accepted
     const MessageTable *texts = nullptr; // the options window's table; nullptr: optionWindowTexts()
     const DriveSystem *drives = nullptr; // nullptr: the machine's drives
+    // The headless commands: the file is read and never written (no corrected output folder),
+    // so that they leave the settings they were given as they found them.
+    bool readOnly = false;
 };
 
 // What the stamp sliders of the main window (barx, bary) should do.
@@ -56,6 +59,8 @@ struct LoadResult
     // Set when something could not be read, written or created; the load still completed with
     // defaults where needed. For the window's error display.
     QString problem;
+    // The stored output format when it names no known format (the model then holds none).
+    QString unknownFormat;
 };
 
 struct SaveResult
@@ -75,11 +80,20 @@ int defaultFontSize(int width);
 // The output format used when the file names none, from the latest add operation's flags.
 QString defaultOutputFormat(bool hasHDSource, bool hasWideSource);
 
+// 'Unknown output format "FOO"; known: DV-AVI, VCD, ...'
+QString unknownFormatText(const QString &name);
+
+// What the user should know about a settings file before it is used, once: that it is not a
+// regular file (not opened; defaults), too large or unreadable (defaults), or read-only (read,
+// never written). Empty for an ordinary or missing file.
+QString settingsFileNotice(const QString &path);
+
 // Loads the settings file into options. fromFile: the rotation and output format come from the
 // file; otherwise options.rotation and options.outputFormat are kept and used. Values out of a
-// control's range are clamped. May write the file: a missing or unusable output folder is
-// replaced by the default one and written back, and the folder is created. A damaged file
-// (unreadable, undecodable) loads defaults and is left as it is.
+// control's range are clamped. Unless inputs.readOnly, may write the file: a missing or unusable
+// output folder is replaced by the default one and written back. The folder itself is not
+// created here: whoever writes into it does. A damaged file (unreadable, undecodable) loads
+// defaults and is left as it is.
 LoadResult loadconfig(const QString &path, bool fromFile, Options &options,
                       const SettingsInputs &inputs);
 

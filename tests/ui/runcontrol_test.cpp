@@ -120,6 +120,14 @@ TEST_F(RunFromWindow, ShortJobRunsToFinishedAndReturnsToReady)
     EXPECT_TRUE(f.prompts->messages.isEmpty()) << f.prompts->messages.join('|').toStdString();
 }
 
+TEST_F(RunFromWindow, OutputFolderButtonShowsWhereOutputGoesWithoutMakingTheFolder)
+{
+    const QString out = f.dir.filePath(QStringLiteral("out"));
+    f.window->output_btnClick();
+    EXPECT_EQ(f.desktop->opened, QStringList{f.dir.path()});
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
 TEST_F(RunFromWindow, StopGivesStoppedAndNoCountdown)
 {
     f.window->addDroppedFiles({clip("run20.mp4", 20.0)});

@@ -22,6 +22,7 @@
 #include "ui/common/prompts.h"
 #include "ui/mainwindow/joblistview.h"
 #include "ui/mainwindow/timecorrectionpanel.h"
+#include "ui/options/optionsdialog.h"
 
 namespace marvane::ui {
 
@@ -189,7 +190,15 @@ void Tmain::output_btnClick()
         }
     } catch (...) {
     }
-    m_env.desktop->openPath(m_options.outputFolder);
+    // The first job that writes there makes the folder; until then the nearest folder that
+    // exists shows where it will be.
+    // The options window holds the folder as set now, also before any file was selected.
+    QString folder
+        = m_optionsWindow ? m_optionsWindow->options().outputFolder : m_options.outputFolder;
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()
+           && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    m_env.desktop->openPath(folder);
 }
 
 void Tmain::gotolistviewline(int index)
