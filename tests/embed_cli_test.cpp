@@ -124,7 +124,9 @@ TEST_F(EmbedCli, UsageErrorsAndRefusalsGiveTheirExitStatus)
     const QString small = clip(QStringLiteral("small.mp4"), 1.0, QStringLiteral("160x120"));
     const Case cases[] = {
         {{}, 2, "no file"},
-        {{QStringLiteral("--format"), QStringLiteral("MKV"), a}, 2, "unknown format"},
+        {{QStringLiteral("--format"), QStringLiteral("MKV"), a},
+         2,
+         "Unknown output format \"MKV\"; known: DV-AVI, VCD, SVCD, DVD, WMV"},
         {{QStringLiteral("--threads"), QStringLiteral("zero"), a}, 2, "--threads"},
         {{QStringLiteral("--bogus"), a}, 2, "unknown option"},
         {{QStringLiteral("--offset"), QStringLiteral("1:2"), a}, 2, "--offset"},
@@ -162,4 +164,20 @@ TEST_F(EmbedCli, InterruptStopsTheJobAndReportsTheTaskStopped)
     ASSERT_EQ(r.lines.size(), 1u) << r.err.toStdString();
     EXPECT_EQ(r.lines[0].value(QLatin1String("state")).toString(), QStringLiteral("stopped"));
     EXPECT_TRUE(r.err.contains(QLatin1String("stopped")));
+}
+
+TEST_F(EmbedCli, UnknownFormatInTheSettingsIsNamedWithTheKnownOnes)
+{
+    const QString a = clip(QStringLiteral("a.mp4"));
+    writeAll(m_settings, "[output]\r\nformat=FOO\r\n");
+    const Result r = embed({QStringLiteral("--output"), m_out, a});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("Unknown output format \"FOO\"; known: DV-AVI, VCD")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.lines.empty());
+    // --format chooses another, and the settings stay as they are.
+    const Result chosen = embed({QStringLiteral("--format"), QStringLiteral("MP4(MPEG4)"),
+                                 QStringLiteral("--output"), m_out, a});
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    EXPECT_EQ(readAll(m_settings), QByteArray("[output]\r\nformat=FOO\r\n"));
 }

@@ -103,6 +103,10 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
     for (const QString &name : names) {
         if (options.betweenFiles)
             options.betweenFiles();
+        if (options.stopRequested && options.stopRequested()) {
+            result.stopped = true;
+            break;
+        }
         NameOutcome outcome;
         outcome.path = name;
         if (list.contains(name)) {

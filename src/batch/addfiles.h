@@ -31,6 +31,8 @@ struct AddOptions
     int biasMinutes = 0;
     // Called before each name (the window lets pending events run there).
     std::function<void()> betweenFiles;
+    // Asked before each name; true ends the batch there (Ctrl+C in a command).
+    std::function<bool()> stopRequested;
 };
 
 // What became of one name, in the order the names were given.
@@ -45,7 +47,8 @@ struct NameOutcome
 
 struct AddResult
 {
-    std::vector<NameOutcome> names;
+    std::vector<NameOutcome> names; // the names handled, a prefix of those given
+    bool stopped = false;           // stopRequested ended the batch before every name was handled
     int firstAddedRow = -1;
     bool HasHDSource = false;   // some added file is >= 1000 pixels wide, or AVCHD
     bool HasWideSource = false; // some added file is wider than 1920 pixels

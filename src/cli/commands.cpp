@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "cli/command_support.h"
 #include "cli/embed_command.h"
 #include "cli/probe_command.h"
 #include "cli/subtitles_command.h"
@@ -33,6 +34,13 @@ constexpr const char kHelp[]
       "        --end | --start    obtained times mark the end / the start of the recording\n"
       "        --offset [+|-]H:M:S the all-files offset, switched on\n"
       "\n"
+      "The commands read the settings file and never write it. Ctrl+C or SIGTERM stops a\n"
+      "command at any stage (press it again to quit at once); a stopped command exits 1.\n"
+      "\n"
+      "File names in the JSON lines (\"file\", \"output\", \"written\") are text. A name that\n"
+      "is not valid UTF-8 shows U+FFFD there for each byte that is not, and its exact bytes\n"
+      "follow as lowercase hexadecimal in \"file_bytes\" (\"output_bytes\", \"written_bytes\").\n"
+      "\n"
       "Settings: the data folder's \"configx.ini\" (the program folder when it is writable,\n"
       "else ~/.config/supermarvane3/); MARVANE_DATA_DIR names another data folder.\n";
 
@@ -44,16 +52,10 @@ std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaul
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
     if (command == QLatin1String("probe")) {
-        QStringList args;
-        for (int i = 2; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
-        return runProbe(args, defaultSettingsPath);
+        return runProbe(commandWords(argc, argv, 2), defaultSettingsPath);
     }
     if (command == QLatin1String("embed")) {
-        QStringList args;
-        for (int i = 2; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
-        return runEmbed(args, defaultSettingsPath);
+        return runEmbed(commandWords(argc, argv, 2), defaultSettingsPath);
     }
     if (command == QLatin1String("--version")) {
         std::printf("Marvane %s\n", MARVANE_VERSION);
@@ -64,10 +66,7 @@ std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaul
         return 0;
     }
     if (command == QLatin1String("subtitles")) {
-        QStringList args;
-        for (int i = 2; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
-        return runSubtitles(args, defaultSettingsPath);
+        return runSubtitles(commandWords(argc, argv, 2), defaultSettingsPath);
     }
     if (command.startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr, "marvane: unknown option %s (see marvane --help)\n", argv[1]);

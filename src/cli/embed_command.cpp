@@ -5,17 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSocketNotifier>
 #include <QStringList>
 
 extern "C" {
@@ -23,9 +18,12 @@ extern "C" {
 }
 
 #include "base/inifile.h"
+#include "base/nativename.h"
 #include "batch/addfiles.h"
 #include "batch/batch_messages.h"
 #include "batch/joblist.h"
+#include "cli/command_support.h"
+#include "cli/stopsignals.h"
 #include "jobs/jobrunner.h"
 #include "jobs/jobrunner_messages.h"
 #include "jobs/jobrunner_progress.h"
@@ -105,7 +103,7 @@ std::optional<UsageError> parseArgs(const QStringList &words, EmbedArgs &args)
         for (const char *name : kOutputFormatNames)
             known = known || args.format.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
         if (!known)
-            return UsageError{QStringLiteral("unknown format ") + args.format};
+            return UsageError{unknownFormatText(args.format)};
     }
     return std::nullopt;
 }
@@ -139,13 +137,22 @@ QString outcomeName(TaskOutcome outcome)
     return QStringLiteral("stopped");
 }
 
+// A name as text, and its bytes after it when it is not UTF-8.
+QByteArray nameFields(const char *key, const QString &name)
+{
+    QByteArray fields = '"' + QByteArray(key) + "\":" + jsonText(fileNameForDisplay(name));
+    if (const auto bytes = nameBytesField(name))
+        fields += ",\"" + QByteArray(key) + "_bytes\":" + jsonText(*bytes);
+    return fields;
+}
+
 // {"file":…, "output":…, "state":…, "message":…}, keys in that order.
 void printReport(const QString &file, const QString &output, const QString &state,
                  const QString &message)
 {
-    const QByteArray line = "{\"file\":" + jsonText(file) + ",\"output\":" + jsonText(output)
-                            + ",\"state\":" + jsonText(state) + ",\"message\":" + jsonText(message)
-                            + "}\n";
+    const QByteArray line = '{' + nameFields("file", file) + ',' + nameFields("output", output)
+                            + ",\"state\":" + jsonText(state)
+                            + ",\"message\":" + jsonText(fileNameForDisplay(message)) + "}\n";
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fflush(stdout);
 }
@@ -188,49 +195,6 @@ private:
     bool m_open = false;
 };
 
-// SIGINT and SIGTERM are blocked in every thread and read from a signalfd in the event loop:
-// nothing runs in signal context, and a worker thread is never interrupted by them.
-class SignalWatch
-{
-public:
-    SignalWatch()
-    {
-        sigemptyset(&m_set);
-        sigaddset(&m_set, SIGINT);
-        sigaddset(&m_set, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
-        m_fd = signalfd(-1, &m_set, SFD_NONBLOCK | SFD_CLOEXEC);
-    }
-    ~SignalWatch()
-    {
-        m_notifier.reset();
-        if (m_fd >= 0)
-            ::close(m_fd);
-        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-    }
-    SignalWatch(const SignalWatch &) = delete;
-    SignalWatch &operator=(const SignalWatch &) = delete;
-
-    template<typename F>
-    void onSignal(F handler)
-    {
-        if (m_fd < 0)
-            return;
-        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this, handler] {
-            signalfd_siginfo info{};
-            while (::read(m_fd, &info, sizeof info) == ssize_t(sizeof info))
-                handler(int(info.ssi_signo));
-        });
-    }
-
-private:
-    sigset_t m_set{};
-    sigset_t m_previous{};
-    int m_fd = -1;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
-
 } // namespace
 
 int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettingsPath)
@@ -238,7 +202,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     EmbedArgs args;
     if (const auto error = parseArgs(words, args)) {
         std::fprintf(stderr, "marvane embed: %s (see marvane --help)\n",
-                     error->reason.toLocal8Bit().constData());
+                     fileNameForDisplay(error->reason).toLocal8Bit().constData());
         return 2;
     }
     if (args.offset) {
@@ -250,8 +214,8 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
         }
     }
 
-    // Before any thread exists, so that every thread inherits the blocked signals.
-    SignalWatch signalWatch;
+    // Before any thread exists, so that every thread leaves the signals to it.
+    StopSignals stop;
     // Drawing text needs a GUI application; no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -260,9 +224,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     char *appArgv[] = {appName, nullptr};
     QGuiApplication app(appArgc, appArgv);
 
-    const QString settingsPath = args.settingsPath.isEmpty() && defaultSettingsPath
-                                     ? defaultSettingsPath()
-                                     : args.settingsPath;
+    const QString settingsPath = settingsPathFor(args.settingsPath, defaultSettingsPath, "embed");
     const QString dataFolder = getdatafolder(QLatin1String(kDataFolderName));
     TimeCorrection correction;
     if (!settingsPath.isEmpty()) {
@@ -283,16 +245,25 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     Options options;
     SettingsInputs inputs;
     inputs.language = LanguageSlot::English;
-    loadconfig(settingsPath, true, options, inputs);
+    // The settings are read, never written: counters, remembered folders and the corrected
+    // output folder belong to the window.
+    inputs.readOnly = true;
+    const LoadResult firstLoad = loadconfig(settingsPath, true, options, inputs);
+    if (args.format.isEmpty() && !firstLoad.unknownFormat.isEmpty()) {
+        std::fprintf(stderr, "marvane embed: %s (in %s; --format chooses another)\n",
+                     unknownFormatText(firstLoad.unknownFormat).toLocal8Bit().constData(),
+                     fileNameForDisplay(settingsPath).toLocal8Bit().constData());
+        return 2;
+    }
 
     JobList list;
     AddOptions add;
-    add.settingsPath = settingsPath;
     add.correction = correction;
     add.biasMinutes = standardBiasMinutes();
+    add.stopRequested = [&stop] { return stop.requested(); };
     QStringList paths;
     for (const QString &f : args.files)
-        paths << QFileInfo(f).absoluteFilePath();
+        paths << absoluteFileName(f);
     const AddResult added = addFiles(list, paths, add);
     bool anyFailed = false;
     for (const NameOutcome &name : added.names) {
@@ -306,6 +277,18 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
             reason += QStringLiteral(": ") + name.detail;
         printReport(name.path, QString(), QStringLiteral("error"), reason);
     }
+    // Stopped while adding: no task starts, and every file not reported above says so.
+    const auto stoppedBeforeStart = [&] {
+        for (const NameOutcome &name : added.names)
+            if (name.row)
+                printReport(name.path, QString(), QStringLiteral("stopped"), QString());
+        for (qsizetype i = qsizetype(added.names.size()); i < paths.size(); ++i)
+            printReport(paths[i], QString(), QStringLiteral("stopped"), QString());
+        std::fputs("marvane embed: stopped\n", stderr);
+        return 1;
+    };
+    if (added.stopped || stop.requested())
+        return stoppedBeforeStart();
     if (list.isEmpty()) {
         std::fputs("marvane embed: no file could be added\n", stderr);
         return 1;
@@ -324,7 +307,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     if (!args.format.isEmpty())
         options.outputFormat = canonicalFormat(args.format);
     if (!args.output.isEmpty())
-        options.outputFolder = QDir::cleanPath(QDir(args.output).absolutePath());
+        options.outputFolder = absoluteFileName(args.output);
     if (args.threads)
         options.threads = *args.threads;
 
@@ -337,13 +320,6 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
 
     ProgressBar bar;
     bool interrupted = false;
-    signalWatch.onSignal([&](int) {
-        bar.close();
-        if (!interrupted)
-            std::fputs("marvane embed: stopping...\n", stderr);
-        interrupted = true;
-        runner.stop();
-    });
     QObject::connect(&runner, &JobRunner::progressChanged, [&](const JobProgress &p) {
         if (!interrupted)
             bar.show(p);
@@ -352,11 +328,32 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
         bar.close();
         if (report.outcome == TaskOutcome::Error)
             std::fprintf(stderr, "marvane embed: %s: %s\n",
-                         QDir::toNativeSeparators(report.source).toLocal8Bit().constData(),
-                         report.message.toLocal8Bit().constData());
+                         fileNameForDisplay(report.source).toLocal8Bit().constData(),
+                         fileNameForDisplay(report.message).toLocal8Bit().constData());
         printReport(report.source, report.output, outcomeName(report.outcome), report.message);
     });
     QObject::connect(&runner, &JobRunner::idle, &app, &QCoreApplication::quit);
+
+    // The signal comes on the watcher thread; the runner is stopped on this one. The callback goes
+    // before the runner does.
+    struct StopCallbackGuard
+    {
+        StopSignals &stopSignals;
+        ~StopCallbackGuard() { stopSignals.onStop({}); }
+    } stopCallbackGuard{stop};
+    stop.onStop([&] {
+        QMetaObject::invokeMethod(
+            &runner,
+            [&] {
+                bar.close();
+                std::fputs("marvane embed: stopping...\n", stderr);
+                interrupted = true;
+                runner.stop();
+            },
+            Qt::QueuedConnection);
+    });
+    if (stop.requested())
+        return stoppedBeforeStart();
 
     const StartRefusal refusal = runner.start(options, correction.offsetOn);
     if (refusal != StartRefusal::None) {
@@ -364,7 +361,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
         switch (refusal) {
         case StartRefusal::OutputFolderNotWritable:
             reason = runner.text(msg::kNoWriteAccess) + QStringLiteral(" (")
-                     + QDir::toNativeSeparators(options.outputFolder) + QLatin1Char(')');
+                     + fileNameForDisplay(options.outputFolder) + QLatin1Char(')');
             break;
         case StartRefusal::FormatNotProduced:
             reason = runner.text(msg::kErrorSolution2);

@@ -6,11 +6,12 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <QFileInfo>
-
 #include "base/inifile.h"
+#include "base/nativename.h"
 #include "batch/addfiles.h"
 #include "batch/joblist.h"
+#include "cli/command_support.h"
+#include "cli/stopsignals.h"
 #include "platform/timezone.h"
 
 namespace marvane::cli {
@@ -52,6 +53,14 @@ class JsonLine
 {
 public:
     JsonLine &text(const char *key, const QString &value) { return raw(key, jsonString(value)); }
+    // "file" as text, and "file_bytes" when the name is not UTF-8.
+    JsonLine &name(const char *key, const QString &value)
+    {
+        text(key, fileNameForDisplay(value));
+        if (const auto bytes = nameBytesField(value))
+            text((QLatin1String(key) + QLatin1String("_bytes")).toLatin1().constData(), *bytes);
+        return *this;
+    }
     JsonLine &number(const char *key, qint64 value) { return raw(key, QString::number(value)); }
     JsonLine &real(const char *key, double value)
     {
@@ -88,7 +97,7 @@ int usage(const char *reason)
 void printEntry(const TFileEntry &e)
 {
     JsonLine()
-        .text("file", e.SourcePath)
+        .name("file", e.SourcePath)
         .number("width", e.Width)
         .number("height", e.Height)
         .text("resolution", e.ResolutionText)
@@ -145,8 +154,11 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
     if (files.isEmpty())
         return usage("no file given");
 
-    if (settingsPath.isEmpty() && defaultSettingsPath)
-        settingsPath = defaultSettingsPath();
+    // Before any thread exists, so that every thread leaves the signals to it.
+    StopSignals stop;
+    stop.onStop([] { std::fputs("marvane probe: stopping...\n", stderr); });
+
+    settingsPath = settingsPathFor(settingsPath, defaultSettingsPath, "probe");
 
     AddOptions options;
     if (!settingsPath.isEmpty()) {
@@ -159,15 +171,16 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
         return usage("--offset needs [+|-]H:M:S (minutes and seconds -60..60)");
     if (startChosen)
         options.correction.startChosen = *startChosen;
-    options.settingsPath = settingsPath;
+    // No add counter: a command leaves the settings as it found them.
     options.biasMinutes = standardBiasMinutes();
+    options.stopRequested = [&stop] { return stop.requested(); };
 
     // FFmpeg's own chatter about broken files would bury the reasons printed below.
     av_log_set_level(AV_LOG_FATAL);
 
     QStringList paths;
     for (const QString &f : files)
-        paths << QFileInfo(f).absoluteFilePath();
+        paths << absoluteFileName(f);
 
     JobList list;
     const AddResult result = addFiles(list, paths, options);
@@ -178,13 +191,21 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
             continue;
         }
         const QString reason = skipReasonText(*o.skip);
-        JsonLine().text("file", o.path).text("skipped", reason).print();
+        JsonLine().name("file", o.path).text("skipped", reason).print();
         if (*o.skip == SkipReason::Unreadable || *o.skip == SkipReason::NoVideo) {
             ++failed;
-            std::fprintf(
-                stderr, "marvane probe: %s: %s%s\n", qPrintable(o.path), qPrintable(reason),
-                o.detail.isEmpty() ? "" : qPrintable(QLatin1String(" (") + o.detail + ')'));
+            std::fprintf(stderr, "marvane probe: %s: %s%s\n",
+                         qPrintable(fileNameForDisplay(o.path)), qPrintable(reason),
+                         o.detail.isEmpty() ? ""
+                                            : qPrintable(QLatin1String(" (") + o.detail + ')'));
         }
+    }
+    if (result.stopped) {
+        // Every name gets its line; those never reached say why.
+        for (qsizetype i = qsizetype(result.names.size()); i < paths.size(); ++i)
+            JsonLine().name("file", paths[i]).text("skipped", QStringLiteral("stopped")).print();
+        std::fputs("marvane probe: stopped\n", stderr);
+        return 1;
     }
     for (const QString &warning : result.warningTexts(LanguageSlot::English))
         std::fprintf(stderr, "marvane probe: %s\n",

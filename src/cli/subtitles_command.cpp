@@ -8,7 +8,10 @@
 #include <QJsonObject>
 
 #include "base/inifile.h"
+#include "base/nativename.h"
 #include "batch/addfiles.h"
+#include "cli/command_support.h"
+#include "cli/stopsignals.h"
 #include "i18n/edition.h"
 #include "platform/timezone.h"
 #include "settings/settingsstore.h"
@@ -31,6 +34,30 @@ int usage(const QString &reason)
 {
     std::fprintf(stderr, "marvane subtitles: %s\n", qPrintable(reason));
     return 2;
+}
+
+// "file" (and its bytes when the name is not UTF-8) first, then the rest.
+QJsonObject lineFor(const QString &file)
+{
+    QJsonObject line{{QStringLiteral("file"), fileNameForDisplay(file)}};
+    if (const auto bytes = nameBytesField(file))
+        line.insert(QStringLiteral("file_bytes"), *bytes);
+    return line;
+}
+
+void insertWritten(QJsonObject &line, const QStringList &written)
+{
+    QJsonArray shown, bytes;
+    bool anyRaw = false;
+    for (const QString &path : written) {
+        shown.append(fileNameForDisplay(path));
+        const auto raw = nameBytesField(path);
+        anyRaw = anyRaw || raw.has_value();
+        bytes.append(raw.value_or(QString::fromLatin1(path.toUtf8().toHex())));
+    }
+    line.insert(QStringLiteral("written"), shown);
+    if (anyRaw)
+        line.insert(QStringLiteral("written_bytes"), bytes);
 }
 
 void printJson(const QJsonObject &object)
@@ -91,8 +118,10 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     }
     if (a.files.isEmpty())
         return usage(QStringLiteral("no files given"));
-    if (a.settingsPath.isEmpty())
-        a.settingsPath = defaultSettingsPath ? defaultSettingsPath() : QString();
+    // Before any thread exists, so that every thread leaves the signals to it.
+    StopSignals stop;
+    stop.onStop([] { std::fputs("marvane subtitles: stopping...\n", stderr); });
+    a.settingsPath = settingsPathFor(a.settingsPath, defaultSettingsPath, "subtitles");
 
     TimeCorrection correction;
     SubtitleKind kind = SubtitleKind::Ass;
@@ -117,11 +146,12 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
 
     QStringList names;
     for (const QString &file : a.files)
-        names << QFileInfo(file).absoluteFilePath();
+        names << absoluteFileName(file);
     JobList list;
     AddOptions addOptions;
     addOptions.correction = correction;
     addOptions.biasMinutes = standardBiasMinutes();
+    addOptions.stopRequested = [&stop] { return stop.requested(); };
     const AddResult added = addFiles(list, names, addOptions);
 
     bool allHandled = true;
@@ -129,11 +159,30 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
         if (!name.skip)
             continue;
         allHandled = false;
-        printJson({{QStringLiteral("file"), name.path},
-                   {QStringLiteral("skipped"), skipReasonText(*name.skip)}});
-        std::fprintf(stderr, "marvane subtitles: %s skipped (%s)%s%s\n", qPrintable(name.path),
+        QJsonObject line = lineFor(name.path);
+        line.insert(QStringLiteral("skipped"), skipReasonText(*name.skip));
+        printJson(line);
+        std::fprintf(stderr, "marvane subtitles: %s skipped (%s)%s%s\n",
+                     qPrintable(fileNameForDisplay(name.path)),
                      qPrintable(skipReasonText(*name.skip)), name.detail.isEmpty() ? "" : ": ",
                      qPrintable(name.detail));
+    }
+    // Every name gets its line: those that stopping left untouched say so.
+    const auto reportStopped = [&](const QStringList &untouched) {
+        for (const QString &path : untouched) {
+            QJsonObject line = lineFor(path);
+            line.insert(QStringLiteral("skipped"), QStringLiteral("stopped"));
+            printJson(line);
+        }
+        std::fputs("marvane subtitles: stopped\n", stderr);
+        return 1;
+    };
+    if (added.stopped || stop.requested()) {
+        QStringList untouched;
+        for (const NameOutcome &name : added.names)
+            if (name.row)
+                untouched << name.path;
+        return reportStopped(untouched + names.mid(qsizetype(added.names.size())));
     }
     if (list.isEmpty())
         return 1;
@@ -144,24 +193,34 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     SettingsInputs inputs;
     inputs.frame = {list.at(0).Width, list.at(0).Height};
     inputs.language = simplifiedChinese ? LanguageSlot::SimplifiedChinese : LanguageSlot::English;
-    const LoadResult loaded = loadconfig(a.settingsPath, true, options, inputs);
-    if (!loaded.problem.isEmpty())
-        std::fprintf(stderr, "marvane subtitles: %s\n", qPrintable(loaded.problem));
+    // Read, never written; what is wrong with the file was said when it was chosen.
+    inputs.readOnly = true;
+    loadconfig(a.settingsPath, true, options, inputs);
 
     const CaptionContext context{RegionalSettings::system(), simplifiedChinese};
-    const std::vector<SubtitleOutcome> outcomes
-        = generateSubtitles(list.entries(), kind, SubtitleStamp::fromOptions(options), context);
+    const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
     const LanguageSlot messages = LanguageSlot::English;
-    for (const SubtitleOutcome &outcome : outcomes) {
-        QJsonObject line{{QStringLiteral("file"), outcome.sourcePath},
-                         {QStringLiteral("written"), QJsonArray::fromStringList(outcome.written)}};
-        if (!outcome.ok()) {
-            allHandled = false;
-            const QString text = subtitleProblemText(outcome, messages);
-            line.insert(QStringLiteral("error"), text);
-            std::fprintf(stderr, "marvane subtitles: %s\n", qPrintable(text));
+    const std::vector<TFileEntry> &entries = list.entries();
+    // One entry at a time, so that a stop comes between two files.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (stop.requested()) {
+            QStringList untouched;
+            for (size_t k = i; k < entries.size(); ++k)
+                untouched << entries[k].SourcePath;
+            return reportStopped(untouched);
         }
-        printJson(line);
+        for (const SubtitleOutcome &outcome :
+             generateSubtitles({entries[i]}, kind, stamp, context)) {
+            QJsonObject line = lineFor(outcome.sourcePath);
+            insertWritten(line, outcome.written);
+            if (!outcome.ok()) {
+                allHandled = false;
+                const QString text = fileNameForDisplay(subtitleProblemText(outcome, messages));
+                line.insert(QStringLiteral("error"), text);
+                std::fprintf(stderr, "marvane subtitles: %s\n", qPrintable(text));
+            }
+            printJson(line);
+        }
     }
     return allHandled ? 0 : 1;
 }

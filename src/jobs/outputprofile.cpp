@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "base/nativename.h"
+#include "settings/settingsstore.h"
 
 namespace marvane {
 
@@ -229,7 +230,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     for (const char *k : known)
         isKnown = isKnown || format == QLatin1String(k);
     if (!isKnown) {
-        error->message = QStringLiteral("Unknown output format \"%1\"").arg(format);
+        error->message = unknownFormatText(format);
         return std::nullopt;
     }
     const bool turned = o.rotation == Rotation::Cw90 || o.rotation == Rotation::Cw270;
