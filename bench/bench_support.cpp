@@ -33,6 +33,7 @@ namespace marvane::bench {
 namespace {
 
 const char *g_benchName = "bench";
+QString g_workFolder; // removed on abort: exit() skips the owner's destructor
 
 QString lastLines(const QString &path, int count)
 {
@@ -148,10 +149,17 @@ void setBenchName(const char *name)
     g_benchName = name;
 }
 
+void setWorkFolder(const QString &path, bool keep)
+{
+    g_workFolder = keep ? QString() : path;
+}
+
 void abortBench(const QString &why)
 {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", g_benchName, why.toLocal8Bit().constData());
+    if (!g_workFolder.isEmpty())
+        QDir(g_workFolder).removeRecursively();
     std::exit(1);
 }
 

@@ -16,9 +16,11 @@
 
 namespace marvane::bench {
 
-// Prints "NAME: why" to stderr and ends the process with status 1.
+// Prints "NAME: why" to stderr and ends the process with status 1, removing the work folder
+// unless it is to be kept (the message carries the failed run's last lines).
 [[noreturn]] void abortBench(const QString &why);
 void setBenchName(const char *name);
+void setWorkFolder(const QString &path, bool keep);
 
 struct Measured
 {

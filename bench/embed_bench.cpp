@@ -51,6 +51,7 @@ int main(int argc, char **argv)
     if (!temp.isValid())
         abortBench(QStringLiteral("cannot make a temporary folder"));
     temp.setAutoRemove(!keep);
+    setWorkFolder(temp.path(), keep);
     const QDir work(temp.path());
     std::printf("work folder %s%s\nload average at the start: %s\n", qPrintable(work.path()),
                 keep ? " (kept)" : "", qPrintable(loadAverage()));
