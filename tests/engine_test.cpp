@@ -440,6 +440,42 @@ TEST_F(EngineTest, OddSizeSourceWithoutAudio)
     EXPECT_NEAR(f->duration, 1.0, 0.2);
 }
 
+// An odd-sized picture the user turns a quarter comes out turned, evened and with square pixels:
+// 161x121 shown as 121x161 is encoded 122x162, not squeezed into 162x122.
+TEST_F(EngineTest, OddSizeTurnedByTheUserKeepsItsShape)
+{
+    const QString odd = s_dir->filePath(QStringLiteral("odd-square.mp4"));
+    ASSERT_TRUE(makeClip(odd,
+                         {QStringLiteral("-vf"), QStringLiteral("scale=161:121,setsar=1"),
+                          QStringLiteral("-pix_fmt"), QStringLiteral("yuv444p")},
+                         0.4, QStringLiteral("320x240"), 25, false));
+    Options o;
+    o.outputFormat = QStringLiteral("MP4(H264)");
+    o.customBitrate = false;
+    o.rotation = Rotation::Cw90;
+    o.outputFolder = s_dir->filePath(QStringLiteral("turned-out"));
+    ProfileSource src = describe(odd);
+    src.durationText = QStringLiteral("00:00:00");
+    const auto profile = buildOutputProfile(o, src);
+    ASSERT_TRUE(profile);
+    Engine engine;
+    RunLog log;
+    record(engine, log);
+    ASSERT_EQ(
+        engine.SetOutput(engine.AddTask({odd, {}}), {profile->outputPath, profile->options, true}),
+        0);
+    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(waitForEnd(engine, log));
+    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    const auto f = probe(profile->outputPath);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->width, 122);
+    EXPECT_EQ(f->height, 162);
+    if (f->sar.num > 0 && f->sar.den > 0) {
+        EXPECT_NEAR(av_q2d(f->sar), 1.0, 0.01);
+    }
+}
+
 // A source stored turned (display matrix) is encoded upright, as the ffmpeg tool does.
 TEST_F(EngineTest, RotatedSourceIsTurnedUpright)
 {

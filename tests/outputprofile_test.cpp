@@ -161,6 +161,45 @@ TEST_F(OutputProfileTest, FilterChainsAndPadsFollowTheTable)
     }
 }
 
+// The even size is that of the picture as shown: stood upright from its stored turn, then turned
+// by the user. A 321x240 picture turned a quarter is shown 240 wide and 321 high, so it is scaled
+// to 240x322; scaling it to 322x240 would squeeze it.
+TEST_F(OutputProfileTest, OddSizeIsEvenedAfterTheTurns)
+{
+    struct Case
+    {
+        const char *format;
+        int storedTurn;    // degrees the file says its picture is stored turned
+        Rotation userTurn; // the user's turn
+        int width, height; // stored
+        const char *chain;
+    };
+    const Case cases[] = {
+        {"MP4(H264)", 0, Rotation::None, 321, 240, "scale=322:240"},
+        {"MP4(H264)", 0, Rotation::Cw90, 321, 240, "transpose=1,scale=240:322"},
+        {"MOV", 0, Rotation::Cw270, 641, 479, "transpose=2,scale=480:642"},
+        {"MP4(H264)", 0, Rotation::Half, 321, 241, "rotate=3.14159265358979,scale=322:242"},
+        {"MP4(H264)", 90, Rotation::None, 321, 240, "scale=240:322"},
+        {"MP4(H264)", 270, Rotation::Cw90, 321, 240, "transpose=1,scale=322:240"},
+        {"AVI(MPEG4)", 180, Rotation::Cw270, 161, 121, "transpose=2,scale=122:162"},
+        {"MP4(H264)", 0, Rotation::Cw90, 320, 240, "transpose=1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.chain);
+        options.outputFormat = QLatin1String(c.format);
+        options.rotation = c.userTurn;
+        ProfileSource s = sdSource();
+        s.displayAspect.clear();
+        s.rotation = c.storedTurn;
+        s.width = c.width;
+        s.height = c.height;
+        const OutputProfile p = build(s);
+        EXPECT_TRUE(p.options.contains(QStringLiteral(" -vf \"") + QLatin1String(c.chain)
+                                       + QStringLiteral("\" ")))
+            << p.options.toStdString();
+    }
+}
+
 TEST_F(OutputProfileTest, BitRateChoicesAndCustomRate)
 {
     EXPECT_EQ(compressedBitRate(17000000, 0), 15315315);

@@ -438,9 +438,15 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
         filters << QStringLiteral("transpose=2");
     if (s.interlaced == QLatin1String("YES") && disc != Disc::Vcd && disc != Disc::Dvd)
         w.add(QStringLiteral("-deinterlace"));
-    if (disc == Disc::None && (s.width % 2 != 0 || s.height % 2 != 0))
-        w.sizeText = QString::number(s.width + s.width % 2) + QLatin1Char('x')
-                     + QString::number(s.height + s.height % 2);
+    // The size step follows the turns, so the even size is that of the picture as it will be
+    // shown: stood upright from how it is stored, then turned by the user. Taken from the stored
+    // size it would squeeze a turned picture into the unturned frame.
+    const bool shownSideways = (s.rotation == 90 || s.rotation == 270) != turned;
+    const int shownWidth = shownSideways ? s.height : s.width;
+    const int shownHeight = shownSideways ? s.width : s.height;
+    if (disc == Disc::None && (shownWidth % 2 != 0 || shownHeight % 2 != 0))
+        w.sizeText = QString::number(shownWidth + shownWidth % 2) + QLatin1Char('x')
+                     + QString::number(shownHeight + shownHeight % 2);
     if (!w.sizeText.isEmpty()) {
         QString scale = w.sizeText;
         scale.replace(QLatin1Char('x'), QLatin1Char(':'))
