@@ -627,3 +627,46 @@ TEST_F(SettingsStoreTest, UnreadableFileLoadsDefaultsAndIsNeverReplaced)
     EXPECT_FALSE(saved.problem.isEmpty());
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
+
+// Numbers at the very ends of int (and floats that are no number) are held to their ranges on
+// load, before anything adds to, scales or rounds them; a stamp position keeps its side of the
+// picture but no farther than kStampPositionLimit.
+TEST_F(SettingsStoreTest, NumbersAtTheEndsOfIntAreHeldBeforeUse)
+{
+    select(720, 576);
+    write("[720x576__]\r\nx=2147483647\r\ny=-2147483648\r\n"
+          "[font720x576__]\r\nsize=2147483647\r\nfontAlpha=-2147483648\r\n"
+          "miaobiansize=2147483647\r\nshadowDistance=-2147483648\r\nshadowAngle=2147483647\r\n"
+          "[Linespacing720x576__]\r\nvalue=-2147483648\r\n"
+          "[wordspacing720x576__]\r\nvalue=2147483647\r\n"
+          "[scalewidth720x576__]\r\nvalue=nan\r\n[scaleheight720x576__]\r\nvalue=-inf\r\n"
+          "[manu_frame]\r\nvalue=2147483647\r\n[Onlythehead]\r\nseconds=-2147483648\r\n"
+          "[bit]\r\nBitRate=2147483647\r\n");
+    const LoadResult result = load();
+    EXPECT_EQ(options.x, 100000);
+    EXPECT_EQ(options.y, -100000);
+    EXPECT_FALSE(result.sliders.setPosition); // x past the slider: the sliders stay
+    const StampLook &look = options.look;
+    EXPECT_EQ(look.size, 200);
+    EXPECT_EQ(look.fontAlpha, 10);
+    EXPECT_EQ(look.outlineSize, 10);
+    EXPECT_EQ(look.shadowDistance, 1);
+    EXPECT_EQ(look.shadowAngle, 360);
+    EXPECT_EQ(look.lineSpacing, -200);
+    EXPECT_EQ(look.wordSpacing, 5000);
+    EXPECT_DOUBLE_EQ(look.scaleWidth, 1.0); // no number: the default
+    EXPECT_DOUBLE_EQ(look.scaleHeight, 1.0);
+    EXPECT_EQ(options.manualFrameRate, 3600);
+    EXPECT_EQ(options.onlyHeadSeconds, 2);
+    EXPECT_EQ(options.bitRateChoice, 8);
+
+    // A scheme's position the same way.
+    const QString scheme = dir.filePath(QStringLiteral("edge.int"));
+    writeAll(scheme, "[w_h]\r\nxy=720x576\r\n[pos]\r\nx=-2147483648\r\ny=2147483647\r\n");
+    const LoadResult fromScheme = loadconfigold(scheme, options, inputs);
+    ASSERT_TRUE(fromScheme.applied);
+    EXPECT_EQ(options.x, -100000);
+    EXPECT_EQ(options.y, 100000);
+    EXPECT_EQ(fromScheme.sliders.barxPosition, 0);
+    EXPECT_EQ(fromScheme.sliders.baryPosition, 10000);
+}

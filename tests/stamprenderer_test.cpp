@@ -388,3 +388,43 @@ TEST(StampRenderer, StraightAlphaTargetsKeepTheTextColourAtTheEdges)
         EXPECT_GT(soft, 0); // the edges are anti-aliased
     }
 }
+
+// A layout placed at the far ends of int (a stored position of 2147483647 scaled up) touches no
+// picture: its bounds are empty and it renders as nothing, without int arithmetic overflowing on
+// the way (QRect::adjusted on an edge at INT_MAX). A stamp just beside the picture still has its
+// rectangle, so that an off-picture stamp can be told.
+TEST(StampRenderer, FarOffLayoutsTouchNothingAndStayInsideInt)
+{
+    StampStyle style = plainStyle();
+    style.boxOn = true;
+    style.outlineOn = true;
+    style.shadowOn = true;
+    const StampRenderer renderer(style, 48);
+    constexpr double kMax = 2147483647.0;
+    constexpr double kMin = -2147483648.0;
+    struct Case
+    {
+        QPointF origin;
+        bool touches; // has a non-empty rectangle
+    };
+    const Case cases[] = {
+        {{20, 20}, true},      {{-150, 500}, true},
+        {{kMax, kMax}, false}, {{kMin, kMin}, false},
+        {{kMax, 20}, false},   {{20, kMin}, false},
+        {{1e9, 1e9}, false},   {{kMax - 60, kMax - 60}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.origin.x()) + ", " + std::to_string(c.origin.y()));
+        StampLayout layout;
+        layout.line1 = {QStringLiteral("2009-03-05 12:34:56"), c.origin};
+        layout.line2 = layout.line2Box = {QStringLiteral("12:34"), c.origin + QPointF(0, 60)};
+        const QRect r = renderer.bounds(layout);
+        EXPECT_EQ(!r.isEmpty(), c.touches);
+        if (c.touches) {
+            EXPECT_TRUE(r.contains(c.origin.toPoint()));
+            continue;
+        }
+        EXPECT_TRUE(renderer.render(layout).isNull());
+        EXPECT_TRUE(renderer.render(layout, QRect(0, 0, 320, 240)).isNull());
+    }
+}

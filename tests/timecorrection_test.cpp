@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "base/inifile.h"
+
 #include "test_support.h"
 
 using namespace marvane;
@@ -82,4 +86,22 @@ TEST(TimeCorrection, OffsetText)
     EXPECT_EQ(c.offsetSeconds(), 8 * 3600);
     for (const char *bad : {"", "1:2", "a:b:c", "1:61:0", "--1:0:0"})
         EXPECT_FALSE(parseOffsetText(bad, c)) << bad;
+}
+
+// A stored offset past the spin edits' ranges would carry the times out of the calendar.
+TEST(TimeCorrection, StoredOffsetIsHeldToTheSpinRanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("configx.ini");
+    writeAll(path, "[delay]\nhour=2147483647\nmin=-2147483648\nsec=61\n");
+    TimeCorrection c = TimeCorrection::load(IniFile(path));
+    EXPECT_EQ(c.hours, 100000);
+    EXPECT_EQ(c.minutes, -60);
+    EXPECT_EQ(c.seconds, 60);
+    writeAll(path, "[delay]\nhour=-2147483648\nmin=59\nsec=-2147483648\n");
+    c = TimeCorrection::load(IniFile(path));
+    EXPECT_EQ(c.hours, -100000);
+    EXPECT_EQ(c.minutes, 59);
+    EXPECT_EQ(c.seconds, -60);
 }

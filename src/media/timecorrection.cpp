@@ -1,5 +1,7 @@
 #include "media/timecorrection.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "base/inifile.h"
@@ -25,9 +27,15 @@ TimeCorrection TimeCorrection::load(const IniFile &settings)
     TimeCorrection c;
     c.startChosen
         = settings.readBool(QStringLiteral("start_or_end_time"), QStringLiteral("start"), false);
-    c.hours = settings.readInteger(QStringLiteral("delay"), QStringLiteral("hour"), 0);
-    c.minutes = settings.readInteger(QStringLiteral("delay"), QStringLiteral("min"), 0);
-    c.seconds = settings.readInteger(QStringLiteral("delay"), QStringLiteral("sec"), 0);
+    // The ranges of the offset's spin edits: a stored value past them would move the times out
+    // of the calendar.
+    const auto read = [&settings](const char *key, int limit) {
+        return std::clamp(settings.readInteger(QStringLiteral("delay"), QLatin1String(key), 0),
+                          -limit, limit);
+    };
+    c.hours = read("hour", kMaxOffsetHours);
+    c.minutes = read("min", 60);
+    c.seconds = read("sec", 60);
     return c;
 }
 
@@ -91,7 +99,7 @@ bool parseOffsetText(const QString &text, TimeCorrection &correction)
     const int h = m.captured(2).toInt(&okH);
     const int mi = m.captured(3).toInt(&okM);
     const int s = m.captured(4).toInt(&okS);
-    if (!okH || !okM || !okS || h > 100000 || mi > 60 || s > 60)
+    if (!okH || !okM || !okS || h > kMaxOffsetHours || mi > 60 || s > 60)
         return false;
     const int sign = m.captured(1) == QLatin1String("-") ? -1 : 1;
     correction.hours = sign * h;

@@ -13,8 +13,12 @@ namespace marvane {
 
 class IniFile;
 
+// The reach of the hours of the offset, either way; minutes and seconds reach 60.
+inline constexpr int kMaxOffsetHours = 100000;
+
 // The user's correction choices. Settings: "start_or_end_time"/"start" (obtained times are the
-// start), "delay"/"hour", "min", "sec"; the offset switch itself starts off at every program start.
+// start), "delay"/"hour", "min", "sec" (held to their ranges on load); the offset switch itself
+// starts off at every program start.
 struct TimeCorrection
 {
     bool startChosen = false; // false: obtained times mark the end of the recording

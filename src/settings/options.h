@@ -71,10 +71,15 @@ struct Options
     bool customBitrate = true;                      // "Custom_bitrate"/"Check"
     int customBitrateValue = 0; // the custom rate (kbit/s); not in the settings file
     QString outputFolder;       // "savepath"/"newfilepath"
-    int x = 0;                  // stamp position on the source picture
+    int x = 0;                  // stamp position on the source picture, within kStampPositionLimit
     int y = 0;
     friend bool operator==(const Options &, const Options &) = default;
 };
+
+// How far (in source pixels, either way) a stored stamp position may reach. A stamp may sit off
+// the picture, which the run reports; farther than this no frame reaches, and the scaled
+// arithmetic of placing it stays well inside int.
+inline constexpr int kStampPositionLimit = 100000;
 
 // The source frame size the per-size sections belong to (0 x 0 before any file is selected).
 struct FrameSize

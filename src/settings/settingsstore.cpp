@@ -1,6 +1,7 @@
 #include "settings/settingsstore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <sys/stat.h>
@@ -68,7 +69,15 @@ int readClamped(const IniFile &ini, const QString &section, const QString &key, 
 double readClampedFloat(const IniFile &ini, const QString &section, const QString &key, double def,
                         double low, double high)
 {
-    return std::clamp(ini.readFloat(section, key, def), low, high);
+    // "nan" and "inf" convert; no range holds them, and they would poison every product.
+    const double value = ini.readFloat(section, key, def);
+    return std::clamp(std::isfinite(value) ? value : def, low, high);
+}
+
+// A stamp position: what is stored, kept within reach of any frame (the default when none is).
+int readPosition(const IniFile &ini, const QString &section, const QString &key, int def)
+{
+    return readClamped(ini, section, key, def, -kStampPositionLimit, kStampPositionLimit);
 }
 
 ColorRef readColor(const IniFile &ini, const QString &section, const QString &key, ColorRef def)
@@ -484,8 +493,8 @@ LoadResult loadconfig(const QString &path, bool fromFile, Options &options,
     look.size = readClamped(ini, fontSection, QStringLiteral("size"), sizeDefault, 3, 200);
     readSpacingKeys(ini, suffix, look);
 
-    options.x = ini.readInteger(suffix, QStringLiteral("x"), frame.width / 12);
-    options.y = ini.readInteger(suffix, QStringLiteral("y"), frame.height / 12);
+    options.x = readPosition(ini, suffix, QStringLiteral("x"), frame.width / 12);
+    options.y = readPosition(ini, suffix, QStringLiteral("y"), frame.height / 12);
     if (frame.width != 0 || frame.height != 0) {
         const bool sideways
             = options.rotation == Rotation::Cw90 || options.rotation == Rotation::Cw270;
@@ -642,8 +651,8 @@ LoadResult loadconfigold(const QString &path, Options &options, const SettingsIn
         ini.readString(kFont, QStringLiteral("name2"), QStringLiteral("Times New Roman")),
         inputs.fontFamilies);
 
-    options.x = ini.readInteger(QStringLiteral("pos"), QStringLiteral("x"), frame.width / 12);
-    options.y = ini.readInteger(QStringLiteral("pos"), QStringLiteral("y"), frame.height / 12);
+    options.x = readPosition(ini, QStringLiteral("pos"), QStringLiteral("x"), frame.width / 12);
+    options.y = readPosition(ini, QStringLiteral("pos"), QStringLiteral("y"), frame.height / 12);
     result.sliders.setPosition = true;
     result.sliders.barxPosition = std::clamp(options.x, 0, 10000);
     result.sliders.baryPosition = std::clamp(options.y, 0, 10000);

@@ -421,6 +421,9 @@ QRect StampRenderer::bounds(const StampLayout &layout) const
                 all |= toTarget(effectRect(g.glyphBox, m_style.outlineSize, 0, 60));
         }
     }
+    // Cut before rounding to whole pixels: a far-off layout would overflow int there.
+    constexpr qreal kReach = kMaxTargetCoordinate;
+    all &= QRectF(-kReach, -kReach, 2 * kReach, 2 * kReach);
     if (all.isEmpty())
         return {};
     return all.toAlignedRect().adjusted(-1, -1, 1, 1);

@@ -115,7 +115,10 @@ public:
     // The same into a transparent image holding everything drawn, cut to clip when clip is valid
     // (the frame's rectangle). Blending it reproduces draw() on that frame.
     RenderedStamp render(const StampLayout &layout, const QRect &clip = QRect()) const;
-    // Target pixels that draw() may touch.
+    // Target pixels that draw() may touch, cut to ±kMaxTargetCoordinate: no picture reaches that
+    // far, and whole-pixel arithmetic on the rectangle stays inside int however far off the
+    // layout lies (a stamp that far out touches nothing and renders as null).
+    static constexpr int kMaxTargetCoordinate = 1 << 24;
     QRect bounds(const StampLayout &layout) const;
 
     // The steps, on a painter prepared with preparePainter().

@@ -1,5 +1,7 @@
 #include "ui/shellservices.h"
 
+#include <limits>
+
 #include <QAbstractSlider>
 #include <QAction>
 #include <QDir>
@@ -33,7 +35,8 @@ int countStart(const QString &settingsPath)
 {
     IniFile ini(settingsPath);
     const int times = ini.readInteger(QStringLiteral("timetip"), QStringLiteral("times"), 0);
-    ini.writeInteger(QStringLiteral("timetip"), QStringLiteral("times"), times + 1);
+    if (times < std::numeric_limits<int>::max())
+        ini.writeInteger(QStringLiteral("timetip"), QStringLiteral("times"), times + 1);
     return times;
 }
 
