@@ -8,6 +8,7 @@
 
 #include "base/inifile.h"
 #include "media_fixtures.h"
+#include "subtitles/subtitlewriter.h"
 #include "test_support.h"
 
 using namespace marvane;
@@ -236,4 +237,57 @@ TEST(AddFilesText, BitRateAndBiasTexts)
         EXPECT_TRUE(r.warningTexts(LanguageSlot::English).front().contains(QString::fromUtf8(text)))
             << text;
     }
+}
+
+// A folder, a device or a link to one is refused before either library opens it (both would read
+// a device without end), with a message naming it; a missing name stays the decoder's business.
+TEST_F(AddFiles, WhatIsNoRegularFileIsRefusedBeforeOpening)
+{
+    const QString folder = m_dir.filePath("folder.mp4");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString zero = m_dir.filePath("zero.mp4");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString null = QStringLiteral("/dev/null");
+    const QString missing = m_dir.filePath("missing.mp4");
+    JobList list;
+    const AddResult r
+        = addFiles(list, {folder, zero, null, missing, mediaFixture("clip_utc.mp4")}, m_options);
+    ASSERT_EQ(r.names.size(), 5u);
+    EXPECT_EQ(list.size(), 1);
+    const char *reasons[] = {"a folder", "a character device", "a character device"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(r.names[i].path.toStdString());
+        EXPECT_EQ(r.names[i].skip, SkipReason::Unreadable);
+        EXPECT_EQ(r.names[i].detail,
+                  QStringLiteral("not a regular file: ") + QLatin1String(reasons[i]));
+    }
+    EXPECT_EQ(r.names[3].skip, SkipReason::Unreadable);
+    EXPECT_FALSE(r.names[3].detail.contains("regular"));
+    EXPECT_EQ(r.notRegularFiles, (QStringList{folder, zero, null}));
+    const QStringList texts = r.refusalTexts(LanguageSlot::English);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith("These are not regular files"));
+    for (const QString &name : {folder, zero, null})
+        EXPECT_TRUE(texts[0].contains(name)) << name.toStdString();
+    EXPECT_FALSE(texts[0].contains(missing));
+}
+
+// A header that claims years for a clip of a second: the entry and the subtitle writer both take
+// the one second the file holds, never the claim.
+TEST_F(AddFiles, AHeaderClaimingYearsGetsTheLengthTheFileHolds)
+{
+    const QString avi = mediaFixture("claims_years.avi");
+    JobList list;
+    const AddResult r = addFiles(list, {avi}, m_options);
+    ASSERT_EQ(list.size(), 1) << r.names[0].detail.toStdString();
+    EXPECT_EQ(list.at(0).DurationUs, 1'000'000);
+    EXPECT_EQ(list.at(0).DurationText, "00:00:01");
+    EXPECT_EQ(decoderDuration(avi), list.at(0).DurationUs);
+}
+
+TEST_F(AddFiles, TheAddCounterStopsAtTheLargestInt)
+{
+    writeAll(m_options.settingsPath, "[runtimes]\ntimes1=2147483647\n");
+    EXPECT_FALSE(advanceAddCounter(m_options.settingsPath));
+    EXPECT_EQ(IniFile(m_options.settingsPath).readInteger("runtimes", "times1", 0), 2147483647);
 }

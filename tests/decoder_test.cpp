@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -75,8 +77,18 @@ TEST(Decoder, FailuresLeaveItClosed)
     text.close();
     Decoder d;
     ASSERT_TRUE(d.LoadFile(mediaFixture("clip_utc.mp4")));
-    for (const QString &bad : {text.fileName(), dir.filePath("missing.mp4"), dir.path()}) {
+    // A FIFO and a link to a device are refused before the open, which would wait for a writer
+    // or read without end.
+    const QString fifo = dir.filePath("fifo.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.mp4");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString &bad :
+         {text.fileName(), dir.filePath("missing.mp4"), dir.path(), fifo, zero}) {
         EXPECT_FALSE(d.LoadFile(bad));
+        EXPECT_EQ(d.lastError().startsWith("not a regular file: "),
+                  bad == dir.path() || bad == fifo || bad == zero)
+            << d.lastError().toStdString();
         EXPECT_FALSE(d.lastError().isEmpty());
         EXPECT_TRUE(d.FileName().isEmpty());
         EXPECT_TRUE(d.FormatName().isEmpty());

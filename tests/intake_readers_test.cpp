@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,10 +152,65 @@ TEST(SideFile, FoundWhateverTheCaseOfItsName)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeAll(dir.filePath("MOV001.MOI"), "x");
-    const auto found = findSideFile(replaceExtension(dir.filePath("MOV001.MOD"), ".moi"));
+    const auto found
+        = findSideFile(replaceExtension(dir.filePath("MOV001.MOD"), ".moi"), kMaxMoiBytes);
     ASSERT_TRUE(found);
     EXPECT_EQ(QFileInfo(*found).fileName(), "MOV001.MOI");
-    EXPECT_FALSE(findSideFile(dir.filePath("MOV002.moi")));
+    EXPECT_FALSE(findSideFile(dir.filePath("MOV002.moi"), kMaxMoiBytes));
     EXPECT_EQ(replaceExtension("/a.b/c", ".moi"), "/a.b/c.moi");
     EXPECT_EQ(replaceExtension("/a/c.MOD", ".moi"), "/a/c.moi");
+}
+
+// A side file that is no small regular file counts as absent: a FIFO (or a link to one) would
+// block the open, a link to /dev/zero would be read without end, and a huge file is no camera's.
+TEST(SideFile, OnlySmallRegularFilesCount)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray moi = QByteArray(6, '\0') + QByteArray::fromHex("07D903050C22DE5C");
+    const QByteArray plist = "<plist><dict><array><dict><real>39877.52426</real></dict></array>"
+                             "</dict></plist>";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    struct Case
+    {
+        const char *name; // the side file's name, made as `kind` says
+        const char *kind; // "moi" / "modd" (content), "fifo", "zero", "dir", "big", "atcap"
+        bool moiFile;     // a ".moi" (else a ".modd")
+        bool counts;      // found, and its time read
+    };
+    const Case cases[] = {
+        {"A.MOI", "moi", true, true},     {"B.moi", "fifo", true, false},
+        {"C.moi", "dir", true, false},    {"D.MOI", "zero", true, false},
+        {"E.moi", "big", true, false},    {"F.moi", "atcap", true, true},
+        {"G.MODD", "modd", false, true},  {"H.MODD", "zero", false, false},
+        {"I.modd", "fifo", false, false}, {"J.modd", "big", false, false},
+        {"K.modd", "atcap", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString side = dir.filePath(QLatin1String(c.name));
+        const QByteArray content = c.moiFile ? moi : plist;
+        const qint64 cap = c.moiFile ? kMaxMoiBytes : kMaxModdBytes;
+        const QByteArray kind(c.kind);
+        if (kind == "moi" || kind == "modd")
+            writeAll(side, content);
+        else if (kind == "fifo")
+            ASSERT_TRUE(QFile::link(dir.filePath("fifo"), side));
+        else if (kind == "zero")
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), side));
+        else if (kind == "dir")
+            ASSERT_TRUE(QDir().mkpath(side));
+        else // padded after the content to one byte over the cap, or exactly to it
+            writeAll(side, content + QByteArray(cap - content.size() + (kind == "big"), ' '));
+
+        const QString video = replaceExtension(side, c.moiFile ? ".MOD" : ".MP4");
+        if (c.moiFile) {
+            const auto found = findSideFile(replaceExtension(video, ".moi"), kMaxMoiBytes);
+            EXPECT_EQ(found.has_value(), c.counts);
+            EXPECT_EQ(readMoi(side).has_value(), c.counts);
+        } else {
+            EXPECT_EQ(moddPathFor(video).has_value(), c.counts);
+            EXPECT_EQ(readModd(video).has_value(), c.counts);
+        }
+    }
 }

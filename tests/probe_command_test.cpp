@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -127,5 +129,47 @@ TEST(ProbeCommand, FailuresAndUsage)
         EXPECT_EQ(run.status, 2) << bad.join(' ').toStdString();
         EXPECT_TRUE(run.lines.empty());
         EXPECT_FALSE(run.err.trimmed().isEmpty());
+    }
+}
+
+// A FIFO given as a video is refused before anything opens it: every command ends (instead of
+// waiting forever for a writer) and says which name and why.
+TEST(Commands, AFifoGivenAsAVideoEndsWithAMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath("configx.ini");
+    const QString fifo = dir.filePath("clip.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case
+    {
+        QStringList args;
+        const char *line; // the JSON pair that names the refusal
+    };
+    const Case cases[] = {
+        {{"probe", "--settings", settings, fifo}, "\"skipped\":\"unreadable\""},
+        {{"subtitles", "--settings", settings, fifo}, "\"skipped\":\"unreadable\""},
+        {{"embed", "--settings", settings, "--output", dir.filePath("out"), fifo},
+         "not a regular file: a FIFO"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.front().toStdString());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MARVANE_TOOLS_DIR "/marvane"), c.args);
+        // Not a timing check: a command that waits on the FIFO would never end.
+        const bool ended = p.waitForFinished(60000);
+        if (!ended)
+            p.kill();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(p.exitCode(), 1);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput()).remove(' ');
+        const QString err = QString::fromUtf8(p.readAllStandardError()).remove(' ');
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.line).remove(' '))) << out.toStdString();
+        EXPECT_TRUE(out.contains(fifo)) << out.toStdString();
+        // The reason, on stderr or in the line's message.
+        EXPECT_TRUE((out + err).contains("notaregularfile")) << err.toStdString();
     }
 }

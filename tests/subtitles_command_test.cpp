@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "engine_support.h"
+#include "media_fixtures.h"
 #include "subtitles/subtitlewriter.h"
 #include "test_support.h"
 
@@ -91,4 +92,21 @@ TEST(SubtitlesCommand, RefusesBadUsage)
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     }
+}
+
+// A header that claims years for a one-second clip: two captions (seconds 0 and 1), the length
+// `probe` reports, never one per claimed second.
+TEST(SubtitlesCommand, AHeaderClaimingYearsGetsCaptionsForTheSecondItHolds)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString avi = home.filePath("claims_years.avi");
+    ASSERT_TRUE(QFile::copy(mediaFixture("claims_years.avi"), avi));
+    const QString settings = home.filePath("configx.ini");
+    writeAll(settings, "[time]\nmodel=hh:nn:ss\n[language]\ndefault_name=English\n");
+    const CommandRun run = runMarvane(home, {"--settings", settings, "--kind", "srt", avi});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString srt = readUtf16(home.filePath("claims_years.srt"));
+    EXPECT_EQ(srt.count(QStringLiteral(" --> ")), 2) << srt.left(400).toStdString();
+    EXPECT_TRUE(srt.contains(QStringLiteral("00:00:01,000 --> 00:00:02,000")));
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "av/duration_check.h"
 #include "engine_support.h"
 #include "test_support.h"
 
@@ -196,6 +197,11 @@ TEST(SubtitleWriter, ShortAndUnloadableClips)
     // A video that does not load: no captions, the header alone.
     EXPECT_EQ(build(SubtitleKind::Ssa, std::nullopt)[0].text, crlf(ssaHeader(false)));
     EXPECT_EQ(build(SubtitleKind::Srt, std::nullopt)[0].text, QString());
+    // A length no clip has is no length: nothing is built by it (a day still is one).
+    EXPECT_EQ(build(SubtitleKind::Ssa, kMaxPlausibleDurationUs + 1)[0].text,
+              crlf(ssaHeader(false)));
+    EXPECT_EQ(build(SubtitleKind::Lrc, INT64_MAX)[0].text, QString());
+    EXPECT_EQ(build(SubtitleKind::Lrc, kMaxPlausibleDurationUs)[0].text.count('\n'), 86'401);
 }
 
 TEST(SubtitleWriter, CaptionTextsAndEncoding)

@@ -3,7 +3,7 @@
 // bytes where ffmpeg cannot write what cameras write.
 //
 //   make_media_fixtures OUTDIR [KIND...]     kinds: mp4 mov named modd rotated interlaced mod mts
-//                                            dv wide (default: all)
+//                                            dv wide hugeavi (default: all)
 // Prints the paths it made, one per line. Exit status 0 on success, 1 when a step failed.
 
 #include <cstdio>
@@ -18,8 +18,8 @@
 
 namespace {
 
-const QStringList kKinds
-    = {"mp4", "mov", "named", "modd", "rotated", "interlaced", "mod", "mts", "dv", "wide"};
+const QStringList kKinds = {"mp4", "mov", "named", "modd", "rotated", "interlaced",
+                            "mod", "mts", "dv",    "wide", "hugeavi"};
 
 class Maker
 {
@@ -51,6 +51,8 @@ public:
             return dv();
         if (kind == QLatin1String("wide"))
             return wide();
+        if (kind == QLatin1String("hugeavi"))
+            return hugeAvi();
         std::fprintf(stderr, "make_media_fixtures: unknown kind %s\n", qPrintable(kind));
         return false;
     }
@@ -367,6 +369,43 @@ private:
             return false;
         made(QStringLiteral("uhd.mp4"));
         return true;
+    }
+
+    // A one-second AVI whose main header and video stream header both claim 2^31 - 1 frames
+    // (about 994 days at 25 frames per second): its index still lists the 25 frames it holds.
+    bool hugeAvi()
+    {
+        const QString name = QStringLiteral("claims_years.avi");
+        QStringList args = source();
+        args << "-c:v"
+             << "mpeg4"
+             << "-q:v"
+             << "5"
+             << "-c:a"
+             << "pcm_s16le" << path(name);
+        if (!ffmpeg(args))
+            return false;
+        QFile f(path(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray data = f.readAll();
+        f.close();
+        const auto putLe32 = [&data](qsizetype at, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                data[at + i] = char((v >> (8 * i)) & 0xFF);
+        };
+        // avih: dwTotalFrames at byte 16 of the chunk's data; strh: dwLength at byte 32.
+        const qsizetype avih = data.indexOf("avih");
+        qsizetype strh = data.indexOf("strh");
+        while (strh >= 0 && data.mid(strh + 8, 4) != "vids")
+            strh = data.indexOf("strh", strh + 4);
+        if (avih < 0 || strh < 0) {
+            std::fprintf(stderr, "make_media_fixtures: no AVI headers in %s\n", qPrintable(name));
+            return false;
+        }
+        putLe32(avih + 8 + 16, 0x7FFFFFFF);
+        putLe32(strh + 8 + 32, 0x7FFFFFFF);
+        return write(name, data);
     }
 
     QString m_dir;

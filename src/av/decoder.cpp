@@ -4,12 +4,19 @@
 #include <vector>
 
 #include "base/nativename.h"
+#include "base/regularfile.h"
 
 namespace marvane {
 
 bool Decoder::LoadFile(const QString &fileName)
 {
     CloseFile();
+    // Checked before opening: a FIFO would block the open until some writer came, and a device
+    // would be read without end.
+    if (const QString reason = notRegularFileReason(fileName); !reason.isEmpty()) {
+        m_lastError = QStringLiteral("not a regular file: ") + reason;
+        return false;
+    }
     const QByteArray path = fileNameBytes(fileName);
     const QByteArray format = m_forceFormat.toUtf8();
     int rc = 0;
@@ -90,6 +97,21 @@ TFileStreamInfo Decoder::FileStreamInfo() const
         info.Duration = av_rescale_q(m_format->duration, AV_TIME_BASE_Q, AVRational{1, 1000000});
     info.BitRate = m_format->bit_rate > 0 ? m_format->bit_rate : 0;
     return info;
+}
+
+DurationBounds Decoder::durationBounds() const
+{
+    DurationBounds bounds;
+    if (!m_format)
+        return bounds;
+    if (m_format->pb)
+        bounds.fileBytes = std::max<int64_t>(0, avio_size(m_format->pb));
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const int64_t rate = m_format->streams[i]->codecpar->bit_rate;
+        if (rate > 0 && bounds.bitsPerSecond <= INT64_MAX - rate)
+            bounds.bitsPerSecond += rate;
+    }
+    return bounds;
 }
 
 TVideoStreamInfo Decoder::FirstVideoStreamInfo() const

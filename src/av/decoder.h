@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include "av/duration_check.h"
 #include "av/libav_handles.h"
 
 namespace marvane {
@@ -48,7 +49,8 @@ public:
     Decoder &operator=(Decoder &&) noexcept = default;
 
     // Opens the file and reads its stream parameters; closes any file open before. False when the
-    // file cannot be opened or described (lastError() says why, in FFmpeg's words).
+    // file is no regular file (a FIFO, a device, a folder: refused before any open), or cannot be
+    // opened or described (lastError() says why, in FFmpeg's words).
     bool LoadFile(const QString &fileName);
     void CloseFile();
 
@@ -62,6 +64,10 @@ public:
     int AudioStreamCount() const;
     int VideoStreamCount() const;
     TFileStreamInfo FileStreamInfo() const;
+    // The file's size and the bit rates its streams state, added up: what a claimed duration is
+    // checked against. The container's own bit rate is left out, as it is worked out from the
+    // claimed duration.
+    DurationBounds durationBounds() const;
     TVideoStreamInfo FirstVideoStreamInfo() const;
     // The audio stream with this stream index; an index that is no audio stream gives an empty
     // CodecName.

@@ -12,6 +12,7 @@
 #include <MediaInfoDLL/MediaInfoDLL_Static.h>
 
 #include "base/nativename.h"
+#include "base/regularfile.h"
 
 namespace marvane {
 
@@ -63,6 +64,9 @@ void ensureUtf8CharacterLocale()
 
 QString getfileinfo(const QString &path)
 {
+    // The library would wait forever on a FIFO and read a device without end.
+    if (!isRegularFile(path))
+        return {};
     ensureUtf8CharacterLocale();
     MediaInfoPtr handle(MediaInfo_New());
     if (!handle)

@@ -7,9 +7,9 @@
 
 namespace marvane {
 
-// The report, or an empty text when the library cannot open the file. Makes sure the process has
-// a UTF-8 character locale first: the library converts paths with it and cannot open non-ASCII
-// paths without one.
+// The report, or an empty text when the library cannot open the file or it is no regular file.
+// Makes sure the process has a UTF-8 character locale first: the library converts paths with it and
+// cannot open non-ASCII paths without one.
 QString getfileinfo(const QString &path);
 
 // Sets a UTF-8 character locale for the process unless it has one (once per process). Call it

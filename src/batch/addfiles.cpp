@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <future>
+#include <limits>
 
 #include <QFileInfo>
 
 #include "av/decoder.h"
+#include "av/duration_check.h"
 #include "av/mediainfo_report.h"
 #include "base/inifile.h"
+#include "base/regularfile.h"
 #include "batch/batch_messages.h"
 #include "media/report_readers.h"
 #include "platform/timezone.h"
@@ -80,11 +83,28 @@ QStringList AddResult::warningTexts(LanguageSlot slot) const
     return texts;
 }
 
+QStringList AddResult::refusalTexts(LanguageSlot slot) const
+{
+    const MessageTable &t = mediaMessages();
+    QStringList texts;
+    const auto add = [&](const char *id, const QStringList &files) {
+        if (files.isEmpty())
+            return;
+        QString text = t.text(QLatin1String(id), slot);
+        text.replace(QLatin1String("#files#"), files.join(QLatin1Char('\n')));
+        texts << text;
+    };
+    add(msg::kNotRegularFiles, notRegularFiles);
+    add(msg::kImplausibleDuration, implausibleDurationFiles);
+    return texts;
+}
+
 bool advanceAddCounter(const QString &settingsPath)
 {
     IniFile ini(settingsPath);
     const int times = ini.readInteger(QStringLiteral("runtimes"), QStringLiteral("times1"), 0);
-    ini.writeInteger(QStringLiteral("runtimes"), QStringLiteral("times1"), times + 1);
+    if (times < std::numeric_limits<int>::max())
+        ini.writeInteger(QStringLiteral("runtimes"), QStringLiteral("times1"), times + 1);
     ini.flush();
     return times <= 3;
 }
@@ -113,6 +133,11 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
             outcome.skip = SkipReason::Duplicate;
         } else if (rejectedExtension(name)) {
             outcome.skip = SkipReason::Extension;
+        } else if (const QString reason = notRegularFileReason(name); !reason.isEmpty()) {
+            // Before anything opens it: neither library may wait on a FIFO or read a device.
+            outcome.skip = SkipReason::Unreadable;
+            outcome.detail = QStringLiteral("not a regular file: ") + reason;
+            result.notRegularFiles << name;
         } else {
             // The metadata report is the slowest step; it runs beside the decoder's open.
             std::future<QString> pendingReport
@@ -124,21 +149,28 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
                 continue;
             }
             const TVideoStreamInfo video = decoder.FirstVideoStreamInfo();
+            const TFileStreamInfo stream = decoder.FileStreamInfo();
+            const QString report = video.Width == -1 ? QString() : pendingReport.get();
+            const std::optional<int64_t> duration
+                = chooseDuration({reportDurationUs(get_FileDuration(report)), stream.Duration},
+                                 decoder.durationBounds());
             if (video.Width == -1) {
                 outcome.skip = SkipReason::NoVideo;
+            } else if (!duration) {
+                outcome.skip = SkipReason::Unreadable;
+                outcome.detail = QStringLiteral("the duration it claims is more than the file can "
+                                                "hold, and no other source gives one");
+                result.implausibleDurationFiles << name;
             } else {
                 if (video.Width >= 1000)
                     result.HasHDSource = true;
                 if (video.Width > 1920)
                     result.HasWideSource = true;
-                const TFileStreamInfo stream = decoder.FileStreamInfo();
 
                 TFileEntry entry;
                 entry.SourcePath = name;
                 entry.FileName = QFileInfo(name).fileName();
-                const QString report = pendingReport.get();
-                const int64_t reportMs = get_FileDuration(report);
-                entry.DurationUs = reportMs != 0 ? reportMs * 1000 : stream.Duration;
+                entry.DurationUs = *duration;
                 entry.Rotation = getrotate_get(report);
                 entry.Interlaced = interlace_get(report);
                 entry.DisplayAspect = aspratio_get(report);

@@ -61,19 +61,27 @@ struct AddResult
     bool showMultiSelectTip = false;
     // Files whose stored recording date was no calendar date (a later source gave their time).
     QStringList invalidDateFiles;
+    // Names refused (skipped as unreadable, the reason in their detail): no regular file (a
+    // FIFO, a device, a folder), or a file whose every claimed duration is more than it can hold.
+    QStringList notRegularFiles;
+    QStringList implausibleDurationFiles;
     int biasMinutes = 0;
 
     int addedCount() const;
     // The warnings to show after the batch, in order: different resolutions, missing ".moi",
     // time-zone hint, invalid dates.
     QStringList warningTexts(LanguageSlot slot) const;
+    // The messages naming the refused files, one per kind of refusal (the window shows them; the
+    // command line prints each name's detail instead).
+    QStringList refusalTexts(LanguageSlot slot) const;
 };
 
 // The options window's custom bit rate (kbit/s) for a source of this many bits per second: the
 // rate rounded, or 200 when that is below 10.
 int customBitrateFromSource(int64_t bitsPerSecond);
 
-// Reads and advances the add counter; true when the tip is due (the value read was 3 or less).
+// Reads and advances the add counter (it stops at the largest int); true when the tip is due (the
+// value read was 3 or less).
 bool advanceAddCounter(const QString &settingsPath);
 
 // Adds the names to the list as the add operation does.

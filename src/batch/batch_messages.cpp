@@ -64,6 +64,19 @@ const MessageTable &mediaMessages()
           QStringLiteral("These files hold a recording date that is no calendar date; their time "
                          "was taken from the next source:\n#files#"),
           {}}},
+        // Names that are no regular file are refused before they are opened: a FIFO would make
+        // the add operation wait forever, a device would be read without end.
+        {QStringLiteral("ID_notfile"),
+         {QStringLiteral("以下项目不是普通文件（文件夹、设备或管道），未添加：\n#files#"),
+          QStringLiteral("These are not regular files (a folder, a device or a pipe) and were not "
+                         "added:\n#files#"),
+          {}}},
+        {QStringLiteral("ID_badduration"),
+         {QStringLiteral("以下文件声明的时长远超文件大小所能容纳的长度，无法确定其时长，未添加：\n"
+                         "#files#"),
+          QStringLiteral("These files claim a duration far longer than their size can hold, and "
+                         "no other source gave a believable one; they were not added:\n#files#"),
+          {}}},
     };
     return table;
 }

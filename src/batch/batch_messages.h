@@ -24,6 +24,8 @@ inline constexpr char kMultiSelectTip[] = "ID_multselect";
 inline constexpr char kMessageTitle[] = "ID_2";
 inline constexpr char kShouldTimeBe[] = "ID_23";
 inline constexpr char kBadRecordingDate[] = "ID_baddate";
+inline constexpr char kNotRegularFiles[] = "ID_notfile";
+inline constexpr char kImplausibleDuration[] = "ID_badduration";
 } // namespace msg
 
 } // namespace marvane

@@ -1,6 +1,7 @@
 #include "media/dvreader.h"
 
 #include "base/nativename.h"
+#include "base/regularfile.h"
 #include "media/dif_packs.h"
 
 namespace marvane {
@@ -8,6 +9,8 @@ namespace marvane {
 bool DvReader::open(const QString &path)
 {
     close();
+    if (!isRegularFile(path))
+        return false;
     const QByteArray native = fileNameBytes(path);
     av::FormatInputPtr input = av::openInput(native.constData());
     if (!input || avformat_find_stream_info(input.get(), nullptr) < 0)

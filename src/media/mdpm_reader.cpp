@@ -5,6 +5,7 @@
 
 #include "av/libav_handles.h"
 #include "base/nativename.h"
+#include "base/regularfile.h"
 
 namespace marvane {
 
@@ -108,6 +109,8 @@ std::optional<DateParts> readMdpm(AVFormatContext *input)
 
 std::optional<DateParts> readMdpm(const QString &path)
 {
+    if (!isRegularFile(path))
+        return std::nullopt;
     const QByteArray native = fileNameBytes(path);
     av::FormatInputPtr input = av::openInput(native.constData());
     if (!input || avformat_find_stream_info(input.get(), nullptr) < 0)

@@ -2,18 +2,16 @@
 
 #include <cmath>
 
-#include <QFile>
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include "base/regularfile.h"
 #include "media/sidefile.h"
 
 namespace marvane {
 
 namespace {
 
-// Side files are a few kilobytes; anything far larger is not one.
-constexpr qint64 kMaxModdSize = 16 * 1024 * 1024;
 // 0100-01-01 .. 9999-12-31 as day counts.
 constexpr double kFirstDay = -657434.0;
 constexpr double kLastDay = 2958466.0;
@@ -34,9 +32,9 @@ bool enterChild(QXmlStreamReader &xml, QLatin1String name)
 
 std::optional<QString> moddPathFor(const QString &videoPath)
 {
-    if (auto p = findSideFile(replaceExtension(videoPath, QStringLiteral(".modd"))))
+    if (auto p = findSideFile(replaceExtension(videoPath, QStringLiteral(".modd")), kMaxModdBytes))
         return p;
-    return findSideFile(videoPath + QStringLiteral(".modd"));
+    return findSideFile(videoPath + QStringLiteral(".modd"), kMaxModdBytes);
 }
 
 std::optional<DateTimeValue> parseModd(const QByteArray &data)
@@ -65,10 +63,10 @@ std::optional<DateTimeValue> readModd(const QString &videoPath)
     const std::optional<QString> path = moddPathFor(videoPath);
     if (!path)
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxModdSize)
+    const std::optional<QByteArray> data = readSmallRegularFile(*path, kMaxModdBytes);
+    if (!data)
         return std::nullopt;
-    return parseModd(file.readAll());
+    return parseModd(*data);
 }
 
 } // namespace marvane

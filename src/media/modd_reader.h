@@ -1,7 +1,8 @@
 #pragma once
 // The ".modd" side file of some cameras: an XML property list whose plist/dict/array/dict/real
-// element holds the recording time as a date-time value. Any thread. A missing file, a file that
-// is not XML, a missing element or a value that is 0 or no date gives nothing.
+// element holds the recording time as a date-time value. Any thread. A missing file, one that is
+// no side file (see media/sidefile.h), a file that is not XML, a missing element or a value that is
+// 0 or no date gives nothing.
 
 #include <optional>
 
@@ -10,6 +11,9 @@
 #include "base/datetime.h"
 
 namespace marvane {
+
+// A ".modd" larger than this is no side file of a camera (they are a few kilobytes).
+inline constexpr qint64 kMaxModdBytes = 1024 * 1024;
 
 // The side file of a video: "name.modd" beside "name.MP4", else "name.MP4.modd" (any case).
 std::optional<QString> moddPathFor(const QString &videoPath);

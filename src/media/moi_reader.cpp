@@ -1,6 +1,6 @@
 #include "media/moi_reader.h"
 
-#include <QFile>
+#include "base/regularfile.h"
 
 namespace marvane {
 
@@ -25,10 +25,10 @@ std::optional<DateParts> parseMoi(const QByteArray &head)
 
 std::optional<DateParts> readMoi(const QString &moiPath)
 {
-    QFile file(moiPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = readSmallRegularFile(moiPath, kMaxMoiBytes);
+    if (!data)
         return std::nullopt;
-    return parseMoi(file.read(kMoiHeadSize));
+    return parseMoi(data->left(kMoiHeadSize));
 }
 
 } // namespace marvane

@@ -112,7 +112,8 @@ AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireCo
 
     if (hasExtension(path, {".MOD", ".TOD"})) {
         batch.TimeZoneHintDue = true;
-        if (const auto moi = findSideFile(replaceExtension(path, QStringLiteral(".moi")))) {
+        if (const auto moi
+            = findSideFile(replaceExtension(path, QStringLiteral(".moi")), kMaxMoiBytes)) {
             if (const auto v = checked(readMoi(*moi), "MOI"))
                 return content(TimeOrigin::Moi, *v);
         } else {

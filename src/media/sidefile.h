@@ -1,6 +1,10 @@
 #pragma once
 // Finds a camera's side file next to its video whatever the letter case of the side file's name
 // (cameras write ".MOI" and ".moi" alike). Any thread.
+//
+// A side file is a small regular file: a folder, a FIFO, a device (or a link to one) or a file
+// larger than the kind's cap is no side file and counts as absent, so that reading it can neither
+// wait forever nor run without end.
 
 #include <optional>
 
@@ -8,9 +12,9 @@
 
 namespace marvane {
 
-// The existing file whose path equals wantedPath, ignoring the case of the file-name part. None
-// for a name that is not UTF-8 (see base/nativename.h).
-std::optional<QString> findSideFile(const QString &wantedPath);
+// The regular file of at most maxBytes bytes whose path equals wantedPath, ignoring the case of
+// the file-name part. None for a name that is not UTF-8 (see base/nativename.h).
+std::optional<QString> findSideFile(const QString &wantedPath, qint64 maxBytes);
 
 // The path with its extension (from the last dot of the file name) replaced by newExtension
 // (".moi"); a name without extension gets newExtension appended.

@@ -11,7 +11,10 @@
 #include <QSaveFile>
 
 #include "av/decoder.h"
+#include "av/duration_check.h"
+#include "av/mediainfo_report.h"
 #include "base/nativename.h"
+#include "media/report_readers.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
 
@@ -207,9 +210,10 @@ std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSo
                                              const CaptionContext &context)
 {
     const auto [width, height] = resolutionOf(source.resolutionText);
-    // N + 1 captions for a video of N whole seconds; none when it could not be loaded.
-    const int64_t captions
-        = source.durationUs ? std::max<int64_t>(0, *source.durationUs / 1000000 + 1) : 0;
+    // N + 1 captions for a video of N whole seconds; none when it could not be loaded, nor for a
+    // length no clip has (the lines are built before anything is written).
+    const bool known = source.durationUs && *source.durationUs <= kMaxPlausibleDurationUs;
+    const int64_t captions = known ? std::max<int64_t>(0, *source.durationUs / 1000000 + 1) : 0;
     const auto caption = [&](int64_t i) {
         return captionText(stamp.timeFormat, addSeconds(source.startTime, i), context);
     };
@@ -346,9 +350,18 @@ std::optional<int64_t> decoderDuration(const QString &path)
     Decoder decoder;
     if (!decoder.LoadFile(path))
         return std::nullopt;
-    const int64_t duration = decoder.FileStreamInfo().Duration;
+    // The same choice as when the file was added: a claim the file cannot hold is replaced by
+    // the metadata report's, and with neither believable there is no length to caption.
+    const int64_t claimed = decoder.FileStreamInfo().Duration;
+    const DurationBounds bounds = decoder.durationBounds();
     decoder.CloseFile();
-    return duration;
+    if (claimed == 0 || isPlausibleDuration(claimed, bounds))
+        return claimed;
+    const std::optional<int64_t> chosen
+        = chooseDuration({claimed, reportDurationUs(get_FileDuration(getfileinfo(path)))}, bounds);
+    if (!chosen)
+        return std::nullopt;
+    return *chosen;
 }
 
 std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &entries,

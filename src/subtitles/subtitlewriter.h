@@ -112,7 +112,9 @@ QString subtitleProblemText(const SubtitleOutcome &outcome, LanguageSlot slot);
 
 // The video's length in microseconds, or none when it cannot be loaded.
 using DurationProbe = std::function<std::optional<int64_t>(const QString &path)>;
-// The engine decoder's FileStreamInfo().Duration after LoadFile.
+// The engine decoder's FileStreamInfo().Duration after LoadFile; a duration the file cannot hold
+// (av/duration_check.h) is replaced by the metadata report's, or gives none when that one is
+// no better.
 std::optional<int64_t> decoderDuration(const QString &path);
 
 // Writes the subtitles of every entry in list order. An entry whose start time is no valid date

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
@@ -249,4 +251,19 @@ TEST_F(WindowList, TheOffsetMovesTheIntervalColumn)
     QTest::mouseClick(autoDelay, Qt::LeftButton, {}, QPoint(4, autoDelay->height() / 2));
     EXPECT_EQ(f.window->jobs().at(0).StartTime, before.StartTime);
     EXPECT_FALSE(hours->isEnabled());
+}
+
+// A FIFO dropped on the window is refused before it is opened: the batch ends (the wait panel
+// does not stay up forever) and a message names it.
+TEST_F(WindowList, AFifoDroppedIsRefusedWithAMessage)
+{
+    const QString fifo = scratch("pipe.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    f.prompts->messages.clear();
+    f.window->addDroppedFiles({fifo, clip("a.mp4")});
+    EXPECT_EQ(list()->rowCount(), 1);
+    EXPECT_FALSE(f.find("waitpanel")->isVisible());
+    const QString shown = f.prompts->messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("not regular files"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(fifo)) << shown.toStdString();
 }

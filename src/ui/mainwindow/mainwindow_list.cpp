@@ -362,6 +362,8 @@ void Tmain::runAddBatch(const QStringList &names)
             this, mediaMessages().text(QLatin1String(msg::kBadRecordingDate), m_env.language)
                       + QLatin1Char('\n') + file);
     }
+    for (const QString &refusal : result.refusalTexts(m_env.language))
+        m_env.prompts->message(this, refusal);
     // The list commands follow the list (also after a batch that added nothing).
     const bool any = !m_jobs.isEmpty();
     for (QPushButton *b : {m_run_btn, m_del_btn, m_clear_btn, m_creattitle_btn})
