@@ -1,8 +1,8 @@
 #pragma once
 // The ".moi" side file of ".MOD"/".TOD" recordings: its first 14 bytes hold the recording date.
 // Any thread. A file shorter than 14 bytes, one that cannot be read, or one that is no side file
-// (see media/sidefile.h) gives nothing; the fields
-// are returned as stored (the caller checks the calendar).
+// (see media/sidefile.h) gives nothing; the fields are returned as stored (the caller checks the
+// calendar).
 
 #include <optional>
 

@@ -77,8 +77,8 @@ struct Options
 };
 
 // How far (in source pixels, either way) a stored stamp position may reach. A stamp may sit off
-// the picture, which the run reports; farther than this no frame reaches, and the scaled
-// arithmetic of placing it stays well inside int.
+// the picture and still be seen to; farther than this no frame reaches, and the scaled arithmetic
+// of placing it stays well inside int.
 inline constexpr int kStampPositionLimit = 100000;
 
 // The source frame size the per-size sections belong to (0 x 0 before any file is selected).
