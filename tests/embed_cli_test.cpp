@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -180,4 +181,48 @@ TEST_F(EmbedCli, UnknownFormatInTheSettingsIsNamedWithTheKnownOnes)
                                  QStringLiteral("--output"), m_out, a});
     EXPECT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
     EXPECT_EQ(readAll(m_settings), QByteArray("[output]\r\nformat=FOO\r\n"));
+}
+
+TEST_F(EmbedCli, TheSourceIsNeverReplacedAndLongNamesEmbed)
+{
+    const QString footage = clip(QStringLiteral("clip.mp4"));
+    // 250 characters: with the temporary suffix the name once passed the 255-byte limit.
+    const QString longStem(246, QLatin1Char('n'));
+    const QString longName = clip(longStem + QStringLiteral(".mp4"));
+    const QByteArray original = readAll(footage);
+    ASSERT_FALSE(original.isEmpty());
+
+    // The output folder is the sources' own: each output is one of them by name.
+    const Result r = embed({QStringLiteral("--format"), QStringLiteral("MP4(H264)"),
+                            QStringLiteral("--output"), m_dir.path(), footage, longName});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines.size(), 2u) << r.err.toStdString();
+    const QString expected[] = {m_dir.filePath(QStringLiteral("clip(1).mp4")),
+                                m_dir.filePath(longStem + QStringLiteral("(1).mp4"))};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject &line = r.lines[size_t(i)];
+        EXPECT_EQ(line.value(QLatin1String("state")).toString(), QStringLiteral("finished"))
+            << line.value(QLatin1String("message")).toString().toStdString();
+        EXPECT_EQ(line.value(QLatin1String("output")).toString(), expected[i]);
+        EXPECT_TRUE(enginetest::probe(expected[i]).has_value());
+    }
+    EXPECT_EQ(readAll(footage), original);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.marvane-part")}).isEmpty());
+}
+
+TEST_F(EmbedCli, AStampOffThePictureIsAWarningOnAFinishedTask)
+{
+    const QString a = clip(QStringLiteral("a.mp4"));
+    writeAll(m_settings, "[320x240__]\r\nx=99999999\r\ny=10\r\n");
+    const Result r = embed({QStringLiteral("--format"), QStringLiteral("MP4(MPEG4)"),
+                            QStringLiteral("--output"), m_out, a});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines.size(), 1u) << r.err.toStdString();
+    EXPECT_EQ(r.lines[0].value(QLatin1String("state")).toString(), QStringLiteral("finished"));
+    EXPECT_TRUE(r.lines[0]
+                    .value(QLatin1String("message"))
+                    .toString()
+                    .contains(QLatin1String("outside the picture")));
+    EXPECT_TRUE(r.err.contains(QLatin1String("warning: the stamp lies outside the picture")))
+        << r.err.toStdString();
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QThread>
 
@@ -17,6 +19,16 @@ using namespace marvane;
 using namespace enginetest;
 
 namespace {
+
+// A temporary file of the task (its name begins with the output's) is still in the folder.
+bool partLeftBeside(const QString &output)
+{
+    const QFileInfo info(output);
+    return !info.dir()
+                .entryList({info.fileName() + QStringLiteral("*.marvane-part")},
+                           QDir::Files | QDir::Hidden)
+                .isEmpty();
+}
 
 class EngineTest : public ::testing::Test
 {
@@ -102,7 +114,7 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     EXPECT_GT(px[0], 200);
     EXPECT_LT(px[1], 60);
     EXPECT_LT(px[2], 60);
-    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".marvane-part")));
+    EXPECT_FALSE(partLeftBeside(out));
     EXPECT_TRUE(Engine::LoadAVLib().startsWith(QLatin1String("libavformat ")));
 }
 
@@ -302,7 +314,7 @@ TEST_F(EngineTest, PauseResumeAndStopActAtFrameBoundaries)
     EXPECT_FALSE(engine.Working());
     // A stopped task leaves nothing half-written behind.
     EXPECT_FALSE(QFile::exists(out));
-    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".marvane-part")));
+    EXPECT_FALSE(partLeftBeside(out));
 }
 
 TEST_F(EngineTest, ProgressReportsTheOutputWrittenSoFar)

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -364,4 +365,97 @@ TEST_F(JobRunnerTest, RefusesMixedResolutionsUnwritableFoldersAndDvAvi)
     EXPECT_EQ(runner.start(options(QStringLiteral("DV-AVI")), false),
               StartRefusal::FormatNotProduced);
     EXPECT_EQ(list.at(0).StateText, QString());
+}
+
+TEST_F(JobRunnerTest, NoTaskWritesOverASourceOrAnotherTasksOutput)
+{
+    JobList list;
+    const QString mp4 = addClip(list, QStringLiteral("clip.mp4"), "320x240", 1.0);
+    addClip(list, QStringLiteral("clip.mov"), "320x240", 1.0);
+    ASSERT_EQ(list.size(), 2);
+    const QByteArray footage = readAll(mp4);
+    ASSERT_FALSE(footage.isEmpty());
+    const QString link = m_dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(m_dir.path(), link));
+
+    struct Case
+    {
+        const char *name;
+        QString folder;
+        bool overwrite;
+        QStringList outputs; // file names, in row order
+    };
+    // Both sources map to "clip.mp4"; the numbered names already made stay taken.
+    const Case cases[] = {
+        {"the sources' folder spelled with ./",
+         m_dir.path() + QStringLiteral("/./"),
+         true,
+         {QStringLiteral("clip(1).mp4"), QStringLiteral("clip(2).mp4")}},
+        {"the sources' folder through a link",
+         link,
+         false,
+         {QStringLiteral("clip(3).mp4"), QStringLiteral("clip(4).mp4")}},
+        {"another folder, overwrite off",
+         m_out,
+         false,
+         {QStringLiteral("clip.mp4"), QStringLiteral("clip(1).mp4")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o = options(QStringLiteral("MP4(MPEG4)"));
+        o.outputFolder = c.folder;
+        o.overwrite = c.overwrite;
+        JobRunner runner(list, environment());
+        JobLog log;
+        record(runner, log);
+        ASSERT_EQ(runner.start(o, false), StartRefusal::None);
+        ASSERT_TRUE(waitForIdle(log));
+        ASSERT_EQ(runner.reports().size(), 2u);
+        for (int row = 0; row < 2; ++row) {
+            const TaskReport &report = runner.reports()[size_t(row)];
+            ASSERT_EQ(report.outcome, TaskOutcome::Finished) << report.message.toStdString();
+            EXPECT_EQ(QFileInfo(report.output).fileName(), c.outputs[row]);
+            EXPECT_EQ(QFileInfo(report.output).canonicalPath(),
+                      QFileInfo(c.folder).canonicalFilePath());
+            EXPECT_TRUE(enginetest::probe(report.output).has_value());
+        }
+        EXPECT_EQ(readAll(mp4), footage);
+    }
+}
+
+TEST_F(JobRunnerTest, AStampOffThePictureFinishesWithAWarning)
+{
+    JobList list;
+    addClip(list, QStringLiteral("clip.mp4"), "320x240", 1.0);
+    struct Case
+    {
+        int x;
+        int y;
+        bool outside;
+    };
+    // The picture is 320 x 240 and the stamp is placed on a picture of that size.
+    const Case cases[] = {
+        {10, 20, false},      {300, 230, false}, {330, 20, true},
+        {99999999, 20, true}, {-2000, 20, true}, {10, 240, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        Options o = options(QStringLiteral("MP4(MPEG4)"));
+        o.x = c.x;
+        o.y = c.y;
+        o.outputFolder = m_out + QStringLiteral("/%1_%2").arg(c.x).arg(c.y);
+        JobRunner runner(list, environment());
+        JobLog log;
+        record(runner, log);
+        ASSERT_EQ(runner.start(o, false), StartRefusal::None);
+        ASSERT_TRUE(waitForIdle(log));
+        ASSERT_EQ(log.ended.size(), 1u);
+        const TaskReport &report = log.ended[0];
+        EXPECT_EQ(report.outcome, TaskOutcome::Finished);
+        EXPECT_EQ(report.warning, c.outside ? TaskWarning::StampOutsidePicture : TaskWarning::None);
+        EXPECT_EQ(report.message.contains(QLatin1String("outside the picture")), c.outside);
+        EXPECT_EQ(list.at(0).StateText == QStringLiteral("Finished"), !c.outside);
+        EXPECT_TRUE(list.at(0).StateText.startsWith(QLatin1String("Finished")));
+        EXPECT_TRUE(QFile::exists(report.output));
+    }
 }

@@ -324,6 +324,69 @@ TEST_F(OutputProfileTest, OutputPathsAndNumberedNames)
     EXPECT_TRUE(QFile::exists(taken));
 }
 
+TEST_F(OutputProfileTest, NamesStayWithinTheLimitAndOffTheBatchsOwnFiles)
+{
+    options.outputFormat = QStringLiteral("WEBM");
+    options.overwrite = true;
+    ProfileSource s = hdSource();
+    const QString folder = m_dir.path() + QLatin1Char('/');
+
+    // Names longer than the 255 bytes of a folder entry once the format's extension is on: the
+    // name part is cut at a character boundary ("é" is two bytes).
+    struct Case
+    {
+        QString sourceName;
+        QString outputName;
+    };
+    const QString e(1, QChar(0x00E9));
+    const Case cases[] = {
+        {QString(252, QLatin1Char('a')) + QStringLiteral(".ts"),
+         QString(250, QLatin1Char('a')) + QStringLiteral(".webm")},
+        {e.repeated(130) + QStringLiteral(".mts"), e.repeated(125) + QStringLiteral(".webm")},
+        {QStringLiteral("clip.mts"), QStringLiteral("clip.webm")},
+    };
+    for (const Case &c : cases) {
+        s.sourcePath = QStringLiteral("/videos/") + c.sourceName;
+        EXPECT_EQ(build(s).outputPath, folder + c.outputName);
+    }
+    // A numbered name makes room for its "(n)" the same way.
+    const QString full = folder + QString(251, QLatin1Char('b')) + QStringLiteral(".mp4");
+    EXPECT_EQ(firstFreeNumberedPath(full),
+              folder + QString(248, QLatin1Char('b')) + QStringLiteral("(1).mp4"));
+
+    // The batch's sources, however spelled, and the outputs already given are never the output,
+    // whatever the overwrite setting.
+    const QString source = folder + QStringLiteral("clip.webm");
+    writeAll(source, "footage");
+    ASSERT_TRUE(QFile::link(m_dir.path(), folder + QStringLiteral("link")));
+    BatchPaths batch;
+    batch.addSource(folder + QStringLiteral("link/./clip.webm"));
+    batch.claim(folder + QStringLiteral("other.webm"));
+    const auto outputFor = [&](const QString &sourceName, const QString &outputFolder) {
+        Options o = options;
+        o.outputFolder = outputFolder;
+        s.sourcePath = QStringLiteral("/videos/") + sourceName;
+        ProfileError error;
+        const auto p = buildOutputProfile(o, s, &error, 8, &batch);
+        EXPECT_TRUE(p) << error.message.toStdString();
+        return p ? p->outputPath : QString();
+    };
+    for (bool overwrite : {true, false}) {
+        options.overwrite = overwrite;
+        EXPECT_EQ(outputFor(QStringLiteral("clip.mts"), m_dir.path()),
+                  folder + QStringLiteral("clip(1).webm"));
+        EXPECT_EQ(outputFor(QStringLiteral("clip.mts"), folder + QStringLiteral("link/")),
+                  folder + QStringLiteral("link/clip(1).webm"));
+        EXPECT_EQ(outputFor(QStringLiteral("other.mts"), m_dir.path()),
+                  folder + QStringLiteral("other(1).webm"));
+    }
+    EXPECT_EQ(readAll(source), QByteArray("footage"));
+    // Without a batch an existing file may still be replaced when overwriting.
+    options.overwrite = true;
+    s.sourcePath = QStringLiteral("/videos/clip.mts");
+    EXPECT_EQ(build(s).outputPath, source);
+}
+
 TEST_F(OutputProfileTest, DvAviIsRefused)
 {
     options.outputFormat = QStringLiteral("DV-AVI");

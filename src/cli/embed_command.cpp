@@ -326,9 +326,10 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     });
     QObject::connect(&runner, &JobRunner::taskEnded, [&](const TaskReport &report) {
         bar.close();
-        if (report.outcome == TaskOutcome::Error)
-            std::fprintf(stderr, "marvane embed: %s: %s\n",
+        if (report.outcome == TaskOutcome::Error || report.warning != TaskWarning::None)
+            std::fprintf(stderr, "marvane embed: %s: %s%s\n",
                          fileNameForDisplay(report.source).toLocal8Bit().constData(),
+                         report.outcome == TaskOutcome::Error ? "" : "warning: ",
                          fileNameForDisplay(report.message).toLocal8Bit().constData());
         printReport(report.source, report.output, outcomeName(report.outcome), report.message);
     });

@@ -31,6 +31,7 @@ extern "C" {
 
 #include "av/libav_handles.h"
 #include "base/nativename.h"
+#include "base/outputnames.h"
 #include "engine/engineoptions.h"
 #include "engine/videosync.h"
 
@@ -268,13 +269,20 @@ void Transcoder::prepareOutput()
     if (!target.absoluteDir().exists())
         fail(QStringLiteral("the output folder %1 does not exist").arg(target.absolutePath()));
     if (!(m_resolved.muxer->flags & AVFMT_NOFILE)) {
+        // A name of this task's own: within the name limit however long the target's name is,
+        // and shared with no other task writing into the same folder.
+        QString reason;
+        const QString temp
+            = createFileBeside(m_job.output.fileName, QStringLiteral(".marvane-part"), &reason);
+        if (temp.isEmpty())
+            fail(QStringLiteral("cannot create a file in the output folder %1: %2")
+                     .arg(target.absolutePath(), reason));
+        m_tempPath = fileNameBytes(temp).toStdString();
+        m_tempCreated = true;
         rc = avio_open(&oc->pb, m_tempPath.c_str(), AVIO_FLAG_WRITE);
         if (rc < 0)
-            fail(QStringLiteral("cannot create the output file %1")
-                     .arg(QString::fromStdString(m_tempPath)),
-                 rc);
+            fail(QStringLiteral("cannot create the output file %1").arg(temp), rc);
         m_outOpened = true;
-        m_tempCreated = true;
     }
 }
 
@@ -1034,7 +1042,6 @@ TranscodeResult Transcoder::run()
     TranscodeResult result;
     m_sourcePath = fileNameBytes(m_job.input.fileName).toStdString();
     m_targetPath = fileNameBytes(m_job.output.fileName).toStdString();
-    m_tempPath = m_targetPath + ".marvane-part";
     m_useHook = m_job.output.videoOutputHook && static_cast<bool>(m_job.hook);
     try {
         QString error;

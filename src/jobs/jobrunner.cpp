@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "av/decoder.h"
+#include "base/outputnames.h"
 #include "batch/joblist.h"
 #include "engine/engine.h"
 #include "jobs/jobrunner_messages.h"
@@ -88,6 +89,8 @@ struct JobRunner::Run
     stamp::Placement placement;
     std::map<int, int> taskToRow;
     std::vector<int> rowTask; // per row: its task index, -1 for none
+    // Every row's source and the outputs given so far: no task writes over either.
+    BatchPaths paths;
     bool anyDv = false;
     QString lastVideoCodec;
     int64_t startSecond = 0;
@@ -183,6 +186,7 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
         entry.EncodedUs = 0;
         entry.TargetPath.clear();
         m_reports.push_back({row, entry.SourcePath, QString(), TaskOutcome::Stopped, QString()});
+        run.paths.addSource(entry.SourcePath);
         emit rowChanged(row);
     }
     m_engine->ClearTasks();
@@ -231,8 +235,9 @@ void JobRunner::prepareRow(int row)
         if (entry.isDv())
             run.anyDv = true;
         ProfileError profileError;
-        const std::optional<OutputProfile> profile = buildOutputProfile(
-            run.options, profileSourceFor(entry, run.decoder), &profileError, m_env.processors);
+        const std::optional<OutputProfile> profile
+            = buildOutputProfile(run.options, profileSourceFor(entry, run.decoder), &profileError,
+                                 m_env.processors, &run.paths);
         QString error = profileError.message;
         const int task
             = profile ? m_engine->AddTask({entry.SourcePath, profile->inputOptions}, &error, row)
@@ -248,6 +253,7 @@ void JobRunner::prepareRow(int row)
             } else {
                 run.taskToRow[task] = row;
                 run.rowTask[size_t(row)] = task;
+                run.paths.claim(profile->outputPath);
                 entry.TargetPath = profile->outputPath;
                 m_reports[size_t(row)].output = profile->outputPath;
                 run.lastVideoCodec = profile->videoCodec;
@@ -394,7 +400,14 @@ void JobRunner::onTerminate(const TerminateInfo &info)
             m_list.at(*row).LastStampTime = last;
     }
     if (info.finished) {
-        endTask(*row, TaskOutcome::Finished, QString());
+        // Finished all the same, but the user should hear that no frame shows the time.
+        if (run.hook && run.hook->stampOutsidePicture(info.taskIndex))
+            endTask(*row, TaskOutcome::Finished,
+                    text(msg::kStampOutside)
+                        + QStringLiteral(" (%1, %2)").arg(run.options.x).arg(run.options.y),
+                    TaskWarning::StampOutsidePicture);
+        else
+            endTask(*row, TaskOutcome::Finished, QString());
     } else if (info.exception) {
         m_log->append(QStringLiteral(" Terminate1:"), info.exceptionMsg);
         endTask(*row, TaskOutcome::Error, info.exceptionMsg);
@@ -405,7 +418,7 @@ void JobRunner::onTerminate(const TerminateInfo &info)
     }
 }
 
-void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message)
+void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message, TaskWarning warning)
 {
     if (!m_run || row < 0 || row >= m_list.size() || m_run->reported[size_t(row)])
         return;
@@ -414,6 +427,8 @@ void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message)
     switch (outcome) {
     case TaskOutcome::Finished:
         entry.StateText = text(msg::kFinished);
+        if (warning != TaskWarning::None)
+            entry.StateText += QStringLiteral(": ") + message;
         entry.ProgressText = QStringLiteral("100%");
         break;
     case TaskOutcome::Error:
@@ -428,6 +443,7 @@ void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message)
     TaskReport &report = m_reports[size_t(row)];
     report.outcome = outcome;
     report.message = message;
+    report.warning = warning;
     emit rowChanged(row);
     emit taskEnded(report);
 }

@@ -42,6 +42,9 @@ enum class StartRefusal {
 
 enum class TaskOutcome { Finished, Error, Stopped };
 
+// What a finished task warns of.
+enum class TaskWarning { None, StampOutsidePicture };
+
 // How one row ended.
 struct TaskReport
 {
@@ -49,7 +52,8 @@ struct TaskReport
     QString source;
     QString output; // empty when no output was made for the row
     TaskOutcome outcome = TaskOutcome::Stopped;
-    QString message;
+    QString message; // why it failed, or what a finished task warns of
+    TaskWarning warning = TaskWarning::None;
 };
 
 // The job as a whole, for the status line and a progress bar.
@@ -139,7 +143,8 @@ private:
     void onProgress(const marvane::ProgressInfo &info);
     void onTerminate(const marvane::TerminateInfo &info);
     void onFirstFrame(int taskIndex);
-    void endTask(int row, TaskOutcome outcome, const QString &message);
+    void endTask(int row, TaskOutcome outcome, const QString &message,
+                 TaskWarning warning = TaskWarning::None);
     void endJob(bool engineRan);
     void returnToIdle();
     std::optional<int> rowOfTask(int taskIndex) const;

@@ -33,6 +33,10 @@ const MessageTable &runnerMessages()
           QStringLiteral("This edition does not produce DV-AVI output; please choose another "
                          "output format."),
           {}}},
+        {QStringLiteral("stamp_outside"),
+         {QStringLiteral("时间戳位于画面之外，未显示"),
+          QStringLiteral("the stamp lies outside the picture and does not show"),
+          QStringLiteral("時間戳位於畫面之外，未顯示")}},
     };
     return table;
 }

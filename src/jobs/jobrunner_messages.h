@@ -25,6 +25,7 @@ inline constexpr char kError[] = "InfoError";
 inline constexpr char kNoWriteAccess[] = "id_25";
 inline constexpr char kErrorSolution[] = "Error_Solution";
 inline constexpr char kErrorSolution2[] = "Error_Solution2";
+inline constexpr char kStampOutside[] = "stamp_outside";
 } // namespace msg
 
 } // namespace marvane

@@ -190,22 +190,28 @@ int64_t compressedBitRate(int64_t fileBitRate, int itemIndex)
     return roundHalfEven(static_cast<double>(fileBitRate) / (itemIndex + 1.11));
 }
 
-std::optional<QString> firstFreeNumberedPath(const QString &path)
+std::optional<QString> firstFreeNumberedPath(const QString &path, const BatchPaths *batch)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     int dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot <= slash)
         dot = static_cast<int>(path.size());
+    const QString folder = path.left(slash + 1);
+    const QString stem = path.mid(slash + 1, dot - slash - 1);
+    const QString extension = path.mid(dot);
     for (int n = 1; n <= 999; ++n) {
-        const QString candidate = path.left(dot) + QStringLiteral("(%1)").arg(n) + path.mid(dot);
-        if (!pathTaken(candidate))
+        const QString number = QStringLiteral("(%1)").arg(n);
+        const QString candidate = folder + stemWithinNameLimit(stem, nameBytes(number + extension))
+                                  + number + extension;
+        if (!pathTaken(candidate) && !(batch && batch->reserved(candidate)))
             return candidate;
     }
     return std::nullopt;
 }
 
 std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileSource &s,
-                                                ProfileError *error, int processorCount)
+                                                ProfileError *error, int processorCount,
+                                                const BatchPaths *batch)
 {
     ProfileError scratch;
     if (!error)
@@ -385,15 +391,19 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
         flvWmvSize(s.is16x9 == QLatin1String("YES"), s.is4x3 == QLatin1String("YES"));
     }
 
-    QString path = folder + name + extension;
-    // 6. An existing output with overwrite off: the first free numbered name.
-    if (!o.overwrite && pathTaken(path)) {
-        const auto free = firstFreeNumberedPath(path);
+    // A long source name with the format's extension may not fit in one folder entry.
+    QString path = folder + stemWithinNameLimit(name, nameBytes(extension)) + extension;
+    // 6. An existing output with overwrite off, or a path the batch reads from or another of its
+    // tasks writes: the first free numbered name.
+    const bool reserved = batch && batch->reserved(path);
+    if ((!o.overwrite && pathTaken(path)) || reserved) {
+        const auto free = firstFreeNumberedPath(path, batch);
         if (!free) {
             // Never delete what the user has: with no free name the output is refused.
-            error->message = QStringLiteral("The output file %1 exists and no free numbered "
+            error->message = QStringLiteral("The output file %1 %2 and no free numbered "
                                             "name is left beside it (up to 999)")
-                                 .arg(path);
+                                 .arg(path, reserved ? QStringLiteral("is taken by this job")
+                                                     : QStringLiteral("exists"));
             return std::nullopt;
         }
         path = *free;
@@ -486,7 +496,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
         const QFileInfo info(path);
         const bool replaceable = info.isFile() && QFileInfo(info.absolutePath()).isWritable();
         if (!replaceable) {
-            const auto free = firstFreeNumberedPath(path);
+            const auto free = firstFreeNumberedPath(path, batch);
             if (!free) {
                 error->message = QStringLiteral("The output file %1 cannot be replaced and no "
                                                 "free numbered name is left beside it")

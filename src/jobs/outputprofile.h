@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "base/datetime.h"
+#include "base/outputnames.h"
 #include "settings/options.h"
 
 namespace marvane {
@@ -67,14 +68,19 @@ struct ProfileError
     bool dvAviRefused = false;
 };
 
-// processorCount: logical processors (the libx264 thread option); 0 asks the system.
+// processorCount: logical processors (the libx264 thread option); 0 asks the system. batch: the
+// sources and outputs of the job; a path it reserves is never the output, whatever the overwrite
+// setting (the next free numbered name is taken instead).
 std::optional<OutputProfile> buildOutputProfile(const Options &options, const ProfileSource &source,
                                                 ProfileError *error = nullptr,
-                                                int processorCount = 0);
+                                                int processorCount = 0,
+                                                const BatchPaths *batch = nullptr);
 
-// The first free name formed by inserting "(n)" before the extension, n = 1..999; none when all
-// are taken.
-std::optional<QString> firstFreeNumberedPath(const QString &path);
+// The first free name formed by inserting "(n)" before the extension, n = 1..999, that batch does
+// not reserve; none when all are taken. The name part is shortened when "(n)" would push the name
+// past the file system's limit.
+std::optional<QString> firstFreeNumberedPath(const QString &path,
+                                             const BatchPaths *batch = nullptr);
 
 // The bit rate of compression choice itemIndex (0..7): the file's rate divided by itemIndex +
 // 1.11, rounded half to even.

@@ -23,6 +23,26 @@ QString numberKey(double value)
     return QString::number(value, 'g', 17);
 }
 
+// No line's text box reaches into the frame: whatever of the stamp still touches the picture
+// (a shadow, the padding) shows no time. The boxes come in world units, stretched to pixels here.
+bool textOutsideFrame(const StampRenderer &renderer, const StampLayout &layout, int width,
+                      int height)
+{
+    const QRectF frame(0, 0, width, height);
+    bool anyText = false;
+    for (const StampLineLayout *line : {&layout.line1, &layout.line2}) {
+        if (line->text.isEmpty())
+            continue;
+        anyText = true;
+        const QRectF box = renderer.measure(line->text);
+        const QSizeF size(box.width() * renderer.style().scaleWidth,
+                          box.height() * renderer.style().scaleHeight);
+        if (QRectF(line->origin, size).intersects(frame))
+            return false;
+    }
+    return anyText;
+}
+
 } // namespace
 
 struct StampHook::Slot
@@ -36,11 +56,13 @@ struct StampHook::Slot
     bool ptsTextValid = false;
     DateTimeValue ptsTextTime = 0; // the time ptsText was composed from
     StampText ptsText;
+    bool outside = false;
 };
 
 struct StampHook::CachedStamp
 {
     RenderedStamp stamp;
+    bool outside = false;
 };
 
 StampHook::StampHook(StampRun run, DebugLog *log, StampFontResolver *fonts)
@@ -79,6 +101,13 @@ int StampHook::renderedStampCount() const
 {
     const std::lock_guard lock(m_mutex);
     return m_renderedCount;
+}
+
+bool StampHook::stampOutsidePicture(int taskIndex) const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_slots.find(taskIndex);
+    return it != m_slots.end() && it->second->outside;
 }
 
 void StampHook::operator()(HookInfo &info)
@@ -150,7 +179,8 @@ void StampHook::stampFrame(HookInfo &info, Slot &slot)
         case DvSceneClock::Read::Dated:
             if (m_run.onlyHead && slot.dvClock.beyondSceneHead(m_run.onlyHeadSeconds))
                 return;
-            draw(frame, dvLineOneOrigin(placement, k), k, slot.dvText);
+            if (!draw(frame, dvLineOneOrigin(placement, k), k, slot.dvText))
+                slot.outside = true;
             return;
         case DvSceneClock::Read::Undated:
             break; // this step is stamped from presentation time
@@ -165,7 +195,8 @@ void StampHook::stampFrame(HookInfo &info, Slot &slot)
         slot.ptsTextTime = t;
         slot.ptsTextValid = true;
     }
-    draw(frame, presentationLineOneOrigin(placement, k, width, height), k, slot.ptsText);
+    if (!draw(frame, presentationLineOneOrigin(placement, k, width, height), k, slot.ptsText))
+        slot.outside = true;
 }
 
 StampRenderer &StampHook::rendererFor(int emSize)
@@ -176,13 +207,13 @@ StampRenderer &StampHook::rendererFor(int emSize)
     return *m_renderer;
 }
 
-void StampHook::draw(QImage &frame, QPointF origin, ScaleFactors k, const StampText &text)
+bool StampHook::draw(QImage &frame, QPointF origin, ScaleFactors k, const StampText &text)
 {
     const int width = frame.width();
     const int height = frame.height();
     const int em = fontEmSize(m_run.style.fontSize, m_run.placement, k, width, height);
     if (em <= 0)
-        return;
+        return true;
     StampRenderer &renderer = rendererFor(em);
 
     StampLayout layout;
@@ -214,11 +245,13 @@ void StampHook::draw(QImage &frame, QPointF origin, ScaleFactors k, const StampT
             m_stamps.clear();
         auto cached = std::make_unique<CachedStamp>();
         cached->stamp = renderer.render(layout, QRect(0, 0, width, height));
+        cached->outside = textOutsideFrame(renderer, layout, width, height);
         ++m_renderedCount;
         it = m_stamps.emplace(key, std::move(cached)).first;
     }
     if (!it->second->stamp.isNull())
         blendStamp(frame, it->second->stamp);
+    return !it->second->outside;
 }
 
 } // namespace marvane

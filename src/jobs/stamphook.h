@@ -84,13 +84,16 @@ public:
     DateTimeValue lastStampTime(int taskIndex) const;
     // How many distinct stamps were drawn so far (the rest were blended from them).
     int renderedStampCount() const;
+    // A stamp of the task fell wholly outside its frame: the position lies off the picture.
+    bool stampOutsidePicture(int taskIndex) const;
 
 private:
     struct Slot;
     struct CachedStamp;
 
     void stampFrame(HookInfo &info, Slot &slot);
-    void draw(QImage &frame, QPointF origin, stamp::ScaleFactors k, const StampText &text);
+    // False when the stamp lies wholly outside the frame (nothing of it shows).
+    bool draw(QImage &frame, QPointF origin, stamp::ScaleFactors k, const StampText &text);
     StampRenderer &rendererFor(int emSize);
 
     StampRun m_run;
