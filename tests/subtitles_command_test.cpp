@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -27,6 +30,7 @@ CommandRun runMarvane(const QTemporaryDir &home, const QStringList &args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(home.path());
@@ -109,4 +113,30 @@ TEST(SubtitlesCommand, AHeaderClaimingYearsGetsCaptionsForTheSecondItHolds)
     const QString srt = readUtf16(home.filePath("claims_years.srt"));
     EXPECT_EQ(srt.count(QStringLiteral(" --> ")), 2) << srt.left(400).toStdString();
     EXPECT_TRUE(srt.contains(QStringLiteral("00:00:01,000 --> 00:00:02,000")));
+}
+
+TEST(SubtitlesCommand, SameNamesGetTheirOwnFilesAndOlderOnesGoToTheTrash)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString mp4 = home.filePath("clip.mp4");
+    const QString mov = home.filePath("clip.mov");
+    ASSERT_TRUE(enginetest::makeClip(mp4, {}, 1.0, "64x48", 5, false));
+    ASSERT_TRUE(QFile::copy(mp4, mov));
+    writeAll(home.filePath("clip.srt"), "my own");
+
+    const CommandRun run
+        = runMarvane(home, {"--settings", home.filePath("configx.ini"), "--kind", "srt", mp4, mov});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.toUtf8().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(first.value("written").toArray(), QJsonArray{home.filePath("clip.srt")});
+    EXPECT_EQ(first.value("trashed").toArray(), QJsonArray{home.filePath("clip.srt")});
+    EXPECT_EQ(second.value("written").toArray(), QJsonArray{home.filePath("clip(1).srt")});
+    EXPECT_FALSE(second.contains("trashed"));
+    EXPECT_EQ(readAll(home.filePath("data/Trash/files/clip.srt")), QByteArray("my own"));
+    EXPECT_TRUE(readUtf16(home.filePath("clip.srt")).startsWith("1\r\n00:00:00,000"));
+    EXPECT_TRUE(readUtf16(home.filePath("clip(1).srt")).startsWith("1\r\n00:00:00,000"));
 }

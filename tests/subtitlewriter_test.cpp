@@ -11,6 +11,7 @@
 #include "av/duration_check.h"
 #include "engine_support.h"
 #include "test_support.h"
+#include "trash_home.h"
 
 using namespace marvane;
 
@@ -232,6 +233,7 @@ TEST(SubtitleWriter, GenerateReplacesCompanionsSkipsBadEntriesAndGoesOn)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const TrashInTempHome trash(dir.path(), dir.filePath("data"));
     const QString good = dir.filePath("good.mts");
     const QString bad = dir.filePath("bad.mts");
     const QString lost = dir.filePath("no-such-folder/lost.mts");
@@ -262,8 +264,10 @@ TEST(SubtitleWriter, GenerateReplacesCompanionsSkipsBadEntriesAndGoesOn)
     ASSERT_TRUE(outcomes[2].ok());
     EXPECT_EQ(outcomes[2].written, QStringList{changeFileExt(good, ".srt")});
     EXPECT_EQ(readAll(changeFileExt(good, ".srt")), encodeSubtitleText(expectedSrt(11, false)));
-    for (const char *ext : {".ass", ".ssa", ".srt.style"})
+    for (const char *ext : {".ass", ".ssa", ".srt.style"}) {
         EXPECT_FALSE(QFile::exists(changeFileExt(good, ext))) << ext;
+        EXPECT_EQ(trash.trashed(QStringLiteral("good") + ext), QByteArray("old")) << ext;
+    }
     for (const char *ext : {".lrc", ".utf"})
         EXPECT_EQ(readAll(changeFileExt(good, ext)), QByteArray("old"));
 }
@@ -272,6 +276,7 @@ TEST(SubtitleWriter, CaptionCountFollowsTheDecodedLength)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const TrashInTempHome trash(dir.path(), dir.filePath("data"));
     const QString tenSeconds = dir.filePath("ten.mp4");
     const QString short_ = dir.filePath("short.mp4");
     ASSERT_TRUE(enginetest::makeClip(tenSeconds, {}, 10.0, "64x48", 5, false));
@@ -292,4 +297,147 @@ TEST(SubtitleWriter, CaptionCountFollowsTheDecodedLength)
     EXPECT_EQ(readAll(dir.filePath("ten.lrc")), encodeSubtitleText(expectedLrc(11)));
     EXPECT_EQ(readAll(dir.filePath("short.lrc")), encodeSubtitleText(expectedLrc(1)));
     EXPECT_EQ(readAll(dir.filePath("broken.lrc")), encodeSubtitleText(QString()));
+}
+
+namespace {
+
+TFileEntry entryFor(const QString &path)
+{
+    TFileEntry e;
+    e.SourcePath = path;
+    e.StartTime = kStart;
+    e.ResolutionText = QStringLiteral("1920 x 1080");
+    return e;
+}
+
+std::optional<int64_t> tenSeconds(const QString &)
+{
+    return 10'000'000;
+}
+
+} // namespace
+
+TEST(SubtitleWriter, HandMadeFilesGoToTheTrashAndNoFileIsWrittenTwiceOrOverASource)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The data folder does not exist yet: the trash must still not end up somewhere else.
+    const TrashInTempHome trash(dir.path(), dir.filePath("data"));
+    const QString mp4 = dir.filePath("clip.mp4");
+    const QString mod = dir.filePath("clip.MOD");
+    const QString odd = dir.filePath("odd.srt"); // a video that happens to end in ".srt"
+    ASSERT_TRUE(touch(mp4, "video 1"));
+    ASSERT_TRUE(touch(mod, "video 2"));
+    ASSERT_TRUE(touch(odd, "video 3"));
+    ASSERT_TRUE(touch(dir.filePath("clip.srt"), "my srt"));
+    ASSERT_TRUE(touch(dir.filePath("clip.ass"), "my ass"));
+    ASSERT_TRUE(touch(dir.filePath("clip.lrc"), "my lrc"));
+
+    const auto outcomes
+        = generateSubtitles({entryFor(mp4), entryFor(mod), entryFor(odd)}, SubtitleKind::Srt,
+                            testStamp(), {fixedRegion(), false}, tenSeconds);
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const SubtitleOutcome &o : outcomes)
+        EXPECT_TRUE(o.ok()) << o.detail.toStdString();
+    EXPECT_EQ(outcomes[0].written, QStringList{dir.filePath("clip.srt")});
+    EXPECT_EQ(outcomes[1].written, QStringList{dir.filePath("clip(1).srt")});
+    EXPECT_EQ(outcomes[2].written, QStringList{dir.filePath("odd(1).srt")});
+    for (const char *name : {"clip.srt", "clip(1).srt", "odd(1).srt"})
+        EXPECT_EQ(readAll(dir.filePath(name)), encodeSubtitleText(expectedSrt(11, false))) << name;
+    EXPECT_EQ(readAll(mp4), QByteArray("video 1"));
+    EXPECT_EQ(readAll(mod), QByteArray("video 2"));
+    EXPECT_EQ(readAll(odd), QByteArray("video 3"));
+
+    // The user's own files are in the trash, nothing of the batch's is.
+    EXPECT_EQ(outcomes[0].trashed,
+              (QStringList{dir.filePath("clip.srt"), dir.filePath("clip.ass")}));
+    EXPECT_TRUE(outcomes[1].trashed.isEmpty());
+    EXPECT_EQ(trash.trashed("clip.srt"), QByteArray("my srt"));
+    EXPECT_EQ(trash.trashed("clip.ass"), QByteArray("my ass"));
+    EXPECT_EQ(trash.trashedCount(), 2);
+    EXPECT_EQ(readAll(dir.filePath("clip.lrc")), QByteArray("my lrc")); // another kind stays
+
+    // An older file of the kind written is not replaced in place either.
+    const auto lrc = generateSubtitles({entryFor(mp4)}, SubtitleKind::Lrc, testStamp(),
+                                       {fixedRegion(), false}, tenSeconds);
+    ASSERT_TRUE(lrc[0].ok());
+    EXPECT_EQ(trash.trashed("clip.lrc"), QByteArray("my lrc"));
+    EXPECT_EQ(readAll(dir.filePath("clip.lrc")), encodeSubtitleText(expectedLrc(11)));
+}
+
+TEST(SubtitleWriter, AFileTheTrashWillNotTakeStaysAndTheNewOnesTakeANumberedName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TrashInTempHome trash(dir.path(), dir.filePath("data"));
+    // A trash whose "files" is no folder takes nothing.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("data/Trash")));
+    ASSERT_TRUE(touch(dir.filePath("data/Trash/files"), "not a folder"));
+    const QString video = dir.filePath("clip.mts");
+    ASSERT_TRUE(touch(video, "video"));
+    ASSERT_TRUE(touch(dir.filePath("clip.srt"), "my srt"));
+    ASSERT_TRUE(touch(dir.filePath("clip.ssa"), "my ssa"));
+
+    const auto outcomes = generateSubtitles({entryFor(video)}, SubtitleKind::SrtStyle, testStamp(),
+                                            {fixedRegion(), false}, tenSeconds);
+    ASSERT_EQ(outcomes.size(), 1u);
+    ASSERT_TRUE(outcomes[0].ok()) << outcomes[0].detail.toStdString();
+    EXPECT_EQ(outcomes[0].kept, (QStringList{dir.filePath("clip.srt"), dir.filePath("clip.ssa")}));
+    EXPECT_TRUE(outcomes[0].trashed.isEmpty());
+    EXPECT_EQ(readAll(dir.filePath("clip.srt")), QByteArray("my srt"));
+    EXPECT_EQ(readAll(dir.filePath("clip.ssa")), QByteArray("my ssa"));
+    EXPECT_EQ(outcomes[0].written,
+              (QStringList{dir.filePath("clip(1).srt"), dir.filePath("clip(1).srt.style")}));
+    EXPECT_EQ(readAll(dir.filePath("clip(1).srt")), encodeSubtitleText(expectedSrt(11, true)));
+    EXPECT_TRUE(
+        subtitleKeptText(outcomes[0], LanguageSlot::English).contains(dir.filePath("clip.srt")));
+}
+
+TEST(SubtitleWriter, LongSourceNamesStillGetTheirSubtitles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TrashInTempHome trash(dir.path(), dir.filePath("data"));
+    // 250 characters: the name limit is 255 bytes.
+    const QString stem(246, QLatin1Char('v'));
+    struct Case
+    {
+        SubtitleKind kind;
+        bool olderSrt; // a hand-made "<stem>.srt" is there
+        QStringList names;
+    };
+    const QString shorter(245, QLatin1Char('v'));
+    const Case cases[] = {
+        {SubtitleKind::Srt, false, {stem + ".srt"}},
+        // ".srt.style" does not fit after all 246 characters; the pair keeps one shorter name.
+        {SubtitleKind::SrtStyle, false, {shorter + ".srt", shorter + ".srt.style"}},
+        // Too long for the trash's record of it: it stays, and the new one is numbered.
+        {SubtitleKind::Srt, true, {stem + "(1).srt"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        const QDir folder(dir.filePath(QString::number(n++)));
+        ASSERT_TRUE(folder.mkpath("."));
+        const QString video = folder.filePath(stem + ".MTS");
+        ASSERT_TRUE(touch(video, "video"));
+        if (c.olderSrt) {
+            ASSERT_TRUE(touch(folder.filePath(stem + ".srt"), "my srt"));
+        }
+        const auto outcomes = generateSubtitles({entryFor(video)}, c.kind, testStamp(),
+                                                {fixedRegion(), false}, tenSeconds);
+        ASSERT_TRUE(outcomes[0].ok()) << outcomes[0].detail.toStdString();
+        QStringList expected;
+        for (const QString &name : c.names)
+            expected << folder.filePath(name);
+        EXPECT_EQ(outcomes[0].written, expected);
+        for (const QString &path : expected)
+            EXPECT_FALSE(readAll(path).isEmpty());
+        if (c.olderSrt) {
+            EXPECT_EQ(outcomes[0].kept, QStringList{folder.filePath(stem + ".srt")});
+            EXPECT_EQ(readAll(folder.filePath(stem + ".srt")), QByteArray("my srt"));
+        }
+        // Nothing half-written is left behind.
+        EXPECT_TRUE(folder.entryList({QStringLiteral("*.marvane-part")}).isEmpty());
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "base/inifile.h"
 #include "base/nativename.h"
+#include "base/outputnames.h"
 #include "batch/addfiles.h"
 #include "cli/command_support.h"
 #include "cli/stopsignals.h"
@@ -201,7 +202,11 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
     const LanguageSlot messages = LanguageSlot::English;
     const std::vector<TFileEntry> &entries = list.entries();
-    // One entry at a time, so that a stop comes between two files.
+    // Written one entry at a time, so that a stop comes between two files, as one batch: no
+    // entry's files go over a source or over what an earlier entry wrote.
+    BatchPaths batch;
+    for (const TFileEntry &entry : entries)
+        batch.addSource(entry.SourcePath);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (stop.requested()) {
             QStringList untouched;
@@ -210,9 +215,19 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
             return reportStopped(untouched);
         }
         for (const SubtitleOutcome &outcome :
-             generateSubtitles({entries[i]}, kind, stamp, context)) {
+             generateSubtitles({entries[i]}, kind, stamp, context, decoderDuration, &batch)) {
             QJsonObject line = lineFor(outcome.sourcePath);
             insertWritten(line, outcome.written);
+            if (!outcome.trashed.isEmpty())
+                line.insert(QStringLiteral("trashed"), QJsonArray::fromStringList(outcome.trashed));
+            if (!outcome.kept.isEmpty()) {
+                QStringList kept;
+                for (const QString &path : outcome.kept)
+                    kept << fileNameForDisplay(path);
+                line.insert(QStringLiteral("kept"), QJsonArray::fromStringList(kept));
+                std::fprintf(stderr, "marvane subtitles: %s\n",
+                             qPrintable(fileNameForDisplay(subtitleKeptText(outcome, messages))));
+            }
             if (!outcome.ok()) {
                 allHandled = false;
                 const QString text = fileNameForDisplay(subtitleProblemText(outcome, messages));

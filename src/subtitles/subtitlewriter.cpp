@@ -5,15 +5,20 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
 
 #include "av/decoder.h"
 #include "av/duration_check.h"
 #include "av/mediainfo_report.h"
 #include "base/nativename.h"
+#include "base/outputnames.h"
 #include "media/report_readers.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
@@ -95,42 +100,121 @@ bool isValidDateTime(DateTimeValue value)
     return std::isfinite(value) && value >= -693593.0 && value < 2958466.0;
 }
 
-// Writes a subtitle file. Qt's QSaveFile would write a name that is not UTF-8 under another
-// name, so such a name is written through its own bytes; and as nothing of that name can be
-// moved aside first, one that exists is left as it is and the write refused.
-bool writeSubtitleFile(const QString &path, const QByteArray &bytes, QString *problem)
+// A file or a link (a folder of that name is no subtitle), looked up under its own bytes.
+bool isFileOrLink(const QString &path)
 {
-    if (!hasRawBytes(path)) {
-        QSaveFile out(path);
-        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
-            return true;
-        *problem = out.errorString();
+    struct stat st
+    {
+    };
+    return ::lstat(fileNameBytes(path).constData(), &st) == 0
+           && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode));
+}
+
+// Qt's trash (6.4) needs guarding. Without a home trash it moves the file into a folder of the
+// working directory and calls that a success, so the home trash is made first. It retries for
+// ever when it cannot create the record beside a trashed file: a name too long for the record
+// ("-NNNN.trashinfo" is added to it) or a record folder it may not write is never handed to it.
+bool trashCanTake(const QString &path)
+{
+    constexpr int kRecordSuffixBytes = 15;
+    if (nameBytes(QFileInfo(path).fileName()) + kRecordSuffixBytes > kMaxNameBytes)
         return false;
-    }
-    const QByteArray native = fileNameBytes(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *problem = errno == EEXIST ? QStringLiteral("the file exists, and a name that is not "
-                                                    "UTF-8 is never replaced")
-                                   : QString::fromLocal8Bit(std::strerror(errno));
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
         return false;
+    const QDir home(dataHome);
+    if (!home.exists(QStringLiteral("Trash"))
+        && !home.mkdir(QStringLiteral("Trash"),
+                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return false;
+    const QString top = QStorageInfo(path).rootPath();
+    const QString user = QString::number(::getuid());
+    for (const QString &trash :
+         {home.filePath(QStringLiteral("Trash")), top + QStringLiteral("/.Trash/") + user,
+          top + QStringLiteral("/.Trash-") + user}) {
+        const QFileInfo records(trash + QStringLiteral("/info"));
+        if (records.exists() && !(records.isDir() && records.isWritable()))
+            return false;
     }
+    return true;
+}
+
+bool moveToTrash(const QString &path)
+{
+    // Qt would name another file for a name that is not UTF-8.
+    if (hasRawBytes(path) || !trashCanTake(path))
+        return false;
+    QString where;
+    if (!QFile::moveToTrash(path, &where))
+        return false;
+    if (QDir::isAbsolutePath(where))
+        return true;
+    QFile::rename(where, path);
+    return false;
+}
+
+// The files of one source under names nobody else has: the source's own name when free, else the
+// first "(n)" after it. Every file of the set shares the name (an ".srt" and its ".srt.style").
+bool placeFiles(std::vector<SubtitleFile> &files, const QString &sourcePath,
+                const BatchPaths &batch)
+{
+    const QString stemPath = changeFileExt(sourcePath, QString());
+    const qsizetype slash = stemPath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = stemPath.left(slash + 1);
+    const QString stem = stemPath.mid(slash + 1);
+    QStringList extensions;
+    int extensionBytes = 0;
+    for (const SubtitleFile &file : files) {
+        extensions << file.path.mid(stemPath.size());
+        extensionBytes = std::max(extensionBytes, nameBytes(extensions.back()));
+    }
+    for (int n = 0; n <= 999; ++n) {
+        const QString number = n == 0 ? QString() : QStringLiteral("(%1)").arg(n);
+        const QString base
+            = folder + stemWithinNameLimit(stem, nameBytes(number) + extensionBytes) + number;
+        bool free = true;
+        for (const QString &extension : extensions)
+            free = free && !fileNameExists(base + extension) && !batch.reserved(base + extension);
+        if (!free)
+            continue;
+        for (size_t i = 0; i < files.size(); ++i)
+            files[i].path = base + extensions[qsizetype(i)];
+        return true;
+    }
+    return false;
+}
+
+// Written under a short name of its own and renamed when complete, so that a long source name
+// still fits and a failed write leaves nothing half-done; through the name's own bytes, as it
+// need not be UTF-8.
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    const QString temp = createFileBeside(path, QStringLiteral(".marvane-part"), reason);
+    if (temp.isEmpty())
+        return false;
+    const QByteArray native = fileNameBytes(temp);
     int error = 0;
-    for (qsizetype done = 0; done < bytes.size();) {
+    const int fd = ::open(native.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        error = errno;
+    for (qsizetype done = 0; fd >= 0 && error == 0 && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
+        if (n <= 0)
             error = n < 0 ? errno : EIO;
-            break;
-        }
-        done += n;
+        else
+            done += n;
     }
-    if (::close(fd) != 0 && error == 0)
+    if (fd >= 0 && error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(native.constData(), fileNameBytes(path).constData()) != 0)
         error = errno;
     if (error == 0)
         return true;
-    *problem = QString::fromLocal8Bit(std::strerror(error));
+    *reason = QString::fromLocal8Bit(std::strerror(error));
     ::unlink(native.constData()); // only what was made here
     return false;
 }
@@ -345,6 +429,18 @@ QString subtitleProblemText(const SubtitleOutcome &outcome, LanguageSlot slot)
     return {};
 }
 
+QString subtitleKeptText(const SubtitleOutcome &outcome, LanguageSlot slot)
+{
+    if (outcome.kept.isEmpty())
+        return {};
+    const QString files = outcome.kept.join(QStringLiteral(", "));
+    return slot == LanguageSlot::English
+               ? QStringLiteral("These files could not be moved to the trash and were left as "
+                                "they were: %1")
+                     .arg(files)
+               : QStringLiteral("以下文件无法移到回收站，已原样保留：%1").arg(files);
+}
+
 std::optional<int64_t> decoderDuration(const QString &path)
 {
     Decoder decoder;
@@ -367,9 +463,15 @@ std::optional<int64_t> decoderDuration(const QString &path)
 std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &entries,
                                                SubtitleKind kind, const SubtitleStamp &stamp,
                                                const CaptionContext &context,
-                                               const DurationProbe &probe)
+                                               const DurationProbe &probe, BatchPaths *batch)
 {
     std::vector<SubtitleOutcome> outcomes;
+    BatchPaths own;
+    if (!batch) {
+        batch = &own;
+        for (const TFileEntry &entry : entries)
+            batch->addSource(entry.SourcePath);
+    }
     for (const TFileEntry &entry : entries) {
         SubtitleOutcome outcome;
         outcome.sourcePath = entry.SourcePath;
@@ -378,23 +480,51 @@ std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &en
             outcomes.push_back(outcome);
             continue;
         }
-        for (const QString &old : oldCompanionPaths(entry.SourcePath)) {
-            // Qt would find another file for a name that is not UTF-8: such companions stay.
-            if (!hasRawBytes(old) && QFile::exists(old))
-                QFile::remove(old); // a file that stays is replaced or left, as it may
-        }
         SubtitleSource source;
         source.sourcePath = entry.SourcePath;
         source.startTime = entry.StartTime;
         source.resolutionText = entry.ResolutionText;
         source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
-        for (const SubtitleFile &file : buildSubtitleFiles(kind, source, stamp, context)) {
-            QString problem;
-            if (!writeSubtitleFile(file.path, encodeSubtitleText(file.text), &problem)) {
+        std::vector<SubtitleFile> files = buildSubtitleFiles(kind, source, stamp, context);
+
+        QStringList older = oldCompanionPaths(entry.SourcePath);
+        for (const SubtitleFile &file : files)
+            if (!older.contains(file.path))
+                older << file.path;
+        for (const QString &old : older) {
+            // A source or this batch's own file stays.
+            if (!isFileOrLink(old) || batch->reserved(old))
+                continue;
+            if (moveToTrash(old))
+                outcome.trashed << old;
+            else
+                outcome.kept << old;
+        }
+        // A name that is not UTF-8 could not be moved aside: its owner keeps it, and is told.
+        QString refusal;
+        for (const SubtitleFile &file : files)
+            if (refusal.isEmpty() && hasRawBytes(file.path) && fileNameExists(file.path)
+                && !batch->reserved(file.path))
+                refusal = fileNameForDisplay(file.path)
+                          + QStringLiteral(": the file exists, and a name that is not UTF-8 is "
+                                           "never replaced");
+        if (refusal.isEmpty() && !placeFiles(files, entry.SourcePath, *batch))
+            refusal = fileNameForDisplay(files.front().path)
+                      + QStringLiteral(": no free numbered name is left (up to 999)");
+        if (!refusal.isEmpty()) {
+            outcome.problem = SubtitleProblem::Unwritable;
+            outcome.detail = refusal;
+            outcomes.push_back(outcome);
+            continue;
+        }
+        for (const SubtitleFile &file : files) {
+            QString reason;
+            if (!writeWhole(file.path, encodeSubtitleText(file.text), &reason)) {
                 outcome.problem = SubtitleProblem::Unwritable;
-                outcome.detail = fileNameForDisplay(file.path) + QStringLiteral(": ") + problem;
+                outcome.detail = fileNameForDisplay(file.path) + QStringLiteral(": ") + reason;
                 break;
             }
+            batch->claim(file.path);
             outcome.written << file.path;
         }
         outcomes.push_back(outcome);

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include "base/datetime.h"
+#include "base/outputnames.h"
 #include "i18n/messages.h"
 #include "media/fileentry.h"
 #include "settings/options.h"
@@ -93,7 +94,9 @@ std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSo
 // UTF-16LE with a byte order mark.
 QByteArray encodeSubtitleText(const QString &text);
 
-// The companions an export removes first: ".srt.style", ".srt", ".ssa" and ".ass".
+// The companions an export clears away first: ".srt.style", ".srt", ".ssa" and ".ass". They go
+// to the desktop's trash, as does an older file of the kind written, so that a subtitle made by
+// hand can be brought back.
 QStringList oldCompanionPaths(const QString &sourcePath);
 
 enum class SubtitleProblem { None, InvalidStartTime, Unwritable };
@@ -102,6 +105,8 @@ struct SubtitleOutcome
 {
     QString sourcePath;
     QStringList written;
+    QStringList trashed; // older files moved to the trash
+    QStringList kept;    // older files the trash would not take: left where they were
     SubtitleProblem problem = SubtitleProblem::None;
     QString detail; // the system's reason for an unwritable file
     bool ok() const { return problem == SubtitleProblem::None; }
@@ -109,6 +114,8 @@ struct SubtitleOutcome
 
 // The message for an outcome that went wrong (empty when it went well).
 QString subtitleProblemText(const SubtitleOutcome &outcome, LanguageSlot slot);
+// The note on older files that stayed because the trash would not take them (empty when none).
+QString subtitleKeptText(const SubtitleOutcome &outcome, LanguageSlot slot);
 
 // The video's length in microseconds, or none when it cannot be loaded.
 using DurationProbe = std::function<std::optional<int64_t>(const QString &path)>;
@@ -119,10 +126,16 @@ std::optional<int64_t> decoderDuration(const QString &path);
 
 // Writes the subtitles of every entry in list order. An entry whose start time is no valid date
 // is skipped (nothing of its own is touched) and the others are still written; a file that cannot
-// be written is reported for its entry only.
+// be written is reported for its entry only. No file is written over a source of the batch, over
+// what an earlier entry wrote, or over an older file the trash would not take: such an entry's
+// files take the first free name with "(n)" after the source's name. An existing file whose name
+// is not UTF-8 cannot be moved aside and is never replaced: that entry is refused. batch: the
+// batch the entries belong to when they are written a few at a time (the caller adds every
+// source); none: the entries are the batch.
 std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &entries,
                                                SubtitleKind kind, const SubtitleStamp &stamp,
                                                const CaptionContext &context,
-                                               const DurationProbe &probe = decoderDuration);
+                                               const DurationProbe &probe = decoderDuration,
+                                               BatchPaths *batch = nullptr);
 
 } // namespace marvane

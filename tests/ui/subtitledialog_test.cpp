@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "../trash_home.h"
 #include "base/inifile.h"
 #include "ui/dialogs/subtitledialog.h"
 #include "ui/mainwindow/joblistview.h"
@@ -61,15 +62,17 @@ TEST(SubtitleDialog, KindListTurnsThePagesAndTheChoiceIsStored)
 TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
 {
     WindowFixture f;
+    const TrashInTempHome trash(f.dir.path(), f.dir.filePath(QStringLiteral("data")));
     f.window->show();
     const QString source = f.dir.filePath(QStringLiteral("trip.mp4"));
     ASSERT_TRUE(
         QFile::copy(uitest::cachedFixture(QStringLiteral("a.mp4"),
                                           [](const QString &p) { return uitest::makeMp4(p); }),
                     source));
-    // An older ".ass" goes when SRT is written.
+    // An older ".ass" goes to the trash when SRT is written.
     QFile old(f.dir.filePath(QStringLiteral("trip.ass")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("mine");
     old.close();
     f.window->addDroppedFiles({source});
     ASSERT_EQ(f.window->lvFiles()->rowCount(), 1);
@@ -85,5 +88,6 @@ TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
     f.window->creattitle_btnClick();
     EXPECT_TRUE(QFile::exists(f.dir.filePath(QStringLiteral("trip.srt"))));
     EXPECT_FALSE(QFile::exists(f.dir.filePath(QStringLiteral("trip.ass"))));
+    EXPECT_EQ(trash.trashed(QStringLiteral("trip.ass")), QByteArray("mine"));
     EXPECT_EQ(f.prompts->messages.size(), 1); // the finished message only
 }

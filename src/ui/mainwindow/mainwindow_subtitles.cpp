@@ -39,6 +39,8 @@ void Tmain::writeSubtitles(int kindIndex)
     for (const SubtitleOutcome &outcome : outcomes) {
         if (!outcome.ok())
             problems.append(subtitleProblemText(outcome, m_env.language));
+        if (!outcome.kept.isEmpty())
+            problems.append(subtitleKeptText(outcome, m_env.language));
     }
     if (!problems.isEmpty())
         m_env.prompts->message(this, problems.join(QLatin1Char('\n')));
