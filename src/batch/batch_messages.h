@@ -10,8 +10,6 @@ const MessageTable &mediaMessages();
 
 // Message ids used by the media core.
 namespace msg {
-inline constexpr char kContentTime[] = "ID_6";
-inline constexpr char kFileTime[] = "ID_7";
 inline constexpr char kMoiMissing[] = "ID_11";
 inline constexpr char kTimeZoneHint[] = "ID_24";
 inline constexpr char kListHintSource[] = "ID_listhint";

@@ -18,6 +18,12 @@ inline constexpr char kTimeEnd[] = "time_end";
 // How the recording time was obtained (the "time get" column).
 enum class TimeSource { Content, FileTime };
 
+// The message ids an entry's TimeSourceText holds; the job list's message table has their texts.
+namespace msg {
+inline constexpr char kContentTime[] = "ID_6";
+inline constexpr char kFileTime[] = "ID_7";
+} // namespace msg
+
 struct TFileEntry
 {
     QString SourcePath;

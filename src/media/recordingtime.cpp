@@ -8,7 +8,6 @@
 #include <QFileInfo>
 
 #include "base/nativename.h"
-#include "batch/batch_messages.h"
 #include "media/filename_reader.h"
 #include "media/mdpm_reader.h"
 #include "media/modd_reader.h"
