@@ -28,13 +28,11 @@ bool Decoder::LoadFile(const QString &fileName)
     }
     // Describing streams needs a frame or two per decoder: one thread each is plenty, and it spares
     // the start-up of a thread pool per stream.
-    std::vector<AVDictionary *> streamOptions(ctx->nb_streams, nullptr);
-    for (AVDictionary *&opts : streamOptions)
-        av_dict_set(&opts, "threads", "1", 0);
+    av::DictionaryList streamOptions(ctx->nb_streams);
+    for (size_t i = 0; i < streamOptions.size(); ++i)
+        av_dict_set(&streamOptions.data()[i], "threads", "1", 0);
+    // The call may replace the dictionaries; the list frees whatever it leaves.
     rc = avformat_find_stream_info(ctx.get(), streamOptions.data());
-    // The call may have replaced the dictionaries; free whatever it left.
-    for (AVDictionary *opts : streamOptions)
-        av::DictionaryPtr{opts};
     if (rc < 0) {
         m_lastError = QString::fromStdString(av::errorText(rc));
         return false;
@@ -184,10 +182,9 @@ bool Decoder::openVideoDecoder()
     int rc = avcodec_parameters_to_context(dec.get(), st->codecpar);
     if (rc >= 0) {
         dec->pkt_timebase = st->time_base;
-        AVDictionary *opts = nullptr;
-        av_dict_set(&opts, "threads", "auto", 0);
-        rc = avcodec_open2(dec.get(), codec, &opts);
-        av_dict_free(&opts);
+        av::DictionaryPtr opts;
+        av_dict_set(opts.slot(), "threads", "auto", 0);
+        rc = avcodec_open2(dec.get(), codec, opts.slot());
     }
     if (rc < 0) {
         m_lastError = QString::fromStdString(av::errorText(rc));

@@ -1,15 +1,17 @@
 #pragma once
-// Move-only owners for every FFmpeg handle the program holds. The deleters are FFmpeg's own free
-// functions; this is the one place where they are called. Owners may be used on any thread, one
-// thread per owner.
+// Move-only owners for every FFmpeg handle the program holds. The release functions are FFmpeg's
+// own; this is the one place where they are called. Owners may be used on any thread, one thread
+// per owner.
 
-#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libswresample/swresample.h>
@@ -18,63 +20,105 @@ extern "C" {
 
 namespace marvane::av {
 
-struct FormatInputDeleter
+// Owns one FFmpeg object and releases it with Release, FFmpeg's own function that frees the
+// object and clears the pointer. slot() lends the pointer's address to a C call that allocates,
+// replaces or frees it (av_dict_set, avcodec_open2, avfilter_graph_parse_ptr ...), so that the
+// owner stays right whatever the call did and nothing is released by hand.
+template<class T, void (*Release)(T **)>
+class AvOwner
 {
-    void operator()(AVFormatContext *ctx) const { avformat_close_input(&ctx); }
-};
-// An output context: its I/O context is closed by whoever opened it (see closeOutput below).
-struct FormatOutputDeleter
-{
-    void operator()(AVFormatContext *ctx) const
+public:
+    AvOwner() = default;
+    explicit AvOwner(T *p)
+        : m_p(p)
     {
-        if (ctx && ctx->oformat && !(ctx->oformat->flags & AVFMT_NOFILE) && ctx->pb)
-            avio_closep(&ctx->pb);
-        avformat_free_context(ctx);
     }
-};
-struct CodecContextDeleter
-{
-    void operator()(AVCodecContext *ctx) const { avcodec_free_context(&ctx); }
-};
-struct PacketDeleter
-{
-    void operator()(AVPacket *pkt) const { av_packet_free(&pkt); }
-};
-struct FrameDeleter
-{
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct SwsContextDeleter
-{
-    void operator()(SwsContext *ctx) const { sws_freeContext(ctx); }
-};
-struct SwrContextDeleter
-{
-    void operator()(SwrContext *ctx) const { swr_free(&ctx); }
-};
-struct FilterGraphDeleter
-{
-    void operator()(AVFilterGraph *graph) const { avfilter_graph_free(&graph); }
-};
-struct FilterInOutDeleter
-{
-    void operator()(AVFilterInOut *io) const { avfilter_inout_free(&io); }
-};
-struct DictionaryDeleter
-{
-    void operator()(AVDictionary *dict) const { av_dict_free(&dict); }
+    AvOwner(AvOwner &&other) noexcept
+        : m_p(std::exchange(other.m_p, nullptr))
+    {
+    }
+    AvOwner &operator=(AvOwner &&other) noexcept
+    {
+        if (this != &other)
+            reset(std::exchange(other.m_p, nullptr));
+        return *this;
+    }
+    AvOwner(const AvOwner &) = delete;
+    AvOwner &operator=(const AvOwner &) = delete;
+    ~AvOwner() { reset(); }
+
+    T *get() const { return m_p; }
+    T *operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+    T **slot() { return &m_p; }
+    void reset(T *p = nullptr)
+    {
+        if (m_p)
+            Release(&m_p);
+        m_p = p;
+    }
+    // Hands the object to a C call that takes it over.
+    [[nodiscard]] T *release() { return std::exchange(m_p, nullptr); }
+
+private:
+    T *m_p = nullptr;
 };
 
-using FormatInputPtr = std::unique_ptr<AVFormatContext, FormatInputDeleter>;
-using FormatOutputPtr = std::unique_ptr<AVFormatContext, FormatOutputDeleter>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using SwsContextPtr = std::unique_ptr<SwsContext, SwsContextDeleter>;
-using SwrContextPtr = std::unique_ptr<SwrContext, SwrContextDeleter>;
-using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
-using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
-using DictionaryPtr = std::unique_ptr<AVDictionary, DictionaryDeleter>;
+// An output context: its I/O context is closed by whoever opened it (closeOutputFile below);
+// one left open is closed here.
+inline void releaseOutput(AVFormatContext **ctx)
+{
+    AVFormatContext *c = *ctx;
+    if (c && c->oformat && !(c->oformat->flags & AVFMT_NOFILE) && c->pb)
+        avio_closep(&c->pb);
+    avformat_free_context(c);
+    *ctx = nullptr;
+}
+inline void releaseScaler(SwsContext **ctx)
+{
+    sws_freeContext(*ctx);
+    *ctx = nullptr;
+}
+
+using FormatInputPtr = AvOwner<AVFormatContext, avformat_close_input>;
+using FormatOutputPtr = AvOwner<AVFormatContext, releaseOutput>;
+using CodecContextPtr = AvOwner<AVCodecContext, avcodec_free_context>;
+using PacketPtr = AvOwner<AVPacket, av_packet_free>;
+using FramePtr = AvOwner<AVFrame, av_frame_free>;
+using SwsContextPtr = AvOwner<SwsContext, releaseScaler>;
+using SwrContextPtr = AvOwner<SwrContext, swr_free>;
+using FilterGraphPtr = AvOwner<AVFilterGraph, avfilter_graph_free>;
+using FilterInOutPtr = AvOwner<AVFilterInOut, avfilter_inout_free>;
+using DictionaryPtr = AvOwner<AVDictionary, av_dict_free>;
+
+// One dictionary per stream, for calls that take an array of them (avformat_find_stream_info).
+class DictionaryList
+{
+public:
+    explicit DictionaryList(size_t count)
+        : m_dicts(count, nullptr)
+    {
+    }
+    DictionaryList(const DictionaryList &) = delete;
+    DictionaryList &operator=(const DictionaryList &) = delete;
+    ~DictionaryList()
+    {
+        for (AVDictionary *&d : m_dicts)
+            av_dict_free(&d);
+    }
+    AVDictionary **data() { return m_dicts.data(); }
+    size_t size() const { return m_dicts.size(); }
+
+private:
+    std::vector<AVDictionary *> m_dicts;
+};
+
+// Closes the I/O context of an output opened with avio_open; FFmpeg's code for a failed close
+// (the last bytes not written).
+inline int closeOutputFile(AVFormatContext *ctx)
+{
+    return avio_closep(&ctx->pb);
+}
 
 inline PacketPtr makePacket()
 {

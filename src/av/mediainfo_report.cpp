@@ -91,4 +91,16 @@ QString getfileinfo(const QString &path)
     return report ? QString::fromUtf8(report) : QString();
 }
 
+QString mediaInfoVersion()
+{
+    MediaInfoPtr handle(MediaInfo_New());
+    if (!handle)
+        return {};
+    const char *info = MediaInfo_Option(handle.get(), "Info_Version", "");
+    QString text = info ? QString::fromUtf8(info) : QString();
+    // The library answers "MediaInfoLib - v23.04".
+    text.replace(QStringLiteral(" - v"), QStringLiteral(" "));
+    return text;
+}
+
 } // namespace marvane

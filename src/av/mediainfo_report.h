@@ -1,7 +1,7 @@
 #pragma once
 // The complete MediaInfo text report of one file ("Complete" = "1"): every field with its raw
-// value, one "name<padding> : value" line each. Callable from any thread (each call has its own
-// handle).
+// value, one "name<padding> : value" line each; and the library's version. The one place that
+// holds MediaInfo handles. Callable from any thread (each call has its own handle).
 
 #include <QString>
 
@@ -11,6 +11,9 @@ namespace marvane {
 // Makes sure the process has a UTF-8 character locale first: the library converts paths with it and
 // cannot open non-ASCII paths without one.
 QString getfileinfo(const QString &path);
+
+// The library's name and version, "MediaInfoLib 23.04"; empty when it cannot be asked.
+QString mediaInfoVersion();
 
 // Sets a UTF-8 character locale for the process unless it has one (once per process). Call it
 // before starting threads that convert text, as setlocale races with them.

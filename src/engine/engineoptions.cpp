@@ -431,13 +431,11 @@ bool checkCodecValues(const AVCodec *codec, AVMediaType type, const EncodeSettin
     av::CodecContextPtr ctx(avcodec_alloc_context3(codec));
     if (!ctx)
         return true;
-    AVDictionary *d = dict.release();
     int rc = 0;
     if (codec->priv_class && ctx->priv_data)
-        rc = av_opt_set_dict(ctx->priv_data, &d);
+        rc = av_opt_set_dict(ctx->priv_data, dict.slot());
     if (rc >= 0)
-        rc = av_opt_set_dict(ctx.get(), &d);
-    av_dict_free(&d);
+        rc = av_opt_set_dict(ctx.get(), dict.slot());
     if (rc < 0) {
         *error = QStringLiteral("invalid option value for encoder %1: %2")
                      .arg(QString::fromLatin1(codec->name), qs(av::errorText(rc)));
@@ -610,16 +608,11 @@ std::optional<ResolvedOutput> resolveOutput(const EncodeSettings &settings,
 
     // Muxer option values.
     av::FormatOutputPtr probe;
-    {
-        AVFormatContext *oc = nullptr;
-        if (avformat_alloc_output_context2(&oc, r.muxer, nullptr, nullptr) >= 0)
-            probe.reset(oc);
-    }
+    if (avformat_alloc_output_context2(probe.slot(), r.muxer, nullptr, nullptr) < 0)
+        probe.reset();
     if (probe) {
         av::DictionaryPtr fo = formatOptionsForMuxer(settings);
-        AVDictionary *d = fo.release();
-        const int rc = av_opt_set_dict2(probe.get(), &d, AV_OPT_SEARCH_CHILDREN);
-        av_dict_free(&d);
+        const int rc = av_opt_set_dict2(probe.get(), fo.slot(), AV_OPT_SEARCH_CHILDREN);
         if (rc < 0) {
             *error = QStringLiteral("invalid muxer option value: %1").arg(qs(av::errorText(rc)));
             return std::nullopt;
@@ -630,11 +623,9 @@ std::optional<ResolvedOutput> resolveOutput(const EncodeSettings &settings,
     const std::string chain = settings.filterChain();
     if (!chain.empty()) {
         av::FilterGraphPtr graph(avfilter_graph_alloc());
-        AVFilterInOut *in = nullptr;
-        AVFilterInOut *out = nullptr;
-        const int rc = avfilter_graph_parse2(graph.get(), chain.c_str(), &in, &out);
-        avfilter_inout_free(&in);
-        avfilter_inout_free(&out);
+        av::FilterInOutPtr in;
+        av::FilterInOutPtr out;
+        const int rc = avfilter_graph_parse2(graph.get(), chain.c_str(), in.slot(), out.slot());
         if (rc < 0) {
             *error = QStringLiteral("invalid filter chain \"%1\": %2")
                          .arg(qs(chain), qs(av::errorText(rc)));
@@ -660,7 +651,7 @@ av::DictionaryPtr codecOptionsForStream(const EncodeSettings &settings, const AV
         flags |= AV_OPT_FLAG_SUBTITLE_PARAM;
     }
     const AVClass *cc = avcodec_get_class();
-    AVDictionary *out = nullptr;
+    av::DictionaryPtr out;
     for (const auto &[fullKey, value] : settings.codecOptions) {
         auto [key, spec] = splitSpecifier(fullKey);
         if (!spec.empty() && !specifierMatches(spec, type))
@@ -671,22 +662,23 @@ av::DictionaryPtr codecOptionsForStream(const EncodeSettings &settings, const AV
         const AVClass *priv = encoder ? encoder->priv_class : nullptr;
         if (av_opt_find(&cc, key.c_str(), nullptr, flags, AV_OPT_SEARCH_FAKE_OBJ) || !encoder
             || (priv && av_opt_find(&priv, key.c_str(), nullptr, flags, AV_OPT_SEARCH_FAKE_OBJ)))
-            av_dict_set(&out, key.c_str(), value.c_str(), 0);
+            av_dict_set(out.slot(), key.c_str(), value.c_str(), 0);
         else if (!key.empty() && key[0] == prefix
                  && av_opt_find(&cc, key.c_str() + 1, nullptr, flags, AV_OPT_SEARCH_FAKE_OBJ))
-            av_dict_set(&out, key.c_str() + 1, value.c_str(), 0);
+            av_dict_set(out.slot(), key.c_str() + 1, value.c_str(), 0);
     }
-    return av::DictionaryPtr(out);
+    return out;
 }
 
 av::DictionaryPtr formatOptionsForMuxer(const EncodeSettings &settings)
 {
-    AVDictionary *out = nullptr;
+    av::DictionaryPtr out;
     for (const auto &[key, value] : settings.formatOptions)
-        av_dict_set(&out, key.c_str(), value.c_str(), 0);
+        av_dict_set(out.slot(), key.c_str(), value.c_str(), 0);
     if (settings.muxPreloadSeconds >= 0)
-        av_dict_set_int(&out, "preload", static_cast<int64_t>(settings.muxPreloadSeconds * 1e6), 0);
-    return av::DictionaryPtr(out);
+        av_dict_set_int(out.slot(), "preload",
+                        static_cast<int64_t>(settings.muxPreloadSeconds * 1e6), 0);
+    return out;
 }
 
 } // namespace marvane

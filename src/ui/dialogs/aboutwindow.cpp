@@ -1,13 +1,9 @@
 #include "ui/dialogs/aboutwindow.h"
 
-#include <memory>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/avutil.h>
 }
-
-#include <MediaInfoDLL/MediaInfoDLL_Static.h>
 
 #include <QEvent>
 #include <QLabel>
@@ -15,26 +11,11 @@ extern "C" {
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "av/mediainfo_report.h"
+
 namespace marvane::ui {
 
 namespace {
-
-struct MediaInfoDeleter
-{
-    void operator()(void *handle) const { MediaInfo_Delete(handle); }
-};
-
-QString mediaInfoVersion()
-{
-    std::unique_ptr<void, MediaInfoDeleter> handle(MediaInfo_New());
-    if (!handle)
-        return {};
-    const char *info = MediaInfo_Option(handle.get(), "Info_Version", "");
-    QString text = info ? QString::fromUtf8(info) : QString();
-    // The library answers "MediaInfoLib - v23.04".
-    text.replace(QStringLiteral(" - v"), QStringLiteral(" "));
-    return text;
-}
 
 QString libVersion(unsigned v)
 {
