@@ -23,6 +23,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "av/decoder.h"
+#include "media/dvreader.h"
 #include "platform/desktop.h"
 #include "ui/common/dropfiletarget.h"
 #include "ui/common/formlayout.h"
@@ -45,49 +47,14 @@ constexpr int kPreviewTop = 12;
 constexpr int kSliderThickness = 22;
 constexpr const char *kVersion = "12.80";
 
-// The banner across the top (`Image1`), behind the preview.
-class Banner : public QWidget
-{
-public:
-    explicit Banner(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("Image1"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0x2d, 0x3e, 0x55));
-        g.setColorAt(1, QColor(0x12, 0x1a, 0x26));
-        p.fillRect(rect(), g);
-    }
-};
-
-QPushButton *button(QWidget *parent, const char *name)
-{
-    auto *b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(28);
-    return b;
-}
-
-QSlider *slider(QWidget *parent, const char *name, Qt::Orientation orientation)
-{
-    auto *s = new QSlider(orientation, parent);
-    s->setObjectName(QLatin1String(name));
-    s->setTracking(true);
-    return s;
-}
-
 } // namespace
 
 Tmain::Tmain(MainWindowEnvironment environment, QWidget *parent)
     : QMainWindow(parent)
     , m_env(std::move(environment))
     , m_texts(mainWindowTexts())
+    , m_previewDecoder(std::make_unique<Decoder>())
+    , m_videoGrabberxx(std::make_unique<DvReader>())
 {
     setObjectName(QStringLiteral("main"));
     if (!m_env.prompts)
@@ -136,169 +103,6 @@ void Tmain::setLanguage(LanguageSlot slot)
     retranslate();
 }
 
-void Tmain::buildWidgets()
-{
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("central"));
-    auto *column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    // The banner area with the preview and its sliders, placed by FormResize.
-    m_image1 = new Banner(central);
-    m_imageEn1 = new PreviewView(m_image1);
-    m_sPanel3 = new QWidget(m_image1);
-    m_sPanel3->setObjectName(QStringLiteral("sPanel3"));
-    m_sPanel3->setAutoFillBackground(true);
-    {
-        QPalette pal = m_sPanel3->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        m_sPanel3->setPalette(pal);
-    }
-    m_sSpeedButton2 = new QPushButton(m_sPanel3);
-    m_sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
-    m_sSpeedButton2->setFlat(true);
-    {
-        QFont f = m_sSpeedButton2->font();
-        f.setPixelSize(28);
-        f.setBold(true);
-        m_sSpeedButton2->setFont(f);
-        m_sSpeedButton2->setStyleSheet(
-            QStringLiteral("QPushButton { color: #e8e8e8; border: 2px dashed #667;"
-                           " background: #111; } QPushButton:hover { color: white; }"));
-    }
-    auto *panel3Layout = new QVBoxLayout(m_sPanel3);
-    panel3Layout->setContentsMargins(0, 0, 0, 0);
-    panel3Layout->addWidget(m_sSpeedButton2);
-    m_barx = slider(m_image1, "barx", Qt::Horizontal);
-    m_bary = slider(m_image1, "bary", Qt::Vertical);
-    m_bary->setInvertedAppearance(true); // position 0 is the top of the picture
-    m_bary->setInvertedControls(true);
-    m_trcPreview = slider(m_image1, "trcPreview", Qt::Horizontal);
-    m_waitpanel = new QLabel(m_image1);
-    m_waitpanel->setObjectName(QStringLiteral("waitpanel"));
-    m_waitpanel->setAlignment(Qt::AlignCenter);
-    m_waitpanel->setFrameShape(QFrame::Box);
-    m_waitpanel->setAutoFillBackground(true);
-    m_waitpanel->setStyleSheet(
-        QStringLiteral("QLabel { background: #fffbe0; color: #333; border: 1px solid #999; }"));
-    m_waitpanel->resize(200, 40);
-    m_waitpanel->hide();
-    column->addWidget(m_image1);
-
-    m_lvFiles = new JobListView(central);
-    column->addWidget(m_lvFiles, 1);
-
-    // The bottom panel: the time-correction page on the left, the command buttons on the right.
-    m_sPanel1 = new QWidget(central);
-    m_sPanel1->setObjectName(QStringLiteral("sPanel1"));
-    auto *bottom = new QHBoxLayout(m_sPanel1);
-    bottom->setContentsMargins(6, 4, 6, 4);
-    m_leftStack = new QStackedWidget(m_sPanel1);
-    m_leftStack->setObjectName(QStringLiteral("leftStack"));
-    m_sPageControl1 = new TimeCorrectionPanel(m_leftStack);
-    m_sPanel2 = new QWidget(m_leftStack);
-    m_sPanel2->setObjectName(QStringLiteral("sPanel2"));
-    m_leftStack->addWidget(m_sPageControl1);
-    m_leftStack->addWidget(m_sPanel2);
-    m_leftStack->setFixedWidth(400);
-    m_leftStack->setFixedHeight(130);
-    bottom->addWidget(m_leftStack);
-
-    m_panel1 = new QWidget(m_sPanel1);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *buttons = new QGridLayout(m_panel1);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    m_add_btn = button(m_panel1, "add_btn");
-    m_del_btn = button(m_panel1, "del_btn");
-    m_clear_btn = button(m_panel1, "clear_btn");
-    m_run_btn = button(m_panel1, "run_btn");
-    m_pause_btn = button(m_panel1, "pause_btn");
-    m_stop_btn = button(m_panel1, "stop_btn");
-    m_creattitle_btn = button(m_panel1, "creattitle_btn");
-    m_option_btn = button(m_panel1, "option_btn");
-    m_output_btn = button(m_panel1, "output_btn");
-    m_button1 = button(m_panel1, "Button1");
-    m_button1->hide();
-    QFont big = m_run_btn->font();
-    big.setPixelSize(16);
-    big.setBold(true);
-    m_run_btn->setFont(big);
-    m_pause_btn->setFont(big);
-    m_run_btn->setMinimumHeight(40);
-    m_pause_btn->setMinimumHeight(40);
-    buttons->addWidget(m_add_btn, 0, 0);
-    buttons->addWidget(m_del_btn, 0, 1);
-    buttons->addWidget(m_clear_btn, 0, 2);
-    buttons->addWidget(m_option_btn, 1, 0);
-    buttons->addWidget(m_creattitle_btn, 1, 1);
-    buttons->addWidget(m_output_btn, 1, 2);
-    buttons->addWidget(m_run_btn, 0, 3, 2, 1);
-    buttons->addWidget(m_pause_btn, 0, 4, 2, 1);
-    buttons->addWidget(m_stop_btn, 0, 5, 2, 1);
-    m_checkbox1 = new QCheckBox(m_panel1);
-    m_checkbox1->setObjectName(QStringLiteral("checkbox1"));
-    buttons->addWidget(m_checkbox1, 2, 0, 1, 6);
-    bottom->addWidget(m_panel1, 1);
-    column->addWidget(m_sPanel1);
-    setCentralWidget(central);
-
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBarEx1"));
-    status->setSizeGripEnabled(false);
-    for (int i = 0; i < 4; ++i) {
-        auto *panel = new QLabel(status);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setTextFormat(Qt::PlainText);
-        status->addWidget(panel, i == 0 ? 1 : 0);
-        m_statusPanels.append(panel);
-    }
-    setStatusBar(status);
-
-    m_dropTargets = {new DropFileTarget(m_lvFiles, QStringLiteral("DropFileTarget1")),
-                     new DropFileTarget(m_imageEn1, QStringLiteral("DropFileTarget3")),
-                     new DropFileTarget(m_sPanel1, QStringLiteral("DropFileTarget4")),
-                     new DropFileTarget(m_sPageControl1, QStringLiteral("DropFileTarget5"))};
-}
-
-void Tmain::connectCommands()
-{
-    connect(m_option_btn, &QPushButton::clicked, this, &Tmain::option_btnClick);
-    connect(m_run_btn, &QPushButton::clicked, this, &Tmain::runRequested);
-    connect(m_pause_btn, &QPushButton::clicked, this, &Tmain::pauseRequested);
-    connect(m_stop_btn, &QPushButton::clicked, this, &Tmain::stop_btnClick);
-    connect(m_add_btn, &QPushButton::clicked, this, &Tmain::add_btnClick);
-    connect(m_sSpeedButton2, &QPushButton::clicked, this, &Tmain::add_btnClick);
-    connect(m_del_btn, &QPushButton::clicked, this, &Tmain::del_btnClick);
-    connect(m_clear_btn, &QPushButton::clicked, this, &Tmain::clear_btnClick);
-    connect(m_output_btn, &QPushButton::clicked, this, &Tmain::output_btnClick);
-    connect(m_creattitle_btn, &QPushButton::clicked, this, &Tmain::creattitle_btnClick);
-    for (DropFileTarget *target : std::as_const(m_dropTargets)) {
-        // Queued: the drag source is released before the batch starts.
-        connect(
-            target, &DropFileTarget::dropped, this,
-            [this](DropFileTarget *, const QStringList &paths) { addDroppedFiles(paths); },
-            Qt::QueuedConnection);
-    }
-    connect(m_lvFiles, &JobListView::rowSelectionChanged, this, &Tmain::lvFilesSelectItem);
-    connect(m_lvFiles, &QTableWidget::cellClicked, this, [this] { lvFilesClick(); });
-    connect(m_lvFiles, &QTableWidget::cellDoubleClicked, this, [this] { lvFilesDblClick(); });
-    connect(m_barx, &QSlider::valueChanged, this, &Tmain::BarxChange);
-    connect(m_bary, &QSlider::valueChanged, this, &Tmain::BarxChange);
-    for (QSlider *s : {m_barx, m_bary, m_trcPreview})
-        s->installEventFilter(this);
-    connect(m_trcPreview, &QSlider::actionTriggered, this, [this](int action) {
-        // Keyboard steps count as a release; mouse drags are handled on the button's release.
-        if (!m_trcPreview->isSliderDown() && action != QAbstractSlider::SliderMove)
-            QTimer::singleShot(0, this, &Tmain::trcPreviewMouseUp);
-    });
-    connect(m_pos_timer, &QTimer::timeout, this, &Tmain::pos_timerTimer);
-    connect(m_refreshpreview_timer, &QTimer::timeout, this, &Tmain::refreshpreview_timerTimer);
-    connect(m_refreshpreview_timer2, &QTimer::timeout, this, &Tmain::refreshpreview_timer2Timer);
-    connect(m_timer_lvFilesClick, &QTimer::timeout, this, &Tmain::Timer_lvFilesClickTimer);
-}
-
 bool Tmain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_barx || watched == m_bary || watched == m_trcPreview) {
@@ -337,70 +141,6 @@ void Tmain::Timer_lvFilesClickTimer()
     m_timer_lvFilesClick->stop();
     if (!m_jobs.isEmpty())
         lvFilesClick();
-}
-
-void Tmain::buildMenus()
-{
-    QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    m_files = bar->addMenu(QString());
-    m_files->setObjectName(QStringLiteral("TBItem1"));
-    m_tbitem7 = m_files->addAction(QString(), this, [this] { close(); });
-    m_tbitem7->setObjectName(QStringLiteral("TBItem7"));
-
-    m_n99 = bar->addMenu(QString());
-    m_n99->setObjectName(QStringLiteral("N99"));
-
-    m_help = bar->addMenu(QString());
-    m_help->setObjectName(QStringLiteral("TBItem2"));
-    m_tbitem3 = m_help->addAction(QString(), this, &Tmain::TBItem3Click);
-    m_tbitem3->setObjectName(QStringLiteral("TBItem3"));
-    m_tbitem6 = m_help->addAction(QString());
-    m_tbitem6->setObjectName(QStringLiteral("tbitem6"));
-    m_tbitem5 = m_help->addAction(QString());
-    m_tbitem5->setObjectName(QStringLiteral("TBItem5"));
-    m_tbitem4 = m_help->addAction(QString());
-    m_tbitem4->setObjectName(QStringLiteral("TBItem4"));
-    m_tbitem4->setCheckable(true);
-    m_tbitem4->setChecked(true);
-    m_help->addSeparator();
-    m_tbitem9 = m_help->addAction(QString(), this, &Tmain::TBItem9Click);
-    m_tbitem9->setObjectName(QStringLiteral("TBItem9"));
-
-    m_n2 = bar->addAction(QString());
-    m_n2->setObjectName(QStringLiteral("N2"));
-}
-
-QTimer *Tmain::makeTimer(const char *name, int interval, bool singleShot)
-{
-    auto *t = new QTimer(this);
-    t->setObjectName(QLatin1String(name));
-    t->setInterval(interval);
-    t->setSingleShot(singleShot);
-    return t;
-}
-
-void Tmain::buildTimers()
-{
-    m_timer1 = makeTimer("Timer1", 3000, false);
-    m_timer2 = makeTimer("Timer2", 5000, false);
-    m_timer3 = makeTimer("Timer3", 3000, false);
-    m_timer5 = makeTimer("Timer5", 500, false);
-    m_pos_timer = makeTimer("pos_timer", 1000, false);
-    m_retry_timer = makeTimer("retry_timer", 1000, false);
-    m_updatesoft_timer = makeTimer("updatesoft_timer", 10000, false);
-    m_refreshpreview_timer = makeTimer("refreshpreview_timer", 100, false);
-    m_refreshpreview_timer2 = makeTimer("refreshpreview_timer2", 500, false);
-    m_memory_timer = makeTimer("memory_timer", 3000, false);
-    m_hide_hint_timer = makeTimer("hide_hint_timer", 2000, false);
-    m_timer_lvFilesClick = makeTimer("Timer_lvFilesClick", 1000, false);
-
-    connect(m_timer5, &QTimer::timeout, this, &Tmain::Timer5Timer);
-    connect(m_updatesoft_timer, &QTimer::timeout, this, [this] {
-        // The update check owns what happens next; the tag makes the first paint start it once.
-        m_updatesoftTag = 1;
-        m_updatesoft_timer->stop();
-    });
 }
 
 void Tmain::retranslate()

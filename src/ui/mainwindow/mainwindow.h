@@ -13,10 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "av/decoder.h"
 #include "batch/joblist.h"
 #include "i18n/messages.h"
-#include "media/dvreader.h"
 #include "media/timecorrection.h"
 #include "settings/options.h"
 #include "settings/settingsstore.h"
@@ -31,8 +29,10 @@ class QSlider;
 class QStackedWidget;
 
 namespace marvane {
+class Decoder;
 class Desktop;
-}
+class DvReader;
+} // namespace marvane
 
 namespace marvane::ui {
 
@@ -298,8 +298,9 @@ private:
     bool m_hasWideSource = false;
 
     // Preview.
-    Decoder m_previewDecoder;
-    DvReader m_videoGrabberxx; // the preview's DV frame reader
+    // Held by pointer so that the window's header does not pull in FFmpeg's.
+    std::unique_ptr<Decoder> m_previewDecoder;
+    std::unique_ptr<DvReader> m_videoGrabberxx; // the preview's DV frame reader
     Options m_options;
     FrameSize m_frame;
     int m_pw = 0;

@@ -13,7 +13,9 @@
 #include <QSlider>
 #include <QTransform>
 
+#include "av/decoder.h"
 #include "base/inifile.h"
+#include "media/dvreader.h"
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
@@ -143,16 +145,16 @@ void Tmain::lvFilesClick()
         muted = true;
         showEntryStart(entry);
 
-        m_previewDecoder.CloseFile();
-        if (!QFileInfo::exists(entry.SourcePath) || !m_previewDecoder.LoadFile(entry.SourcePath)) {
+        m_previewDecoder->CloseFile();
+        if (!QFileInfo::exists(entry.SourcePath) || !m_previewDecoder->LoadFile(entry.SourcePath)) {
             m_sPageControl1->setPickersMuted(false);
             reportVanished(entry.SourcePath);
             return;
         }
         m_squeeze = 1.0f;
         m_scrubberSetup = true;
-        m_scrubber = scrubberRange(m_previewDecoder.FileStreamInfo().Duration,
-                                   m_previewDecoder.FormatName() == QLatin1String("image2"));
+        m_scrubber = scrubberRange(m_previewDecoder->FileStreamInfo().Duration,
+                                   m_previewDecoder->FormatName() == QLatin1String("image2"));
         m_trcPreview->setVisible(m_scrubber.visible);
         m_trcPreview->setRange(0, m_scrubber.maximum);
         m_trcPreview->setPageStep(m_scrubber.pageSize);
@@ -161,10 +163,10 @@ void Tmain::lvFilesClick()
         m_scrubberSetup = false;
 
         m_jobs.setPreviewMark(row);
-        const TVideoStreamInfo video = m_previewDecoder.FirstVideoStreamInfo();
+        const TVideoStreamInfo video = m_previewDecoder->FirstVideoStreamInfo();
         m_pw = std::max(0, video.Width);
         m_ph = std::max(0, video.Height);
-        m_previewDecoder.CloseFile();
+        m_previewDecoder->CloseFile();
         m_frame = {m_pw, m_ph};
         loadSettings(true);
         DrawFramePicture();
@@ -191,12 +193,12 @@ void Tmain::DrawFramePicture()
     try {
         const int row = m_lvFiles->selectedRow();
         const TFileEntry *entry = rowHasEntry(row) ? &m_jobs.at(row) : nullptr;
-        if (entry && m_previewDecoder.FileName().isEmpty())
-            m_previewDecoder.LoadFile(entry->SourcePath);
-        if (!m_scrubberSetup && m_previewDecoder.FirstVideoStreamInfo().Width > 0) {
-            const int64_t duration = m_previewDecoder.FileStreamInfo().Duration;
+        if (entry && m_previewDecoder->FileName().isEmpty())
+            m_previewDecoder->LoadFile(entry->SourcePath);
+        if (!m_scrubberSetup && m_previewDecoder->FirstVideoStreamInfo().Width > 0) {
+            const int64_t duration = m_previewDecoder->FileStreamInfo().Duration;
             const int64_t target = seekTarget(m_trcPreview->value(), m_scrubber, duration);
-            const TVideoStreamInfo video = m_previewDecoder.FirstVideoStreamInfo();
+            const TVideoStreamInfo video = m_previewDecoder->FirstVideoStreamInfo();
             m_pw = video.Width;
             m_ph = video.Height;
             m_frame = {m_pw, m_ph};
@@ -209,7 +211,7 @@ void Tmain::DrawFramePicture()
                                      Qt::SmoothTransformation);
             m_squeeze = float(h) / float(m_picture.height());
         }
-        m_previewDecoder.CloseFile();
+        m_previewDecoder->CloseFile();
         if (entry && entry->Rotation != 0)
             shown = turned(shown, entry->Rotation);
         shown = turned(shown, userDegrees(m_options.rotation));
@@ -344,9 +346,9 @@ namespace marvane::ui {
 QImage Tmain::decodePreviewFrame(int64_t timeUs)
 {
     QImage frame;
-    m_previewDecoder.Seek(timeUs);
+    m_previewDecoder->Seek(timeUs);
     QCoreApplication::processEvents();
-    if (m_previewDecoder.Decode(-1) && m_previewDecoder.CopyToBitmap(frame) && !frame.isNull())
+    if (m_previewDecoder->Decode(-1) && m_previewDecoder->CopyToBitmap(frame) && !frame.isNull())
         return frame;
     // Nothing decodes from there (past the last frame): the preview keeps what it showed.
     if (!m_picture.isNull() && m_picture.size() == QSize(m_pw, m_ph))
@@ -361,14 +363,14 @@ double Tmain::previewDvTime(const TFileEntry &entry, int64_t seconds, double fal
     if (!entry.isDv())
         return fallback;
     try {
-        if (m_videoGrabberxx.PlayerFileName() != entry.SourcePath
-            && !m_videoGrabberxx.open(entry.SourcePath))
+        if (m_videoGrabberxx->PlayerFileName() != entry.SourcePath
+            && !m_videoGrabberxx->open(entry.SourcePath))
             return fallback;
         // Position 0 leaves the reader where it is: it reports its current frame.
         const int64_t frame = int64_t(std::trunc(double(seconds) * entry.FrameRate));
         if (frame != 0)
-            m_videoGrabberxx.setPlayerFramePosition(frame);
-        if (const std::optional<DateTimeValue> date = m_videoGrabberxx.frameDateTime())
+            m_videoGrabberxx->setPlayerFramePosition(frame);
+        if (const std::optional<DateTimeValue> date = m_videoGrabberxx->frameDateTime())
             return *date;
     } catch (...) {
     }

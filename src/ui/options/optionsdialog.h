@@ -232,7 +232,29 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    class ReadyPause;
+    static constexpr int kClientWidth = 348;
+    static constexpr int kClientHeight = 635;
+    static constexpr int kTimer1Ms = 50;
+
+    // Clears the ready flag for its lifetime so that controls set together stay silent; nested
+    // pauses leave it clear until the outermost one ends.
+    class ReadyPause
+    {
+    public:
+        explicit ReadyPause(Toption_frm &window)
+            : m_window(window)
+            , m_before(window.m_ready)
+        {
+            m_window.m_ready = false;
+        }
+        ~ReadyPause() { m_window.m_ready = m_before; }
+        ReadyPause(const ReadyPause &) = delete;
+        ReadyPause &operator=(const ReadyPause &) = delete;
+
+    private:
+        Toption_frm &m_window;
+        bool m_before;
+    };
 
     void buildWindow();
     QWidget *buildStampPages();
