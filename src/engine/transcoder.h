@@ -2,6 +2,8 @@
 // One engine task from start to end: demux -> decode -> filter chain -> (BGRA -> hook ->)
 // encoder pixel format -> frame-rate conversion -> encode -> mux; audio decoded, resampled and
 // encoded, or copied. Runs on the calling (worker) thread and returns when the task has ended.
+// Each stage has its own file (demux, decode, filter, hookcall, convert, encode, mux) with its
+// contract at the top; transcoder.cpp only wires them.
 //
 // Failures: never throws; the result names the file, the operation and FFmpeg's own text. The
 // output is written under a temporary name beside the target and takes the target's name only

@@ -1,0 +1,59 @@
+#include "engine/demux.h"
+
+namespace marvane::engine {
+
+void Demuxer::open(const std::string &sourcePath, bool withAudio)
+{
+    QString error;
+    const auto in = parseInputOptions(m_task.job.input.options, &error);
+    if (!in)
+        m_task.fail(QStringLiteral("input options refused: ") + error);
+    int rc = 0;
+    m_in
+        = av::openInput(sourcePath.c_str(), in->format.empty() ? nullptr : in->format.c_str(), &rc);
+    if (!m_in)
+        m_task.fail(QStringLiteral("cannot open the file"), rc);
+    rc = avformat_find_stream_info(m_in.get(), nullptr);
+    if (rc < 0)
+        m_task.fail(QStringLiteral("cannot read the stream information"), rc);
+
+    m_videoIndex = av_find_best_stream(m_in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (m_videoIndex < 0)
+        m_task.fail(QStringLiteral("the file has no video stream"));
+    if (withAudio) {
+        const int a
+            = av_find_best_stream(m_in.get(), AVMEDIA_TYPE_AUDIO, -1, m_videoIndex, nullptr, 0);
+        m_audioIndex = a >= 0 ? a : -1;
+    }
+    for (unsigned i = 0; i < m_in->nb_streams; ++i)
+        if (static_cast<int>(i) != m_videoIndex && static_cast<int>(i) != m_audioIndex)
+            m_in->streams[i]->discard = AVDISCARD_ALL;
+    m_video = m_in->streams[m_videoIndex];
+    m_audio = m_audioIndex >= 0 ? m_in->streams[m_audioIndex] : nullptr;
+
+    // Without -copyts the output starts near zero, as the tool's input offset does.
+    if (!m_task.settings.copyTimestamps && m_in->start_time != AV_NOPTS_VALUE)
+        m_tsOffset = -m_in->start_time;
+}
+
+Demuxer::Read Demuxer::read(AVPacket *pkt)
+{
+    const int rc = av_read_frame(m_in.get(), pkt);
+    if (rc == AVERROR(EAGAIN))
+        return Read::Again;
+    if (rc == AVERROR_EOF)
+        return Read::End;
+    if (rc < 0)
+        m_task.fail(QStringLiteral("reading the file failed"), rc);
+    if (m_tsOffset) {
+        const AVStream *st = m_in->streams[pkt->stream_index];
+        const int64_t o = av_rescale_q(m_tsOffset, AVRational{1, AV_TIME_BASE}, st->time_base);
+        if (pkt->pts != AV_NOPTS_VALUE)
+            pkt->pts += o;
+        if (pkt->dts != AV_NOPTS_VALUE)
+            pkt->dts += o;
+    }
+    return Read::Packet;
+}
+
+} // namespace marvane::engine

@@ -1,0 +1,55 @@
+#pragma once
+// Demux stage: opens the source (forcing a demuxer when the input options name one), picks the
+// best video stream and the best audio stream beside it, discards every other stream, and reads
+// packets with the start offset applied.
+//
+// Worker thread of the task. open() fails through the task (TaskFailure); read() returns Again
+// for a transient EAGAIN and End at the end of the file, and fails through the task on a read
+// error.
+
+#include <cstdint>
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavformat/avformat.h>
+}
+
+#include "av/libav_handles.h"
+#include "engine/taskcontext.h"
+
+namespace marvane::engine {
+
+class Demuxer
+{
+public:
+    explicit Demuxer(const TaskContext &task)
+        : m_task(task)
+    {
+    }
+
+    // withAudio: look for an audio stream at all ("-an" says no).
+    void open(const std::string &sourcePath, bool withAudio);
+
+    enum class Read { Packet, Again, End };
+    // A packet of the video or audio stream, its timestamps moved by the start offset.
+    Read read(AVPacket *pkt);
+
+    AVFormatContext *context() const { return m_in.get(); }
+    AVStream *video() const { return m_video; }
+    AVStream *audio() const { return m_audio; } // null: no audio stream is used
+    int videoIndex() const { return m_videoIndex; }
+    int audioIndex() const { return m_audioIndex; }
+
+    void close() { m_in.reset(); }
+
+private:
+    const TaskContext &m_task;
+    av::FormatInputPtr m_in;
+    int m_videoIndex = -1;
+    int m_audioIndex = -1;
+    AVStream *m_video = nullptr;
+    AVStream *m_audio = nullptr;
+    int64_t m_tsOffset = 0; // microseconds added to every input timestamp
+};
+
+} // namespace marvane::engine

@@ -1,0 +1,167 @@
+#include "engine/mux.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "base/nativename.h"
+#include "base/outputnames.h"
+
+namespace marvane::engine {
+
+namespace {
+
+// Muxing queue limits of the tool: free growth up to this many bytes, then the packet count.
+constexpr size_t kMuxQueueDataThreshold = 50 * 1024 * 1024;
+
+} // namespace
+
+void Muxer::create(const std::string &targetPath, bool withAudio)
+{
+    int rc = avformat_alloc_output_context2(m_out.slot(), m_task.resolved.muxer, nullptr,
+                                            targetPath.c_str());
+    if (rc < 0 || !m_out)
+        m_task.fail(QStringLiteral("cannot set up the output format"), rc);
+    m_video = avformat_new_stream(m_out.get(), nullptr);
+    if (!m_video)
+        m_task.fail(QStringLiteral("out of memory"));
+    if (withAudio) {
+        m_audio = avformat_new_stream(m_out.get(), nullptr);
+        if (!m_audio)
+            m_task.fail(QStringLiteral("out of memory"));
+    }
+}
+
+void Muxer::copyAudioStream(const AVStream *source)
+{
+    const int rc = avcodec_parameters_copy(m_audio->codecpar, source->codecpar);
+    if (rc < 0)
+        m_task.fail(QStringLiteral("cannot copy the audio stream"), rc);
+    m_audio->codecpar->codec_tag = 0;
+    m_audio->time_base = source->time_base;
+}
+
+void Muxer::openFile()
+{
+    const QFileInfo target(m_task.job.output.fileName);
+    if (!target.absoluteDir().exists())
+        m_task.fail(
+            QStringLiteral("the output folder %1 does not exist").arg(target.absolutePath()));
+    if (!(m_out->oformat->flags & AVFMT_NOFILE)) {
+        // A name of this task's own: within the name limit however long the target's name is,
+        // and shared with no other task writing into the same folder.
+        QString reason;
+        const QString temp = createFileBeside(m_task.job.output.fileName,
+                                              QStringLiteral(".marvane-part"), &reason);
+        if (temp.isEmpty())
+            m_task.fail(QStringLiteral("cannot create a file in the output folder %1: %2")
+                            .arg(target.absolutePath(), reason));
+        m_tempPath = fileNameBytes(temp).toStdString();
+        m_tempCreated = true;
+        const int rc = avio_open(&m_out->pb, m_tempPath.c_str(), AVIO_FLAG_WRITE);
+        if (rc < 0)
+            m_task.fail(QStringLiteral("cannot create the output file %1").arg(temp), rc);
+        m_fileOpen = true;
+    }
+}
+
+void Muxer::writeHeader()
+{
+    av::DictionaryPtr opts = formatOptionsForMuxer(m_task.settings);
+    m_out->max_delay = static_cast<int>(0.7 * AV_TIME_BASE);
+    const int rc = avformat_write_header(m_out.get(), opts.slot());
+    for (const AVDictionaryEntry *e = nullptr;
+         (e = av_dict_get(opts.get(), "", e, AV_DICT_IGNORE_SUFFIX));)
+        m_task.note("muxer option -" + std::string(e->key) + " not used");
+    if (rc < 0)
+        m_task.fail(QStringLiteral("cannot write the output header"), rc);
+    m_headerWritten = true;
+    while (!m_queue.empty()) {
+        QueuedPacket q = std::move(m_queue.front());
+        m_queue.pop_front();
+        writeNow(q.pkt.get(), q.st, q.tb);
+    }
+    m_queueBytes = 0;
+}
+
+void Muxer::write(AVPacket *pkt, AVStream *st, AVRational tb)
+{
+    if (m_headerWritten) {
+        writeNow(pkt, st, tb);
+        return;
+    }
+    // Until every encoder is open the header cannot be written: keep the packets.
+    if (m_queueBytes > kMuxQueueDataThreshold
+        && m_queue.size() >= static_cast<size_t>(m_task.settings.maxMuxingQueueSize))
+        m_task.fail(QStringLiteral("too many packets buffered for the output"));
+    av::PacketPtr copy = av::makePacket();
+    if (!copy || av_packet_ref(copy.get(), pkt) < 0)
+        m_task.fail(QStringLiteral("out of memory"));
+    m_queueBytes += static_cast<size_t>(pkt->size);
+    m_queue.push_back({std::move(copy), st, tb});
+    av_packet_unref(pkt);
+}
+
+void Muxer::writeNow(AVPacket *pkt, AVStream *st, AVRational tb)
+{
+    // Rescaled only now: the muxer may change the stream's time base when it writes the header.
+    av_packet_rescale_ts(pkt, tb, st->time_base);
+    int64_t &last = m_lastDts[st == m_video ? 0 : 1];
+    if (pkt->dts != AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE && pkt->dts > pkt->pts) {
+        const int64_t a = pkt->pts, b = pkt->dts, c = last + 1;
+        pkt->pts = pkt->dts = a + b + c - std::min({a, b, c}) - std::max({a, b, c});
+    }
+    if (pkt->dts != AV_NOPTS_VALUE && last != AV_NOPTS_VALUE) {
+        const int64_t minDts = last + !(m_out->oformat->flags & AVFMT_TS_NONSTRICT);
+        if (pkt->dts < minDts) {
+            if (pkt->pts >= pkt->dts)
+                pkt->pts = std::max(pkt->pts, minDts);
+            pkt->dts = minDts;
+        }
+    }
+    if (pkt->dts != AV_NOPTS_VALUE)
+        last = pkt->dts;
+    const int rc = av_interleaved_write_frame(m_out.get(), pkt);
+    if (rc < 0)
+        m_task.fail(QStringLiteral("writing %1 failed").arg(m_task.job.output.fileName), rc);
+}
+
+void Muxer::finish()
+{
+    const int rc = av_write_trailer(m_out.get());
+    if (rc < 0)
+        m_task.fail(QStringLiteral("writing %1 failed").arg(m_task.job.output.fileName), rc);
+    if (m_fileOpen) {
+        const int closeRc = av::closeOutputFile(m_out.get());
+        m_fileOpen = false;
+        if (closeRc < 0)
+            m_task.fail(QStringLiteral("writing %1 failed").arg(m_task.job.output.fileName),
+                        closeRc);
+    }
+}
+
+void Muxer::publish(const std::string &targetPath)
+{
+    // rename() replaces an older file of that name in one step.
+    if (std::rename(m_tempPath.c_str(), targetPath.c_str()) != 0)
+        m_task.fail(
+            QStringLiteral("cannot give the output its name %1: %2")
+                .arg(m_task.job.output.fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    m_tempCreated = false;
+}
+
+void Muxer::close()
+{
+    m_queue.clear();
+    m_out.reset();
+    if (m_tempCreated) {
+        std::remove(m_tempPath.c_str());
+        m_tempCreated = false;
+    }
+}
+
+} // namespace marvane::engine

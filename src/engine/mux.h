@@ -1,0 +1,75 @@
+#pragma once
+// Mux stage: the output file under a temporary name beside the target, its streams, the header
+// (written once every encoder is open; packets wait in a queue until then, within the ffmpeg
+// tool's limits), interleaved writing with strictly rising decoding times, the trailer, and the
+// rename to the target's name once the file is complete.
+//
+// Worker thread of the task. Every failure goes through the task (TaskFailure). close() frees the
+// output and removes a temporary file left half-written; it never fails.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavformat/avformat.h>
+}
+
+#include "av/libav_handles.h"
+#include "engine/taskcontext.h"
+
+namespace marvane::engine {
+
+class Muxer
+{
+public:
+    explicit Muxer(const TaskContext &task)
+        : m_task(task)
+    {
+    }
+
+    // The output context for the target's name and its video stream (and audio stream).
+    void create(const std::string &targetPath, bool withAudio);
+    // The audio stream takes the source's packets as they are.
+    void copyAudioStream(const AVStream *source);
+    // Creates a temporary file of this task's own beside the target; the target's folder must
+    // exist.
+    void openFile();
+    void writeHeader();
+    // A packet whose timestamps count in tb, for stream st.
+    void write(AVPacket *pkt, AVStream *st, AVRational tb);
+    // Trailer, then the file is closed.
+    void finish();
+    // The complete file takes the target's name, replacing an older file of that name.
+    void publish(const std::string &targetPath);
+    void close();
+
+    const AVOutputFormat *format() const { return m_out->oformat; }
+    AVStream *videoStream() const { return m_video; }
+    AVStream *audioStream() const { return m_audio; }
+
+private:
+    void writeNow(AVPacket *pkt, AVStream *st, AVRational tb);
+
+    const TaskContext &m_task;
+    av::FormatOutputPtr m_out;
+    std::string m_tempPath;
+    bool m_fileOpen = false;
+    bool m_tempCreated = false;
+    AVStream *m_video = nullptr;
+    AVStream *m_audio = nullptr;
+    bool m_headerWritten = false;
+    struct QueuedPacket
+    {
+        av::PacketPtr pkt;
+        AVStream *st;
+        AVRational tb;
+    };
+    std::deque<QueuedPacket> m_queue;
+    size_t m_queueBytes = 0;
+    int64_t m_lastDts[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE}; // video, audio
+};
+
+} // namespace marvane::engine
