@@ -126,7 +126,8 @@ TEST(EngineOptions, MalformedTextIsRefused)
     const char *const bad[] = {
         " -r abc",          " -b:v",    " -aspect x:y",     " -vf \"scale=2:2", " -c:v nosuchcodec",
         " -target pal-xyz", " -ar -5",  " -pix_fmt nosuch", " stray",           " -f nosuchformat",
-        " -top 7",          " -ac two",
+        " -top 7",          " -ac two", " -ar 48000000000", " -ac 1e300",       " -top -1e10",
+        " -ar nan",
     };
     for (const char *text : bad) {
         QString error;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -32,7 +33,10 @@ bool parseInt(const std::string &text, int *value)
         return false;
     char *end = nullptr;
     const double d = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || d != static_cast<int>(d))
+    // Out of range (or NaN), the conversion to int would be undefined.
+    if (*end != '\0'
+        || !(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+        || d != static_cast<int>(d))
         return false;
     *value = static_cast<int>(d);
     return true;
