@@ -121,6 +121,8 @@ TEST(IniFile, DamagedFilesAreNeverWrittenBack)
         {"plain", "[a]\r\nb=1\r\n", IniFile::ReadState::Read},
         {"utf-16 cut mid-unit", QByteArray("\xFF\xFE[\0a\0]\0x", 9), IniFile::ReadState::Read},
         {"invalid utf-8", "[a]\r\nb=\xC3\x28\r\n", IniFile::ReadState::Undecodable},
+        {"utf-16 lone surrogate", QByteArray("\xFF\xFE[\0a\0]\0\r\0\n\0b\0=\0\0\xD8\r\0\n\0", 22),
+         IniFile::ReadState::Undecodable},
         {"binary", QByteArray("[a]\r\nb=1\0\0\x01", 12), IniFile::ReadState::Undecodable},
         {"dir", "dir", IniFile::ReadState::Unreadable},
     };

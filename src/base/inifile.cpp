@@ -22,8 +22,9 @@ namespace {
 constexpr char kUtf16Bom[] = "\xFF\xFE";
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-// Decodes what can be decoded; *clean is false when bytes had to be replaced or the text holds
-// NUL characters (binary content), so that the caller never writes such a file back.
+// Decodes what can be decoded; *clean is false when bytes had to be replaced, the text holds NUL
+// characters (binary content) or unpaired surrogates, so that the caller never writes such a file
+// back.
 QString decodeFile(QByteArray bytes, IniFile::Encoding *encoding, bool *clean)
 {
     QString text;
@@ -45,7 +46,9 @@ QString decodeFile(QByteArray bytes, IniFile::Encoding *encoding, bool *clean)
         text = decoder(bytes);
         decodedCleanly = !decoder.hasError();
     }
-    *clean = decodedCleanly && !text.contains(QChar(0));
+    // The UTF-16 decoder passes lone surrogates through; the line split (a regular expression)
+    // cannot match in such text, so the whole file would read as one line.
+    *clean = decodedCleanly && !text.contains(QChar(0)) && text.isValidUtf16();
     return text;
 }
 
