@@ -44,6 +44,7 @@ TEST(PackCipher, RoundTripsIdentifiersOfEveryLength)
                            "Tmain.ID_TimeAdjust_hint",
                            "Toption_frm.RzGroupBox2.Hint",
                            "Tmain.语言",
+                           QChar(0xFEFF) + QStringLiteral("Tmain.ID_10"),
                            QString(300, QLatin1Char('x'))};
     for (const QString &id : ids) {
         const QString s = packcipher::scramble(id);

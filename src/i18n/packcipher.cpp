@@ -88,7 +88,9 @@ std::optional<QString> unscramble(const QString &text)
         ch = char(e ^ quint8(key >> 8));
         key = nextKey(e, key);
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading U+FEFF is part of the identifier, not a byte order mark to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                     | QStringDecoder::Flag::ConvertInitialBom);
     QString result = decoder(bytes);
     if (decoder.hasError() || result.contains(QChar(0)))
         return std::nullopt;
