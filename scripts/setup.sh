@@ -11,6 +11,7 @@ packages=(
     ffmpeg mediainfo
     fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fontconfig
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev llvm
     xvfb xauth locales
 )
 

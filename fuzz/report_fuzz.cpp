@@ -1,0 +1,45 @@
+// The readers over the metadata report text: the field readers and the recording time in the date
+// tags, under the path kinds and time-zone biases that change what they do.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "base/datetime.h"
+#include "fuzz_support.h"
+#include "media/report_readers.h"
+#include "media/report_time_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace marvane;
+    const QString report = fuzz::textOf(data, size);
+
+    const int64_t durationMs = get_FileDuration(report);
+    FUZZ_CHECK(durationMs >= 0);
+    // The file list keeps durations in microseconds.
+    FUZZ_CHECK(durationMs <= std::numeric_limits<int64_t>::max() / 1000);
+    (void)getrotate_get(report);
+    (void)aspratio_get(report);
+    FUZZ_CHECK(Framerate_get(report).size() <= 6);
+    for (const QString &yesNo : {interlace_get(report), is16x9_get(report), is4x3_get(report)})
+        FUZZ_CHECK(yesNo == QLatin1String("YES") || yesNo == QLatin1String("NO"));
+    (void)get_Tagged_date(normaliseReport(report));
+
+    // One of the path kinds, biases and file times per input, picked by the input's bytes so
+    // that a mutation can reach each. 2009-03-05 04:40:00 UTC: a camera that wrote local time
+    // into a UTC tag is spotted with it.
+    const char *const paths[] = {"/clips/00001.MTS", "/clips/MAH01234.MP4"};
+    const int biases[] = {0, -480, 300};
+    const std::optional<DateTimeValue> written[] = {39877.0 + (4 * 60 + 40) / 1440.0, {}};
+    const size_t pick = fuzz::pick(data, size);
+    const ReportTime t = get_videodatetime_from_Internal(
+        QString::fromLatin1(paths[pick % 2]), report, durationMs * 1000, biases[pick / 2 % 3],
+        written[pick / 6 % 2]);
+    // Fields that form no date give no value.
+    FUZZ_CHECK(!(t.invalidDate && t.value));
+    if (t.value)
+        FUZZ_CHECK(std::isfinite(*t.value));
+    return 0;
+}
