@@ -8,8 +8,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "engine/engineoptions.h"
 #include "fuzz_support.h"
-#include "jobs/engineoptions.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

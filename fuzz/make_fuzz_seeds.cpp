@@ -20,10 +20,10 @@ extern "C" {
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include "av/libav_handles.h"
+#include "av/mediainfo_report.h"
 #include "fuzz_support.h"
-#include "jobs/libav_handles.h"
 #include "jobs/outputprofile.h"
-#include "media/mediainfo_report.h"
 #include "settings/options.h"
 #include "settings/settingsstore.h"
 #include "settings/timeformats.h"

@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "fuzz_support.h"
-#include "platform/updatefile.h"
+#include "update/updatefile.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
