@@ -12,7 +12,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fontconfig
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev llvm
-    xvfb xauth locales
+    xvfb xauth locales python3 file
 )
 
 missing=()
