@@ -34,30 +34,47 @@ TEST(DataFolder, WriteTestCreatesTheFolderAndLeavesNoProbe)
     EXPECT_FALSE(haswriteaccess(QString()));
 }
 
-TEST(DataFolder, ChoosesOverrideThenProgramFolderThenConfigHome)
+TEST(DataFolder, ChoosesOverrideThenPortableProgramFolderThenConfigHome)
 {
     QTemporaryDir dir;
     const QString bad = uncreatable(dir);
+    // A portable copy has the marker beside the program; an installed program has none, and its
+    // folder is writable all the same when it runs as root.
     const QString program = dir.filePath(QStringLiteral("program"));
-    const QString override = dir.filePath(QStringLiteral("portable"));
+    const QString installed = dir.filePath(QStringLiteral("usr/bin"));
+    const QString override = dir.filePath(QStringLiteral("data"));
     const QString config = dir.filePath(QStringLiteral("config"));
     QDir().mkpath(program);
+    QDir().mkpath(installed);
+    writeAll(program + "/portable", "");
     struct Case
     {
         QString override, program, expected;
     };
     const Case cases[] = {
         {override, program, override + "/"},
+        {override, installed, override + "/"},
         {bad, program, program + "/"}, // unusable override falls back
         {QString(), program, program + "/"},
+        {QString(), installed, config + "/supermarvane3/"},
+        {bad, installed, config + "/supermarvane3/"},
         {QString(), bad, config + "/supermarvane3/"},
         {bad, bad, config + "/supermarvane3/"},
     };
+    // The command help tells the same folder without making it or writing a probe file.
+    for (const Case &c : cases) {
+        const DataFolderEnvironment env{c.program, c.override, config};
+        EXPECT_EQ(likelyDataFolder(QStringLiteral("supermarvane3"), env), c.expected)
+            << c.override.toStdString() << " " << c.program.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(config));
+    EXPECT_FALSE(QFileInfo::exists(override));
     for (const Case &c : cases) {
         const DataFolderEnvironment env{c.program, c.override, config};
         EXPECT_EQ(getdatafolder(QStringLiteral("supermarvane3"), env), c.expected);
     }
     EXPECT_TRUE(QFileInfo(config + "/supermarvane3").isDir());
+    EXPECT_TRUE(QDir(installed).isEmpty());
     EXPECT_TRUE(virtualstorefolder().isEmpty());
 }
 

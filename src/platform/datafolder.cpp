@@ -53,17 +53,47 @@ bool haswriteaccess(const QString &folder)
     return written;
 }
 
-QString getdatafolder(const QString &name, const DataFolderEnvironment &env)
+namespace {
+
+// The one rule of the data folder; usable says whether a folder can take the data.
+template<typename Usable>
+QString chooseDataFolder(const QString &name, const DataFolderEnvironment &env, Usable usable)
 {
     // A data folder named outright that cannot be used falls back to the ordinary rule rather
     // than leaving the program without a place for its settings.
-    if (!env.overrideFolder.isEmpty() && haswriteaccess(env.overrideFolder))
+    if (!env.overrideFolder.isEmpty() && usable(env.overrideFolder))
         return withTrailingSlash(QDir(env.overrideFolder).absolutePath());
-    if (haswriteaccess(env.programFolder))
+    // Being writable alone does not make the program folder a data folder: run as root, an
+    // installed program would otherwise write its settings into /usr/bin.
+    const bool portable
+        = !env.programFolder.isEmpty()
+          && QFileInfo(QDir(env.programFolder).filePath(QLatin1String(kPortableMarkerFile)))
+                 .isFile();
+    if (portable && usable(env.programFolder))
         return withTrailingSlash(env.programFolder);
-    const QString folder = QDir(env.configHome).filePath(name);
+    return withTrailingSlash(QDir(env.configHome).filePath(name));
+}
+
+bool looksWritable(const QString &folder)
+{
+    QFileInfo info(QDir(folder).absolutePath());
+    while (!info.exists() && !info.isRoot())
+        info = QFileInfo(info.absolutePath());
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+QString getdatafolder(const QString &name, const DataFolderEnvironment &env)
+{
+    const QString folder = chooseDataFolder(name, env, haswriteaccess);
     QDir().mkpath(folder);
-    return withTrailingSlash(folder);
+    return folder;
+}
+
+QString likelyDataFolder(const QString &name, const DataFolderEnvironment &env)
+{
+    return chooseDataFolder(name, env, looksWritable);
 }
 
 QString getdatafolder(const QString &name)
