@@ -11,6 +11,8 @@ set(MARVANE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/marvane)
 # The program finds its language packs and its manual beside itself first (the build tree, a
 # portable copy), then in the shared folder reached from its own folder by this path.
 file(RELATIVE_PATH MARVANE_SHARE_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${MARVANE_SHARE_DIR})
+target_compile_definitions(marvane_platform PRIVATE
+    MARVANE_SHARE_FROM_BIN="${MARVANE_SHARE_FROM_BIN}")
 
 # The build tree: the packs and the manual beside the program, and the "portable" marker, so that
 # a program run from its build tree keeps its settings there and never in the user's folder.

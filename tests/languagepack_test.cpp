@@ -103,6 +103,35 @@ TEST(Edition, MarkerTableAndWhatItSelects)
             << l.name().toStdString();
 }
 
+TEST(Edition, FirstStartFollowsTheDesktopLanguageUnlessAMarkerDecides)
+{
+    struct Case
+    {
+        bool cn, en;
+        const char *desktop;
+        const char *pack;
+    };
+    const Case cases[] = {
+        {false, false, "zh_CN", "中文简体"}, {false, false, "zh_SG", "中文简体"},
+        {false, false, "zh_TW", "中文繁體"}, {false, false, "zh_HK", "中文繁體"},
+        {false, false, "zh_MO", "中文繁體"}, {false, false, "zh", "中文简体"},
+        {false, false, "en_US", "English"},  {false, false, "de_DE", "English"},
+        {false, false, "C", "English"},      {true, false, "en_US", "中文简体"},
+        {true, false, "zh_TW", "中文简体"},  {false, true, "zh_CN", "English"},
+        {true, true, "de_DE", "中文简体"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        if (c.cn)
+            writeAll(dir.filePath(kChineseMarkerFile), "");
+        if (c.en)
+            writeAll(dir.filePath(kEnglishMarkerFile), "");
+        EXPECT_EQ(firstStartLanguageName(dir.path(), QLocale(QLatin1String(c.desktop))),
+                  QString::fromUtf8(c.pack))
+            << c.desktop << " markers " << c.cn << c.en;
+    }
+}
+
 TEST(LanguagePacks, DiscoveryWalksSubfoldersAndNeedsAName)
 {
     QTemporaryDir dir;

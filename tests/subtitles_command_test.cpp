@@ -24,14 +24,18 @@ struct CommandRun
     QString err;
 };
 
-CommandRun runMarvane(const QTemporaryDir &home, const QStringList &args)
+// desktopLanguage: the LANG of the run; the variables that would override it are removed.
+CommandRun runMarvane(const QTemporaryDir &home, const QStringList &args,
+                      const QString &desktopLanguage = QStringLiteral("C.UTF-8"))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LANG"), desktopLanguage);
+    for (const char *overriding : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        env.remove(QLatin1String(overriding));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(home.path());
     p.start(QStringLiteral(MARVANE_TOOLS_DIR "/marvane"), QStringList{"subtitles"} << args);
@@ -83,6 +87,37 @@ TEST(SubtitlesCommand, WritesNextToEachSourceAndReportsEveryFile)
         QStringLiteral("1\r\n00:00:00,000 --> 00:00:01,000\r\n05:34:56\\N2009-03-05\r\n\r\n"
                        "2\r\n00:00:01,000 --> 00:00:02,000\r\n05:34:57\\N2009-03-05\r\n\r\n"
                        "3\r\n00:00:02,000 --> 00:00:03,000\r\n05:34:58\\N2009-03-05\r\n\r\n"));
+}
+
+TEST(SubtitlesCommand, WithNoLanguageChosenTheDesktopLanguageDecides)
+{
+    // Captions in Simplified Chinese turn two spaces into one ideographic space.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString clip = home.filePath("clip.mp4");
+    ASSERT_TRUE(enginetest::makeClip(clip, {"-metadata", "creation_time=2009-03-05T04:34:56Z"}, 1.0,
+                                     "64x48", 5, false));
+    const QString settings = home.filePath("configx.ini");
+    struct Case
+    {
+        const char *lang;
+        const char *caption;
+    };
+    const Case cases[] = {
+        {"zh_CN.UTF-8", "04:34:56　2009"},
+        {"zh_SG.UTF-8", "04:34:56　2009"},
+        {"zh_TW.UTF-8", "04:34:56  2009"},
+        {"en_US.UTF-8", "04:34:56  2009"},
+    };
+    for (const Case &c : cases) {
+        writeAll(settings, "[time]\nmodel=hh:nn:ss  yyyy\n");
+        QFile::remove(home.filePath("clip.srt"));
+        const CommandRun run
+            = runMarvane(home, {"--settings", settings, "--start", "--kind", "srt", clip}, c.lang);
+        ASSERT_EQ(run.exitCode, 0) << c.lang << run.err.toStdString();
+        EXPECT_TRUE(readUtf16(home.filePath("clip.srt")).contains(QString::fromUtf8(c.caption)))
+            << c.lang << " " << readUtf16(home.filePath("clip.srt")).toStdString();
+    }
 }
 
 TEST(SubtitlesCommand, RefusesBadUsage)

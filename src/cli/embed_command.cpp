@@ -201,7 +201,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
 {
     EmbedArgs args;
     if (const auto error = parseArgs(words, args)) {
-        std::fprintf(stderr, "marvane embed: %s (see marvane --help)\n",
+        std::fprintf(stderr, "marvane embed: %s (see marvane embed --help)\n",
                      fileNameForDisplay(error->reason).toLocal8Bit().constData());
         return 2;
     }

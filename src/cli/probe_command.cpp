@@ -90,7 +90,7 @@ private:
 
 int usage(const char *reason)
 {
-    std::fprintf(stderr, "marvane probe: %s (see marvane --help)\n", reason);
+    std::fprintf(stderr, "marvane probe: %s (see marvane probe --help)\n", reason);
     return 2;
 }
 

@@ -33,7 +33,8 @@ struct Arguments
 
 int usage(const QString &reason)
 {
-    std::fprintf(stderr, "marvane subtitles: %s\n", qPrintable(reason));
+    std::fprintf(stderr, "marvane subtitles: %s (see marvane subtitles --help)\n",
+                 qPrintable(reason));
     return 2;
 }
 
@@ -68,13 +69,13 @@ void printJson(const QJsonObject &object)
 }
 
 // The interface language decides the ideographic space: the pack named in the settings, or the
-// edition's default pack.
+// one the window would show at its first start.
 bool interfaceIsSimplifiedChinese(const IniFile &settings)
 {
     const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QString name
         = settings.readString(QStringLiteral("language"), QStringLiteral("default_name"),
-                              defaultLanguageName(editionFromMarkers(programFolder)));
+                              firstStartLanguageName(programFolder, desktopLanguage()));
     return name == QStringLiteral("中文简体");
 }
 

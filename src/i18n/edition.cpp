@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "i18n/languagepack.h"
+
 namespace marvane {
 
 Edition editionFromMarkers(bool chineseMarker, bool englishMarker)
@@ -20,6 +22,32 @@ Edition editionFromMarkers(const QString &programFolder)
 QString defaultLanguageName(Edition edition)
 {
     return edition == Edition::English ? QStringLiteral("English") : QStringLiteral("中文简体");
+}
+
+LanguageSlot firstStartLanguage(bool chineseMarker, bool englishMarker, const QLocale &desktop)
+{
+    if (chineseMarker || englishMarker)
+        return editionFromMarkers(chineseMarker, englishMarker) == Edition::English
+                   ? LanguageSlot::English
+                   : LanguageSlot::SimplifiedChinese;
+    if (desktop.language() != QLocale::Chinese)
+        return LanguageSlot::English;
+    return isTraditionalChineseLocale(desktop) ? LanguageSlot::TraditionalChinese
+                                               : LanguageSlot::SimplifiedChinese;
+}
+
+QString firstStartLanguageName(const QString &programFolder, const QLocale &desktop)
+{
+    const QDir dir(programFolder);
+    return languageSlotName(firstStartLanguage(
+        QFileInfo::exists(dir.filePath(QLatin1String(kChineseMarkerFile))),
+        QFileInfo::exists(dir.filePath(QLatin1String(kEnglishMarkerFile))), desktop));
+}
+
+QLocale desktopLanguage()
+{
+    const QStringList languages = QLocale::system().uiLanguages();
+    return languages.isEmpty() ? QLocale::system() : QLocale(languages.first());
 }
 
 bool isTraditionalChineseLocale(const QLocale &locale)

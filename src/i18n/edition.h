@@ -19,8 +19,18 @@ inline constexpr char kEnglishMarkerFile[] = "unicode_info_en.txt";
 Edition editionFromMarkers(const QString &programFolder);
 Edition editionFromMarkers(bool chineseMarker, bool englishMarker);
 
-// The pack name chosen when the settings name none: "中文简体" or "English".
+// The pack name of an edition: "中文简体" or "English".
 QString defaultLanguageName(Edition edition);
+
+// The language on screen while the settings name none. An edition marker beside the program
+// decides when there is one (the edition's pack); without markers the desktop's language does:
+// Traditional Chinese for Taiwan, Hong Kong, Macau and Traditional-script Chinese, Simplified
+// Chinese for other Chinese (mainland China, Singapore), English for everything else.
+LanguageSlot firstStartLanguage(bool chineseMarker, bool englishMarker, const QLocale &desktop);
+// The same as a pack name ("English", "中文简体", "中文繁體"), with the markers of programFolder.
+QString firstStartLanguageName(const QString &programFolder, const QLocale &desktop);
+// The desktop's language for messages, as LANGUAGE, LC_ALL, LC_MESSAGES and LANG give it.
+QLocale desktopLanguage();
 
 // Slot of a window with its own language: English in the English edition; in the Chinese edition
 // Traditional Chinese for Taiwan, Hong Kong, Macau and any Traditional-script Chinese locale,

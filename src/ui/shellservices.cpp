@@ -13,7 +13,9 @@
 
 #include "base/inifile.h"
 #include "i18n/languagepack.h"
+#include "i18n/manual.h"
 #include "i18n/shelltexts.h"
+#include "platform/programfiles.h"
 #include "platform/timezone.h"
 #include "ui/common/languagemenu.h"
 #include "ui/common/notices.h"
@@ -122,12 +124,19 @@ ShellServices::ShellServices(Tmain *main, ShellContext context, QObject *parent)
     // the built-in texts are put up here.
     m_languageMenu = std::make_unique<LanguageMenu>(
         main->findChild<QMenu *>(QStringLiteral("N99")), &m_dispatcher, m_context.settingsPath,
-        QDir(m_context.programFolder).filePath(QLatin1String(kLanguagesFolder)), m_context.edition);
+        languagesFolder(),
+        m_context.firstStartLanguage.isEmpty() ? defaultLanguageName(m_context.edition)
+                                               : m_context.firstStartLanguage);
     if (m_dispatcher.packName().isEmpty())
         afterLanguageChange();
 }
 
 ShellServices::~ShellServices() = default;
+
+QString ShellServices::languagesFolder() const
+{
+    return programFilesFolder(m_context.programFolder, QLatin1String(kLanguagesFolder));
+}
 
 QString ShellServices::text(const QString &id) const
 {
@@ -162,6 +171,7 @@ void ShellServices::afterLanguageChange()
     if (!m_main)
         return;
     m_main->retranslate();
+    m_main->setManualEdition(manualEdition(m_dispatcher.packName()));
     m_main->notices().setClickHint(
         LanguageDispatcher::shownText(m_noticeTexts, QStringLiteral("sPanel1.Hint")));
     m_main->sPageControl1()->setOffsetHint(
@@ -193,8 +203,7 @@ std::optional<QStringList> ShellServices::exportPacks(const QString &folder, QSt
 void ShellServices::exportCommand()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        m_main, text(QStringLiteral("export.Caption")),
-        QDir(m_context.programFolder).filePath(QLatin1String(kLanguagesFolder)));
+        m_main, text(QStringLiteral("export.Caption")), languagesFolder());
     if (folder.isEmpty())
         return;
     QString error;

@@ -27,8 +27,10 @@ class UpdateCheckUi;
 struct ShellContext
 {
     QString settingsPath;
-    QString programFolder; // holds "Languages"
+    QString programFolder; // "Languages" is found from here (beside it, or the shared folder)
     Edition edition = Edition::Chinese;
+    // The pack shown while the settings name none; empty: the edition's pack.
+    QString firstStartLanguage = QString();
 };
 
 class ShellServices : public QObject
@@ -67,6 +69,7 @@ private:
     void afterLanguageChange();
     void exportCommand();
     void showAbout();
+    QString languagesFolder() const;
     QString text(const QString &id) const;
 
     QPointer<Tmain> m_main;

@@ -12,6 +12,7 @@
 
 #include "i18n/edition.h"
 #include "platform/datafolder.h"
+#include "platform/programfiles.h"
 #include "settings/settingslocation.h"
 #include "ui/common/application.h"
 #include "ui/common/messagedialog.h"
@@ -81,7 +82,7 @@ int runWindow(int argc, char **argv)
     MainWindowEnvironment env;
     env.prompts = std::make_shared<DialogPrompts>();
     env.settingsPath = location.settingsPath;
-    env.programFolder = folder;
+    env.helpFolder = programFilesFolder(folder, QLatin1String(kManualFolder));
     env.chineseEdition = edition == Edition::Chinese;
     Tmain window(env);
     // Languages, skins, the update check, the about window and the slider hint attach to it.
@@ -89,6 +90,7 @@ int runWindow(int argc, char **argv)
     shellContext.settingsPath = location.settingsPath;
     shellContext.programFolder = folder;
     shellContext.edition = edition;
+    shellContext.firstStartLanguage = firstStartLanguageName(folder, desktopLanguage());
     ShellServices shell(&window, shellContext);
     QObject::connect(&window, &Tmain::filesAdded, &shell, &ShellServices::afterAdd);
 
@@ -99,6 +101,11 @@ int runWindow(int argc, char **argv)
     optionsContext.settingsPath = location.settingsPath;
     optionsContext.chineseEdition = edition == Edition::Chinese;
     options.setContext(optionsContext);
+    OptionsPrompts optionsPrompts = OptionsPrompts::standard();
+    optionsPrompts.openManual = [&window](QWidget *, const QString &topic, QString *missing) {
+        return window.openManual(topic, missing);
+    };
+    options.setPrompts(std::move(optionsPrompts));
     options.loadconfig(true);
     window.setOptionsWindow(&options);
     shell.linkOptionsWindow(&options);

@@ -56,7 +56,10 @@ protected:
             questions.append(text);
             return yes;
         };
-        prompts.openTimeFormatHelp = [this](QWidget *) { ++helpOpened; };
+        prompts.openManual = [this](QWidget *, const QString &topic, QString *) {
+            helpTopics << topic;
+            return true;
+        };
         window.setPrompts(prompts);
         window.setLanguage(LanguageSlot::English);
         OptionsContext context;
@@ -85,7 +88,7 @@ protected:
     QStringList messages, questions, proposed, schemeFolders, folderTitles;
     QString folderAnswer, schemeAnswer;
     bool yes = false;
-    int helpOpened = 0;
+    QStringList helpTopics;
 };
 
 TEST_F(OptionsWindowTest, TextOpacityDrivesOutlineAndShadowOpacityAndIsSavedAtOnce)
@@ -188,14 +191,16 @@ TEST_F(OptionsWindowTest, TimeFormatCheckRefusesDigitsOnlyBeforeSaving)
     for (const Case &c : cases) {
         window.show();
         messages.clear();
-        helpOpened = 0;
+        helpTopics.clear();
         const QString format = QString::fromUtf8(c.format);
         window.setReady(false);
         window.ComboBox1->setCurrentText(format);
         window.setReady(true);
         EXPECT_EQ(window.default_btnClick(), c.accepted) << c.format;
         EXPECT_EQ(window.isVisible(), !c.accepted) << c.format;
-        EXPECT_EQ(helpOpened, c.accepted ? 0 : 1) << c.format;
+        EXPECT_EQ(helpTopics,
+                  c.accepted ? QStringList() : QStringList{"timeformat.html#format-refused"})
+            << c.format;
         if (c.accepted) {
             EXPECT_TRUE(messages.isEmpty());
             EXPECT_EQ(storedText(QStringLiteral("time"), QStringLiteral("model")), format);

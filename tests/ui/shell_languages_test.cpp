@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -86,9 +87,11 @@ TEST(ShellLanguages, ExportedPacksSwitchEveryOpenWindow)
     EXPECT_EQ(items, QStringList({"English", "中文简体*", "中文繁體"}));
     EXPECT_EQ(other.window.text(), "参数设置");
 
+    EXPECT_EQ(f.window->manualEdition(), "zh_CN");
     services.languageMenu().language_menuClick(0);
     EXPECT_EQ(menuTitle(f, "TBItem2"), "Help me");
     EXPECT_EQ(menuTitle(f, "N99"), "Languages");
+    EXPECT_EQ(f.window->manualEdition(), "en");
     EXPECT_EQ(other.window.text(), "Settings");
     EXPECT_EQ(f.window->findChild<QAction *>("exportLanguagePacks")->text(),
               "Export language packs");
@@ -102,6 +105,7 @@ TEST(ShellLanguages, ExportedPacksSwitchEveryOpenWindow)
     services.languageMenu().language_menuClick(2);
     EXPECT_EQ(countdown.sButton1->text(), "取消");
     EXPECT_EQ(menuTitle(f, "TBItem2"), "幫幫我");
+    EXPECT_EQ(f.window->manualEdition(), "zh_TW");
     EXPECT_EQ(other.window.text(), "參數設置");
 
     // The next start applies the stored choice.
@@ -111,6 +115,35 @@ TEST(ShellLanguages, ExportedPacksSwitchEveryOpenWindow)
     ShellServices restarted(again.window.get(),
                             {again.dir.filePath("configx.ini"), program.path(), Edition::Chinese});
     EXPECT_EQ(menuTitle(again, "TBItem2"), "Help me");
+}
+
+TEST(ShellLanguages, FirstStartShowsTheDesktopLanguageUntilTheUserChooses)
+{
+    QTemporaryDir program;
+    {
+        WindowFixture f;
+        ShellServices services(f.window.get(), {f.dir.filePath("configx.ini"), f.dir.path()});
+        ASSERT_TRUE(services.exportPacks(program.filePath("Languages"), nullptr));
+    }
+    // No choice stored yet: the desktop's language (worked out at start-up) shows, and is not
+    // stored, so that the next start follows the desktop again.
+    WindowFixture first;
+    const QString settings = first.dir.filePath("configx.ini");
+    ShellServices services(first.window.get(),
+                           {settings, program.path(), Edition::Chinese, "中文繁體"});
+    EXPECT_EQ(menuTitle(first, "TBItem2"), "幫幫我");
+    EXPECT_EQ(first.window->manualEdition(), "zh_TW");
+    EXPECT_EQ(IniFile(settings).readString("language", "default_name", "none"), "none");
+
+    // The user's choice is stored and wins over the desktop at the next start.
+    services.languageMenu().language_menuClick(0);
+    EXPECT_EQ(menuTitle(first, "TBItem2"), "Help me");
+    WindowFixture next;
+    QFile::copy(settings, next.dir.filePath("configx.ini"));
+    ShellServices restarted(next.window.get(), {next.dir.filePath("configx.ini"), program.path(),
+                                                Edition::Chinese, "中文繁體"});
+    EXPECT_EQ(menuTitle(next, "TBItem2"), "Help me");
+    EXPECT_EQ(next.window->manualEdition(), "en");
 }
 
 TEST(ShellLanguages, EnglishEditionDefaultsAndAStoredNameWithoutPack)

@@ -79,6 +79,27 @@ TEST(ShippedPacks, ReadCleanlyAndTranslateEveryLinkedWindow)
     EXPECT_NE(s.options.windowTitle(), englishTitle);
 }
 
+TEST(ShippedPacks, CoverEveryTextOfEveryWindow)
+{
+    // A text added to a window's table but missing from a pack shows in Simplified Chinese
+    // whatever pack is chosen.
+    QTemporaryDir none, fresh;
+    ShellFixture s(none.path());
+    ASSERT_TRUE(exportLanguagePacks(s.services->exportTables(), fresh.path()));
+    for (const char *name : {"English", "中文简体", "中文繁體"}) {
+        const QString file = QString::fromUtf8(name) + ".ini";
+        const auto shipped
+            = readLanguagePack(QStringLiteral(MARVANE_SOURCE_DIR "/Languages/") + file);
+        const auto wanted = readLanguagePack(QDir(fresh.path()).filePath(file));
+        ASSERT_TRUE(shipped && wanted) << name;
+        QStringList missing;
+        for (auto it = wanted->texts.cbegin(); it != wanted->texts.cend(); ++it)
+            if (!shipped->texts.contains(it.key()))
+                missing << it.key();
+        EXPECT_TRUE(missing.isEmpty()) << name << ": " << missing.join(", ").toStdString();
+    }
+}
+
 TEST(ShippedPacks, Regenerate)
 {
     const QString out = qEnvironmentVariable("MARVANE_REGENERATE_PACKS");

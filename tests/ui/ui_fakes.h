@@ -16,9 +16,17 @@ struct FakePrompts : marvane::ui::Prompts
     QStringList questions;
     QStringList errors;
     bool answer = false;
-    QStringList files; // what the file dialog returns
+    bool askForManual = false; // the answer to a message that offers the manual
+    QStringList helpButtons;   // the caption of that button, per such message
+    QStringList files;         // what the file dialog returns
     int dialogs = 0;
     void message(QWidget *, const QString &text) override { messages.append(text); }
+    bool messageWithHelp(QWidget *, const QString &text, const QString &helpButton) override
+    {
+        messages.append(text);
+        helpButtons.append(helpButton);
+        return askForManual;
+    }
     bool question(QWidget *, const QString &, const QString &text) override
     {
         questions.append(text);
@@ -39,7 +47,10 @@ struct FakeDesktop : marvane::Desktop
     int beeps = 0;
     bool open(const QUrl &url) override
     {
-        opened.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        QString shown = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        if (url.isLocalFile() && url.hasFragment())
+            shown += QLatin1Char('#') + url.fragment();
+        opened.append(shown);
         return true;
     }
     bool reveal(const QString &path) override
@@ -59,11 +70,13 @@ struct WindowFixture
     QList<int> exits;
     std::unique_ptr<marvane::ui::Tmain> window;
 
-    explicit WindowFixture(marvane::LanguageSlot language = marvane::LanguageSlot::English)
+    // helpFolder: the manual's folder (default: a "help" folder that does not exist).
+    explicit WindowFixture(marvane::LanguageSlot language = marvane::LanguageSlot::English,
+                           const QString &helpFolder = QString())
     {
         marvane::ui::MainWindowEnvironment env;
         env.settingsPath = dir.filePath(QStringLiteral("configx.ini"));
-        env.programFolder = dir.path();
+        env.helpFolder = helpFolder.isEmpty() ? dir.filePath(QStringLiteral("help")) : helpFolder;
         env.language = language;
         env.prompts = prompts;
         env.desktop = desktop;

@@ -17,12 +17,12 @@ const QString kKey = QStringLiteral("default_name");
 } // namespace
 
 LanguageMenu::LanguageMenu(QMenu *n99, LanguageDispatcher *dispatcher, QString settingsPath,
-                           const QString &languagesFolder, Edition edition, QObject *parent)
+                           const QString &languagesFolder, QString firstStartName, QObject *parent)
     : QObject(parent)
     , m_menu(n99)
     , m_dispatcher(dispatcher)
     , m_settingsPath(std::move(settingsPath))
-    , m_edition(edition)
+    , m_firstStartName(std::move(firstStartName))
     , m_packs(findLanguagePacks(languagesFolder))
     , m_group(new QActionGroup(this))
 {
@@ -44,7 +44,7 @@ LanguageMenu::LanguageMenu(QMenu *n99, LanguageDispatcher *dispatcher, QString s
 
 QString LanguageMenu::chosenName() const
 {
-    return IniFile(m_settingsPath).readString(kSection, kKey, defaultLanguageName(m_edition));
+    return IniFile(m_settingsPath).readString(kSection, kKey, m_firstStartName);
 }
 
 bool LanguageMenu::loadsil(const QString &fileName)

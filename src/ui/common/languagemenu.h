@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include "i18n/edition.h"
 #include "i18n/languagepack.h"
 
 class QActionGroup;
@@ -24,12 +23,13 @@ class LanguageMenu : public QObject
 {
     Q_OBJECT
 public:
-    // Finds the packs, fills the menu (hidden when none is found) and applies the stored choice.
+    // Finds the packs, fills the menu (hidden when none is found) and applies the stored choice,
+    // or firstStartName while the settings name none.
     LanguageMenu(QMenu *n99, LanguageDispatcher *dispatcher, QString settingsPath,
-                 const QString &languagesFolder, Edition edition, QObject *parent = nullptr);
+                 const QString &languagesFolder, QString firstStartName, QObject *parent = nullptr);
 
     const QList<PackEntry> &packs() const { return m_packs; }
-    // The chosen name: the stored one, else the edition's default.
+    // The chosen name: the stored one, else the first-start name.
     QString chosenName() const;
     // The click handler of item index: store the name, apply the pack.
     void language_menuClick(int index);
@@ -40,7 +40,7 @@ private:
     QPointer<QMenu> m_menu;
     LanguageDispatcher *m_dispatcher;
     QString m_settingsPath;
-    Edition m_edition;
+    QString m_firstStartName;
     QList<PackEntry> m_packs;
     QActionGroup *m_group;
 };

@@ -74,7 +74,9 @@ TMessageDialog::TMessageDialog(const QString &caption, const QString &text,
     }
 }
 
-void showmsg(const QString &text, QWidget *parent)
+namespace {
+
+int showButtons(const QString &text, const QStringList &buttons, QWidget *parent)
 {
     // Stay-on-top windows (notices) would hide the modal box; lower them while it shows.
     QList<QPointer<QWidget>> lowered;
@@ -84,13 +86,25 @@ void showmsg(const QString &text, QWidget *parent)
             w->lower();
         }
     }
-    TMessageDialog box(QApplication::applicationDisplayName(), text, {QStringLiteral("Ok")},
-                       parent);
+    TMessageDialog box(QApplication::applicationDisplayName(), text, buttons, parent);
     box.exec();
     for (const QPointer<QWidget> &w : lowered) {
         if (w)
             w->raise();
     }
+    return box.pressedButton();
+}
+
+} // namespace
+
+void showmsg(const QString &text, QWidget *parent)
+{
+    showButtons(text, {QStringLiteral("Ok")}, parent);
+}
+
+bool showmsgWithHelp(const QString &text, const QString &helpButton, QWidget *parent)
+{
+    return showButtons(text, {QStringLiteral("Ok"), helpButton}, parent) == 1;
 }
 
 void delayms(int milliseconds)

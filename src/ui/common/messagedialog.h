@@ -31,6 +31,8 @@ private:
 // Shows text in a TMessageDialog captioned with the application title and one "Ok" button,
 // modally, above any stay-on-top window (those are lowered while it shows and restored after).
 void showmsg(const QString &text, QWidget *parent = nullptr);
+// The same box with a second button that asks for the manual; true when that one was pressed.
+bool showmsgWithHelp(const QString &text, const QString &helpButton, QWidget *parent = nullptr);
 
 // Waits the given time while the window keeps processing events (painting, timers, input).
 void delayms(int milliseconds);

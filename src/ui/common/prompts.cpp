@@ -13,6 +13,11 @@ void DialogPrompts::message(QWidget *parent, const QString &text)
     showmsg(text, parent);
 }
 
+bool DialogPrompts::messageWithHelp(QWidget *parent, const QString &text, const QString &helpButton)
+{
+    return showmsgWithHelp(text, helpButton, parent);
+}
+
 bool DialogPrompts::question(QWidget *parent, const QString &caption, const QString &text)
 {
     return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No)

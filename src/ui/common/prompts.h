@@ -14,6 +14,9 @@ class Prompts
 public:
     virtual ~Prompts() = default;
     virtual void message(QWidget *parent, const QString &text) = 0; // showmsg
+    // A message that the manual explains further: true when the user asked for the manual.
+    virtual bool messageWithHelp(QWidget *parent, const QString &text, const QString &helpButton)
+        = 0;
     virtual bool question(QWidget *parent, const QString &caption, const QString &text) = 0;
     // Empty when cancelled.
     virtual QStringList chooseFiles(QWidget *parent, const QString &startFolder) = 0;
@@ -25,6 +28,7 @@ class DialogPrompts : public Prompts
 {
 public:
     void message(QWidget *parent, const QString &text) override;
+    bool messageWithHelp(QWidget *parent, const QString &text, const QString &helpButton) override;
     bool question(QWidget *parent, const QString &caption, const QString &text) override;
     QStringList chooseFiles(QWidget *parent, const QString &startFolder) override;
     void error(QWidget *parent, const QString &text) override;

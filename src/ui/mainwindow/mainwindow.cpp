@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include "av/decoder.h"
+#include "i18n/languagepack.h"
+#include "i18n/manual.h"
 #include "media/dvreader.h"
 #include "platform/desktop.h"
 #include "ui/common/dropfiletarget.h"
@@ -53,6 +55,7 @@ Tmain::Tmain(MainWindowEnvironment environment, QWidget *parent)
     : QMainWindow(parent)
     , m_env(std::move(environment))
     , m_texts(mainWindowTexts())
+    , m_manualEdition(marvane::manualEdition(languageSlotName(m_env.language)))
     , m_previewDecoder(std::make_unique<Decoder>())
     , m_videoGrabberxx(std::make_unique<DvReader>())
 {
@@ -384,8 +387,31 @@ void Tmain::stop_btnClick()
 
 void Tmain::TBItem3Click()
 {
-    const QString help = QDir(m_env.programFolder).filePath(QStringLiteral("help/help.html"));
-    m_env.desktop->openPath(help);
+    QString missing;
+    if (!openManual(QLatin1String(manual::kContents), &missing))
+        m_env.prompts->message(this, text(QStringLiteral("HelpMissing")) + missing);
+}
+
+bool Tmain::openManual(const QString &topic, QString *missingPage)
+{
+    const ManualPage page = manualPage(m_env.helpFolder, m_manualEdition, topic);
+    if (!page.exists) {
+        if (missingPage)
+            *missingPage = QDir::toNativeSeparators(page.file);
+        return false;
+    }
+    m_env.desktop->open(page.url());
+    return true;
+}
+
+void Tmain::showmsgWithManual(const QString &text, const char *topic, Prompts *prompts)
+{
+    Prompts &boxes = prompts ? *prompts : *m_env.prompts;
+    if (!boxes.messageWithHelp(this, text, this->text(QStringLiteral("HelpButton"))))
+        return;
+    QString missing;
+    if (!openManual(QLatin1String(topic), &missing))
+        boxes.message(this, this->text(QStringLiteral("HelpMissing")) + missing);
 }
 
 void Tmain::TBItem9Click()

@@ -48,8 +48,8 @@ class Tsubtitle;
 // What the window needs from outside; tests hand in fakes.
 struct MainWindowEnvironment
 {
-    QString settingsPath;  // the settings file ("configx.ini" in the data folder)
-    QString programFolder; // where the help folder lives
+    QString settingsPath; // the settings file ("configx.ini" in the data folder)
+    QString helpFolder;   // the manual: one folder per edition ("en", "zh_CN", "zh_TW")
     bool chineseEdition = true;
     LanguageSlot language = LanguageSlot::SimplifiedChinese;
     std::shared_ptr<Prompts> prompts;    // default: the real dialogs
@@ -80,6 +80,16 @@ public:
     void popmsg(const QString &title, const QString &text, int seconds);
     void close_popmsg(const QString &text);
     void close_all_popmsg();
+
+    // The manual's edition ("en", "zh_CN", "zh_TW"); it follows the language on screen.
+    void setManualEdition(const QString &edition) { m_manualEdition = edition; }
+    const QString &manualEdition() const { return m_manualEdition; }
+    // Opens a topic of the manual (a constant of marvane::manual) with the desktop. False when
+    // its page is missing; missingPage then names the file looked for.
+    bool openManual(const QString &topic, QString *missingPage = nullptr);
+    // showmsg with a button that opens topic; a missing page is reported in a second box.
+    // prompts: whose boxes to show (default: the window's own).
+    void showmsgWithManual(const QString &text, const char *topic, Prompts *prompts = nullptr);
 
     // The options window, which holds the live options: the options button shows and hides it,
     // the Empty state hides it, and the preview reads the stamp's look from it.
@@ -226,6 +236,7 @@ private:
 
     MainWindowEnvironment m_env;
     MessageTable m_texts;
+    QString m_manualEdition;
     State m_state = State::Empty;
     float m_scaleFactor = 1.0f;
     bool m_shownOnce = false;

@@ -15,6 +15,7 @@
 #include "base/inifile.h"
 #include "batch/addfiles.h"
 #include "batch/batch_messages.h"
+#include "i18n/manual.h"
 #include "platform/desktop.h"
 #include "platform/timezone.h"
 #include "stamp/timeformat.h"
@@ -356,11 +357,12 @@ void Tmain::runAddBatch(const QStringList &names)
         m_option_btn->setEnabled(true);
     }
     if (m_jobs.Have_Different_Resolution())
-        m_env.prompts->message(this, text(QStringLiteral("1")));
+        showmsgWithManual(text(QStringLiteral("1")), manual::kDifferentResolution);
     for (const QString &file : std::as_const(result.invalidDateFiles)) {
-        m_env.prompts->message(
-            this, mediaMessages().text(QLatin1String(msg::kBadRecordingDate), m_env.language)
-                      + QLatin1Char('\n') + file);
+        showmsgWithManual(
+            mediaMessages().text(QLatin1String(msg::kBadRecordingDate), m_env.language)
+                + QLatin1Char('\n') + file,
+            manual::kInvalidDate);
     }
     for (const QString &refusal : result.refusalTexts(m_env.language))
         m_env.prompts->message(this, refusal);
@@ -402,7 +404,7 @@ void Tmain::finishAddBatch(bool moiMissing, bool timeZoneHintDue)
     if (moiMissing) {
         const QString moi = text(QStringLiteral("ID_11"));
         popmsg(text(QStringLiteral("ID_2")), moi, 30);
-        m_env.prompts->message(this, moi);
+        showmsgWithManual(moi, manual::kMoiMissing);
     }
     if (timeZoneHintDue && !m_pending.isEmpty()) {
         m_sPageControl1->setCurrentWidget(m_sPageControl1->manualTab());

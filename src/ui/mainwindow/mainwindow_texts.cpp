@@ -91,6 +91,9 @@ MessageTable mainWindowTexts()
         {"ID_vanished",
          {"文件不存在或无法打开：",
           "The file is missing or cannot be opened: ", "文件不存在或無法打開："}},
+        // The button of a message that the manual explains, and the manual that is not there.
+        {"HelpButton", {"帮助", "Help", "幫助"}},
+        {"HelpMissing", {"找不到帮助文件：", "The help file was not found: ", "找不到幫助文件："}},
 
         // Menus.
         {"TBItem1.Caption", {"文件", "Files", "文件"}},

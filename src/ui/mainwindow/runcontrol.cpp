@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPushButton>
 
+#include "i18n/manual.h"
 #include "ui/common/prompts.h"
 #include "ui/dialogs/shutdowndialog.h"
 #include "ui/mainwindow/joblistview.h"
@@ -42,9 +43,9 @@ RunControl::RunControl(Tmain &main, Toption_frm &options, std::shared_ptr<Prompt
     connect(m_runner.get(), &JobRunner::showRow, this, &RunControl::showRow);
     connect(m_runner.get(), &JobRunner::progressChanged, this,
             [this](const JobProgress &progress) { m_main.setStatusText(3, progress.statusText); });
+    // The failure's text ends in the advice of what to do, which the manual explains.
     connect(m_runner.get(), &JobRunner::taskFailed, this, [this](int, const QString &text) {
-        if (m_prompts)
-            m_prompts->message(&m_main, text);
+        m_main.showmsgWithManual(text, manual::kTaskError, m_prompts.get());
     });
     connect(m_runner.get(), &JobRunner::jobEnded, this, &RunControl::jobEnded);
     connect(m_runner.get(), &JobRunner::idle, this, &RunControl::idle);
@@ -82,8 +83,8 @@ void RunControl::run_btnClick()
             return;
         }
         // Another folder is asked for; when it is accepted the start goes on with it.
-        if (m_prompts)
-            m_prompts->message(&m_main, m_runner->text("id_25"));
+        m_main.showmsgWithManual(m_runner->text("id_25"), manual::kOutputNotWritable,
+                                 m_prompts.get());
         if (!m_options.chooseOutputFolder(QDir::homePath()))
             return;
     }
@@ -92,12 +93,15 @@ void RunControl::run_btnClick()
 void RunControl::refusal(StartRefusal refused)
 {
     QString text;
+    const char *topic = nullptr;
     switch (refused) {
     case StartRefusal::DifferentResolutions:
         text = m_main.text(QStringLiteral("1"));
+        topic = manual::kDifferentResolution;
         break;
     case StartRefusal::FormatNotProduced:
         text = m_runner->text("Error_Solution2");
+        topic = manual::kDvAviOutput;
         break;
     case StartRefusal::None:
     case StartRefusal::AlreadyRunning:
@@ -105,8 +109,8 @@ void RunControl::refusal(StartRefusal refused)
     case StartRefusal::EmptyList:
         break;
     }
-    if (!text.isEmpty() && m_prompts)
-        m_prompts->message(&m_main, text);
+    if (!text.isEmpty())
+        m_main.showmsgWithManual(text, topic, m_prompts.get());
 }
 
 void RunControl::pause_btnClick()

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -36,11 +35,11 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "base/datetime.h"
 #include "base/inifile.h"
+#include "i18n/manual.h"
 #include "platform/datafolder.h"
 #include "settings/settingsstore.h"
 #include "stamp/stamprenderer.h"
@@ -90,12 +89,6 @@ OptionsPrompts OptionsPrompts::standard()
     prompts.askYesNo = [](QWidget *owner, const QString &caption, const QString &text) {
         return QMessageBox::question(owner, caption, text, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
-    };
-    prompts.openTimeFormatHelp = [](QWidget *) {
-        const QString help
-            = QCoreApplication::applicationDirPath() + QStringLiteral("/help/timeformat.html");
-        if (QFileInfo::exists(help))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(help));
     };
     return prompts;
 }
@@ -340,7 +333,7 @@ bool Toption_frm::default_btnClick()
 {
     if (!optionsrules::isTimeFormatAcceptable(ComboBox1->currentText())) {
         showMessage(QStringLiteral("10"));
-        sSpeedButton1Click();
+        openManualTopic(manual::kTimeFormatRefused);
         return false;
     }
     saveconfig();
@@ -350,8 +343,15 @@ bool Toption_frm::default_btnClick()
 
 void Toption_frm::sSpeedButton1Click()
 {
-    if (m_prompts.openTimeFormatHelp)
-        m_prompts.openTimeFormatHelp(this);
+    openManualTopic(manual::kTimeFormatTokens);
+}
+
+void Toption_frm::openManualTopic(const char *topic)
+{
+    QString missing;
+    if (m_prompts.openManual && !m_prompts.openManual(this, QLatin1String(topic), &missing)
+        && m_prompts.showMessage)
+        m_prompts.showMessage(this, text(QStringLiteral("HelpMissing")) + missing);
 }
 
 void Toption_frm::Timer1Timer()

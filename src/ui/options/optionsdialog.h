@@ -47,8 +47,9 @@ struct OptionsPrompts
     std::function<void(QWidget *, const QString &)> showMessage;
     // A Yes/No question: caption, text -> Yes.
     std::function<bool(QWidget *, const QString &, const QString &)> askYesNo;
-    // Opens the help topic on time formats.
-    std::function<void(QWidget *)> openTimeFormatHelp;
+    // Opens a topic of the manual (a constant of marvane::manual); false when its page is
+    // missing, which the last argument then names. The program's window owner supplies it.
+    std::function<bool(QWidget *, const QString &, QString *)> openManual;
 
     static OptionsPrompts standard();
 };
@@ -197,6 +198,7 @@ public slots:
     // The time-format check, then save and hide. False when the format was refused.
     bool default_btnClick();
     void sSpeedButton1Click();
+    void openManualTopic(const char *topic);
     void Timer1Timer();
 
     // The main window's sliders moved (BarxChange): mirror them into SpinEdit9/SpinEdit10.
