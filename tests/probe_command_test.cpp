@@ -134,7 +134,7 @@ TEST(ProbeCommand, FailuresAndUsage)
 
 // A FIFO given as a video is refused before anything opens it: every command ends (instead of
 // waiting forever for a writer) and says which name and why.
-TEST(Commands, AFifoGivenAsAVideoEndsWithAMessage)
+TEST(CommandsOnSpecialFiles, AFifoGivenAsAVideoEndsWithAMessage)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
