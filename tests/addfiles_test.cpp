@@ -111,7 +111,9 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
     EXPECT_GT(*r.customBitrateKbps, 10);
     const QStringList warnings = r.warningTexts(LanguageSlot::English);
     ASSERT_EQ(warnings.size(), 2);
-    EXPECT_TRUE(warnings[1].contains("[±8:00]")) << warnings[1].toStdString();
+    // The AVCHD clip's camera keeps UTC, eight hours behind the computer: the hint names that
+    // shift rather than the computer's zone alone.
+    EXPECT_TRUE(warnings[1].contains("[+8:00]")) << warnings[1].toStdString();
     EXPECT_EQ(list.TotalDurationUs(), [&] {
         int64_t t = 0;
         for (const TFileEntry &e : list.entries())
@@ -234,6 +236,16 @@ TEST(AddFilesText, BitRateAndBiasTexts)
     for (const auto &[bias, text] : std::vector<std::pair<int, const char *>>{
              {-480, "±8:00"}, {-330, "±5:30"}, {0, "±0:00"}, {300, "±5:00"}}) {
         r.biasMinutes = bias;
+        EXPECT_TRUE(r.warningTexts(LanguageSlot::English).front().contains(QString::fromUtf8(text)))
+            << text;
+    }
+    // A camera zone's shift takes the place of the computer's zone, with its sign.
+    for (const auto &[shift, text] : std::vector<std::pair<int, const char *>>{{480, "[+8:00]"},
+                                                                               {-60, "[-1:00]"},
+                                                                               {-840, "[-14:00]"},
+                                                                               {330, "[+5:30]"},
+                                                                               {0, "[+0:00]"}}) {
+        r.cameraZoneShiftMinutes = shift;
         EXPECT_TRUE(r.warningTexts(LanguageSlot::English).front().contains(QString::fromUtf8(text)))
             << text;
     }

@@ -33,9 +33,15 @@ std::vector<uint8_t> packet(size_t lead, std::vector<uint8_t> record)
     return data;
 }
 
-std::optional<DateParts> parse(const std::vector<uint8_t> &data)
+std::optional<MdpmRecord> parseRecord(const std::vector<uint8_t> &data)
 {
     return parseMdpm(data.data(), data.size());
+}
+
+std::optional<DateParts> parse(const std::vector<uint8_t> &data)
+{
+    const auto record = parseRecord(data);
+    return record ? std::optional(record->date) : std::nullopt;
 }
 
 } // namespace
@@ -81,6 +87,44 @@ TEST(MdpmReader, MissingOrTruncatedRecordsGiveNothing)
                                     0x04, 0x19, 0x05, 0x12, 0x34, 0x56}));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->year, 2009);
+}
+
+TEST(MdpmReader, CameraZoneFromTheDateTagsFirstByte)
+{
+    // Expected offsets as public notes on AVCHD metadata read these bytes (and as a stock metadata
+    // tool prints them for camera files carrying them).
+    struct Case
+    {
+        uint8_t byte;
+        std::optional<CameraZone> zone;
+        int clockOffset; // the DST hour counted in
+    };
+    const Case cases[] = {
+        {0x12, CameraZone{9 * 60, false}, 9 * 60},
+        {0x6A, CameraZone{-5 * 60, true}, -4 * 60},
+        {0x0B, CameraZone{5 * 60 + 30, false}, 5 * 60 + 30},
+        {0x00, CameraZone{0, false}, 0},
+        {0x40, CameraZone{0, true}, 60},
+        {0x32, CameraZone{-9 * 60, false}, -9 * 60},
+        {0x27, CameraZone{-(3 * 60 + 30), false}, -(3 * 60 + 30)},
+        {0x92, CameraZone{9 * 60, false}, 9 * 60}, // the top bit carries nothing
+        {0x1C, CameraZone{14 * 60, false}, 14 * 60},
+        {0x38, CameraZone{-12 * 60, false}, -12 * 60},
+        {0x1D, std::nullopt, 0}, // +14:30: no such zone
+        {0x39, std::nullopt, 0}, // -12:30
+        {0xFF, std::nullopt, 0}, // unset
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.byte));
+        const auto record = parseRecord(
+            packet(0, {0x02, 0x18, c.byte, 0x20, 0x09, 0x03, 0x19, 0x05, 0x12, 0x34, 0x56}));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->date, (DateParts{2009, 3, 5, 12, 34, 56, 0}));
+        EXPECT_EQ(record->zone, c.zone);
+        if (c.zone) {
+            EXPECT_EQ(record->zone->clockOffsetMinutes(), c.clockOffset);
+        }
+    }
 }
 
 TEST(MoiReader, ReadsTheFirstFourteenBytes)

@@ -71,7 +71,11 @@ TEST(IntakeRobustness, MutatedAndCutInputs)
         const std::unique_ptr<uint8_t[]> dc(new uint8_t[d.size() + 1]);
         std::copy(d.begin(), d.end(), dc.get());
         if (const auto p = parseMdpm(mc.get(), m.size())) {
-            EXPECT_GE(p->year, 0);
+            EXPECT_GE(p->date.year, 0);
+            if (p->zone) {
+                EXPECT_LE(p->zone->offsetMinutes, 14 * 60);
+                EXPECT_GE(p->zone->offsetMinutes, -12 * 60);
+            }
         }
         if (const auto p = readDifRecordingTime(dc.get(), d.size())) {
             EXPECT_TRUE(tryEncodeDateTime(*p).has_value());

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "batch/batch_messages.h"
+#include "media_fixtures.h"
 #include "test_support.h"
 
 using namespace marvane;
@@ -176,4 +177,34 @@ TEST_F(RecordingTime, OffsetMovesContentTimesOfOrdinaryFiles)
     EXPECT_EQ(interval(e), "2015-07-04 15:23:15-->2015-07-04 15:24:45");
     EXPECT_EQ(toIsoText(e.BaseTime), "2015-07-03 14:23:15");
     EXPECT_FALSE(m_batch.TimeZoneHintDue);
+}
+
+// The camera's own zone (in its AVCHD record) against the computer's: the hint is raised where they
+// differ and proposes the shift between them; the time itself stays the camera's clock.
+TEST_F(RecordingTime, CameraZoneUnlikeTheComputersRaisesTheHintWithTheShift)
+{
+    struct Case
+    {
+        const char *file;
+        int biasMinutes;
+        std::optional<int> shift; // none: no hint
+    };
+    const Case cases[] = {
+        {"00001.MTS", 0, std::nullopt},              // +00:00 camera, UTC computer
+        {"00001.MTS", -480, 480},                    // computer at +08:00
+        {"20090305_043456.MTS", -540, std::nullopt}, // +09:00 camera in Tokyo
+        {"20090305_043456.MTS", -480, -60},
+        {"20090305_043456.MTS", 300, -840}, // computer at -05:00
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.biasMinutes));
+        AcquireBatchState batch;
+        AcquireContext ctx;
+        ctx.biasMinutes = c.biasMinutes;
+        TFileEntry e = entry(mediaFixture(c.file), 1);
+        EXPECT_EQ(acquire(e, QString(), ctx, batch).origin, TimeOrigin::Mdpm);
+        EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
+        EXPECT_EQ(batch.TimeZoneHintDue, c.shift.has_value());
+        EXPECT_EQ(batch.cameraZoneShiftMinutes, c.shift);
+    }
 }

@@ -3,7 +3,7 @@
 // bytes where ffmpeg cannot write what cameras write.
 //
 //   make_media_fixtures OUTDIR [KIND...]     kinds: mp4 mov named modd rotated interlaced mod mts
-//                                            dv wide hugeavi (default: all)
+//                                            mts_zoned dv wide hugeavi (default: all)
 // Prints the paths it made, one per line. Exit status 0 on success, 1 when a step failed.
 
 #include <cstdio>
@@ -18,8 +18,8 @@
 
 namespace {
 
-const QStringList kKinds = {"mp4", "mov", "named", "modd", "rotated", "interlaced",
-                            "mod", "mts", "dv",    "wide", "hugeavi"};
+const QStringList kKinds = {"mp4", "mov", "named",     "modd", "rotated", "interlaced",
+                            "mod", "mts", "mts_zoned", "dv",   "wide",    "hugeavi"};
 
 class Maker
 {
@@ -46,7 +46,11 @@ public:
         if (kind == QLatin1String("mod"))
             return mod();
         if (kind == QLatin1String("mts"))
-            return mts();
+            return mts(QStringLiteral("00001.MTS"), 0x00);
+        // A camera left on Tokyo time (+09:00) whose files were renamed by a computer's clock
+        // eight hours behind it: the record and the name disagree.
+        if (kind == QLatin1String("mts_zoned"))
+            return mts(QStringLiteral("20090305_043456.MTS"), 0x12);
         if (kind == QLatin1String("dv"))
             return dv();
         if (kind == QLatin1String("wide"))
@@ -206,13 +210,16 @@ private:
 
     // The AVCHD record as cameras write it: an unregistered user-data SEI in front of the first
     // IDR slice, with emulation-prevention bytes where the payload needs them.
-    static QByteArray mdpmSei()
+    // Recorded 2009-03-05 12:34:56 on the camera's clock; zoneByte is the first data byte of the
+    // date tag.
+    static QByteArray mdpmSei(unsigned char zoneByte)
     {
-        const QByteArray payload = QByteArray::fromHex("17ee8c60f84d11d98cd60800200c9a66")
-                                   + QByteArray("MDPM")
-                                   + QByteArray::fromHex("02"
-                                                         "1800200903"
-                                                         "1905123456");
+        QByteArray record = QByteArray::fromHex("02"
+                                                "1800200903"
+                                                "1905123456");
+        record[2] = char(zoneByte);
+        const QByteArray payload
+            = QByteArray::fromHex("17ee8c60f84d11d98cd60800200c9a66") + QByteArray("MDPM") + record;
         QByteArray rbsp;
         rbsp += char(0x05);
         rbsp += char(payload.size());
@@ -243,7 +250,7 @@ private:
         return -1;
     }
 
-    bool mts()
+    bool mts(const QString &name, unsigned char zoneByte)
     {
         const QString es = path(QStringLiteral("mts_src.h264"));
         QStringList args = source();
@@ -274,38 +281,23 @@ private:
             std::fprintf(stderr, "make_media_fixtures: no IDR slice in %s\n", qPrintable(es));
             return false;
         }
-        data.insert(at, mdpmSei());
+        data.insert(at, mdpmSei(zoneByte));
         {
             QFile out(es);
             if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
                 return false;
         }
-        const bool ok = ffmpeg({"-fflags",
-                                "+genpts",
-                                "-framerate",
-                                "25",
-                                "-f",
-                                "h264",
-                                "-i",
-                                es,
-                                "-f",
-                                "lavfi",
-                                "-i",
-                                "sine=sample_rate=48000",
-                                "-t",
-                                "1",
-                                "-c:v",
-                                "copy",
-                                "-c:a",
-                                "ac3",
-                                "-f",
-                                "mpegts",
-                                "-mpegts_m2ts_mode",
-                                "1",
-                                path(QStringLiteral("00001.MTS"))});
+        const bool ok = ffmpeg({"-fflags", "+genpts", "-framerate",
+                                "25",      "-f",      "h264",
+                                "-i",      es,        "-f",
+                                "lavfi",   "-i",      "sine=sample_rate=48000",
+                                "-t",      "1",       "-c:v",
+                                "copy",    "-c:a",    "ac3",
+                                "-f",      "mpegts",  "-mpegts_m2ts_mode",
+                                "1",       path(name)});
         QFile::remove(es);
         if (ok)
-            made(QStringLiteral("00001.MTS"));
+            made(name);
         return ok;
     }
 

@@ -62,6 +62,11 @@ int AddResult::addedCount() const
     return n;
 }
 
+QString AddResult::timeZoneHintValue() const
+{
+    return cameraZoneShiftMinutes ? offsetText(*cameraZoneShiftMinutes) : biasText(biasMinutes);
+}
+
 QStringList AddResult::warningTexts(LanguageSlot slot) const
 {
     const MessageTable &t = mediaMessages();
@@ -72,7 +77,7 @@ QStringList AddResult::warningTexts(LanguageSlot slot) const
         texts << t.text(QLatin1String(msg::kMoiMissing), slot);
     if (TimeZoneHintDue && !names.empty()) {
         QString text = t.text(QLatin1String(msg::kTimeZoneHint), slot);
-        text.replace(QLatin1String("#Timezone#"), biasText(biasMinutes), Qt::CaseInsensitive);
+        text.replace(QLatin1String("#Timezone#"), timeZoneHintValue(), Qt::CaseInsensitive);
         texts << text;
     }
     if (!invalidDateFiles.isEmpty()) {
@@ -211,6 +216,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
     result.HasHDSource = result.HasHDSource || batch.HasHDSource;
     result.MoiMissing = batch.MoiMissing;
     result.TimeZoneHintDue = batch.TimeZoneHintDue;
+    result.cameraZoneShiftMinutes = batch.cameraZoneShiftMinutes;
     result.differentResolution = list.Have_Different_Resolution();
     list.recomputeTotal();
     list.setHint(list.isEmpty() ? ListHint::None : ListHint::PlaySource);

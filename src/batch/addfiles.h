@@ -54,6 +54,7 @@ struct AddResult
     bool HasWideSource = false; // some added file is wider than 1920 pixels
     bool MoiMissing = false;
     bool TimeZoneHintDue = false;
+    std::optional<int> cameraZoneShiftMinutes; // see AcquireBatchState
     bool differentResolution = false;
     // The custom bit rate for the options window (kbit/s) from the last added file.
     std::optional<int> customBitrateKbps;
@@ -68,6 +69,9 @@ struct AddResult
     int biasMinutes = 0;
 
     int addedCount() const;
+    // What the time-zone hint names as the difference to correct: the shift a camera's own zone
+    // calls for when one is known, else the computer's zone.
+    QString timeZoneHintValue() const;
     // The warnings to show after the batch, in order: different resolutions, missing ".moi",
     // time-zone hint, invalid dates.
     QStringList warningTexts(LanguageSlot slot) const;

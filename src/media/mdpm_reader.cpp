@@ -22,7 +22,16 @@ int bcd(uint8_t b)
 
 } // namespace
 
-std::optional<DateParts> parseMdpm(const uint8_t *data, size_t size)
+std::optional<CameraZone> decodeMdpmZone(uint8_t b)
+{
+    const int minutes = ((b >> 1) & 0x0F) * 60 + ((b & 0x01) ? 30 : 0);
+    const bool west = (b & 0x20) != 0;
+    if (minutes > (west ? 12 * 60 : 14 * 60))
+        return std::nullopt;
+    return CameraZone{west ? -minutes : minutes, (b & 0x40) != 0};
+}
+
+std::optional<MdpmRecord> parseMdpm(const uint8_t *data, size_t size)
 {
     if (!data || size < sizeof kPattern)
         return std::nullopt;
@@ -42,6 +51,7 @@ std::optional<DateParts> parseMdpm(const uint8_t *data, size_t size)
         return std::nullopt;
     const int count = data[p++];
     std::optional<int> year, month, day, hour, minute, second;
+    std::optional<CameraZone> zone;
     for (int i = 0; i < count; ++i) {
         if (p + 5 > size)
             break;
@@ -61,6 +71,7 @@ std::optional<DateParts> parseMdpm(const uint8_t *data, size_t size)
             d4 = data[p++];
         }
         if (tag == 0x18 && !year) {
+            zone = decodeMdpmZone(d1);
             year = bcd(d2) * 100 + bcd(d3);
             month = bcd(d4);
         } else if (tag == 0x19 && !day) {
@@ -72,17 +83,18 @@ std::optional<DateParts> parseMdpm(const uint8_t *data, size_t size)
     }
     if (!year || !day)
         return std::nullopt;
-    DateParts parts;
-    parts.year = *year;
-    parts.month = *month;
-    parts.day = *day;
-    parts.hour = *hour;
-    parts.minute = *minute;
-    parts.second = *second;
-    return parts;
+    MdpmRecord record;
+    record.date.year = *year;
+    record.date.month = *month;
+    record.date.day = *day;
+    record.date.hour = *hour;
+    record.date.minute = *minute;
+    record.date.second = *second;
+    record.zone = zone;
+    return record;
 }
 
-std::optional<DateParts> readMdpm(AVFormatContext *input)
+std::optional<MdpmRecord> readMdpm(AVFormatContext *input)
 {
     if (!input)
         return std::nullopt;
@@ -107,7 +119,7 @@ std::optional<DateParts> readMdpm(AVFormatContext *input)
     return std::nullopt;
 }
 
-std::optional<DateParts> readMdpm(const QString &path)
+std::optional<MdpmRecord> readMdpm(const QString &path)
 {
     if (!isRegularFile(path))
         return std::nullopt;

@@ -103,10 +103,19 @@ AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireCo
 
     if (hasExtension(path, {".MTS", ".M2TS", ".M2T"})) {
         batch.HasHDSource = true;
-        const std::optional<DateParts> parts
+        const std::optional<MdpmRecord> record
             = context.openInput ? readMdpm(context.openInput) : readMdpm(path);
-        if (const auto v = checked(parts, "MDPM"))
+        if (const auto v = checked(record ? std::optional(record->date) : std::nullopt, "MDPM")) {
+            // Zones compared without summer time: where both places keep it, the standard
+            // offsets differ by the same amount all year.
+            const int computerOffset = -context.biasMinutes;
+            if (record->zone && record->zone->offsetMinutes != computerOffset) {
+                batch.TimeZoneHintDue = true;
+                if (!batch.cameraZoneShiftMinutes)
+                    batch.cameraZoneShiftMinutes = computerOffset - record->zone->offsetMinutes;
+            }
             return content(TimeOrigin::Mdpm, *v);
+        }
     }
 
     if (hasExtension(path, {".MOD", ".TOD"})) {

@@ -23,6 +23,9 @@ struct AcquireBatchState
     bool HasHDSource = false;
     bool MoiMissing = false;
     bool TimeZoneHintDue = false;
+    // How far the first camera whose recorded zone differs from the computer's lags the
+    // computer's clock (minutes to add to its times); the time-zone hint proposes it.
+    std::optional<int> cameraZoneShiftMinutes;
 };
 
 struct AcquireContext

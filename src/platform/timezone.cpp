@@ -24,4 +24,13 @@ QString biasText(int biasMinutes)
         .arg(minutes < 0 ? -minutes : minutes, 2, 10, QLatin1Char('0'));
 }
 
+QString offsetText(int offsetMinutes)
+{
+    const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    return QStringLiteral("%1%2:%3")
+        .arg(offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(magnitude / 60)
+        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace marvane

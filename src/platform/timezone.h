@@ -11,4 +11,7 @@ int standardBiasMinutes();
 // "±H:MM" from a bias: the hours and minutes of |bias|, e.g. ±8:00, ±5:30, ±0:00.
 QString biasText(int biasMinutes);
 
+// "+H:MM" or "-H:MM" from an offset east of UTC in minutes: +9:00, -5:30, +0:00.
+QString offsetText(int offsetMinutes);
+
 } // namespace marvane

@@ -194,7 +194,7 @@ private:
 
     // Job list helpers.
     void runAddBatch(const QStringList &names);
-    void finishAddBatch(bool moiMissing, bool timeZoneHintDue);
+    void finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString &zoneHintValue);
     QStringList rowTexts(const TFileEntry &entry) const;
     void syncRows();
     void refreshAllRows();

@@ -280,7 +280,7 @@ void Tmain::add_btnClick()
     const QStringList chosen = m_env.prompts->chooseFiles(this, folder);
     QCoreApplication::processEvents();
     if (chosen.isEmpty()) {
-        finishAddBatch(false, false);
+        finishAddBatch(false, false, {});
         return;
     }
     settings.writeString(QStringLiteral("openpath"), QStringLiteral("path"),
@@ -338,7 +338,7 @@ void Tmain::runAddBatch(const QStringList &names)
         syncRows();
         m_del_btn->setEnabled(delWas || !m_jobs.isEmpty());
         m_clear_btn->setEnabled(clearWas || !m_jobs.isEmpty());
-        finishAddBatch(false, false);
+        finishAddBatch(false, false, {});
         throw; // to the error box; entries appended before stay
     }
     syncRows();
@@ -388,10 +388,10 @@ void Tmain::runAddBatch(const QStringList &names)
     if (result.firstAddedRow != -1)
         emit filesAdded(); // the slider hint of the first starts
 
-    finishAddBatch(result.MoiMissing, result.TimeZoneHintDue);
+    finishAddBatch(result.MoiMissing, result.TimeZoneHintDue, result.timeZoneHintValue());
 }
 
-void Tmain::finishAddBatch(bool moiMissing, bool timeZoneHintDue)
+void Tmain::finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString &zoneHintValue)
 {
     m_adding = false;
     m_sPageControl1->setPickersMuted(false);
@@ -408,9 +408,8 @@ void Tmain::finishAddBatch(bool moiMissing, bool timeZoneHintDue)
     }
     if (timeZoneHintDue && !m_pending.isEmpty()) {
         m_sPageControl1->setCurrentWidget(m_sPageControl1->manualTab());
-        const QString offset = biasText(m_biasMinutes);
         QString hint = text(QStringLiteral("ID_24"));
-        hint.replace(QStringLiteral("#Timezone#"), offset, Qt::CaseInsensitive);
+        hint.replace(QStringLiteral("#Timezone#"), zoneHintValue, Qt::CaseInsensitive);
         popmsg(text(QStringLiteral("ID_2")), hint, 300);
     }
     m_pending.clear();
