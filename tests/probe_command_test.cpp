@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -58,7 +59,7 @@ TEST(ProbeCommand, PrintsOneLinePerNameInAddOrder)
         "file",           "width",       "height",        "resolution",  "codec_class",
         "frame_rate",     "duration_us", "duration_text", "rotation",    "interlaced",
         "display_aspect", "is16x9",      "is4x3",         "time_source", "base_time",
-        "kind",           "ambiguous",   "start",         "end"};
+        "kind",           "ambiguous",   "start",         "end",         "sources"};
     // Key order as documented (QJsonObject sorts, so look at the raw text).
     const QByteArray first = run.rawOut.left(run.rawOut.indexOf('\n'));
     int at = 0;
@@ -80,6 +81,62 @@ TEST(ProbeCommand, PrintsOneLinePerNameInAddOrder)
     EXPECT_EQ(dv["duration_text"].toString(), "00:00:02");
     EXPECT_EQ(run.lines[2]["skipped"].toString(), "duplicate");
     EXPECT_EQ(run.lines[3]["skipped"].toString(), "extension");
+}
+
+// Every source that gave a time is listed in chain order with what it is; two that disagree by
+// more than a minute are named. The choice itself stays the chain's.
+TEST(ProbeCommand, ListsEverySourceAndNamesTheirConflict)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath("configx.ini");
+    const ProbeRun run = probe({"--settings", settings, "--start",
+                                mediaFixture("20090305_043456.MTS"), mediaFixture("clip_utc.mov")},
+                               "UTC");
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.lines.size(), 2u) << run.rawOut.toStdString();
+
+    // A camera on Tokyo time (zone byte 0x12) and a name eight hours behind its clock.
+    const QJsonObject &mts = run.lines[0];
+    EXPECT_EQ(mts["time_source"].toString(), "content");
+    EXPECT_EQ(mts["base_time"].toString(), "2009-03-05 12:34:56");
+    const QJsonArray sources = mts["sources"].toArray();
+    ASSERT_EQ(sources.size(), 4) << run.rawOut.toStdString();
+    const QJsonObject mdpm = sources[0].toObject();
+    EXPECT_EQ(mdpm["source"].toString(), "mdpm");
+    EXPECT_EQ(mdpm["time"].toString(), "2009-03-05 12:34:56");
+    EXPECT_EQ(mdpm["utc_offset"].toString(), "+09:00");
+    EXPECT_EQ(mdpm["dst"], QJsonValue(false));
+    EXPECT_EQ(mdpm["nature"].toString(), "content");
+    const QJsonObject name = sources[1].toObject();
+    EXPECT_EQ(name["source"].toString(), "file_name");
+    EXPECT_EQ(name["time"].toString(), "2009-03-05 04:34:56");
+    EXPECT_EQ(name["nature"].toString(), "name");
+    EXPECT_FALSE(name.contains("utc_offset"));
+    // The metadata report's reading of the same record, a local time.
+    EXPECT_EQ(sources[2].toObject()["source"].toString(), "recorded_date");
+    EXPECT_EQ(sources[2].toObject()["time"].toString(), "2009-03-05 12:34:56");
+    EXPECT_EQ(sources[2].toObject()["nature"].toString(), "tag_local");
+    EXPECT_EQ(sources[3].toObject()["source"].toString(), "file_time");
+    EXPECT_EQ(sources[3].toObject()["utc_offset"].toString(), "+00:00");
+    const QJsonObject conflict = mts["conflict"].toObject();
+    EXPECT_EQ(conflict["sources"].toArray(), (QJsonArray{"mdpm", "file_name"}));
+    EXPECT_EQ(conflict["difference_s"].toInt(), 28800);
+
+    // Two UTC tags holding the same moment agree (the tagged date is read to the minute, as the
+    // chain reads it); the file time never counts as a conflict.
+    const QJsonObject &mov = run.lines[1];
+    const QJsonArray tags = mov["sources"].toArray();
+    ASSERT_EQ(tags.size(), 3) << run.rawOut.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject tag = tags[i].toObject();
+        EXPECT_EQ(tag["source"].toString(), i == 0 ? "encoded_date" : "tagged_date");
+        EXPECT_EQ(tag["time"].toString(), i == 0 ? "2009-03-05 04:34:56" : "2009-03-05 04:34:00");
+        EXPECT_EQ(tag["utc_offset"].toString(), "+00:00");
+        EXPECT_EQ(tag["nature"].toString(), "tag_utc");
+        EXPECT_FALSE(tag.contains("dst"));
+    }
+    EXPECT_FALSE(mov.contains("conflict"));
 }
 
 TEST(ProbeCommand, EndChoiceOffsetAndTimeZone)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
@@ -207,4 +209,91 @@ TEST_F(RecordingTime, CameraZoneUnlikeTheComputersRaisesTheHintWithTheShift)
         EXPECT_EQ(batch.TimeZoneHintDue, c.shift.has_value());
         EXPECT_EQ(batch.cameraZoneShiftMinutes, c.shift);
     }
+}
+
+TEST(TimeSources, ConflictIsTheFirstPairMoreThanAMinuteApart)
+{
+    const auto at = [](const char *key, SourceNature nature, int64_t seconds) {
+        TimeSourceValue s;
+        s.key = QLatin1String(key);
+        s.nature = nature;
+        s.asUsed = addSeconds(39877.0, seconds); // 2009-03-05 00:00:00
+        return s;
+    };
+    using N = SourceNature;
+    struct Case
+    {
+        std::vector<TimeSourceValue> sources;
+        std::optional<std::tuple<const char *, const char *, int64_t>> conflict;
+    };
+    const Case cases[] = {
+        {{at("mdpm", N::Content, 0), at("file_name", N::Name, 60)}, std::nullopt},
+        {{at("mdpm", N::Content, 0), at("file_name", N::Name, -61)},
+         std::tuple{"mdpm", "file_name", 61}},
+        // The file time disagrees with everything a copy keeps; it is not a conflict.
+        {{at("moi", N::SideFile, 0), at("file_time", N::FileTime, 86400)}, std::nullopt},
+        {{at("file_time", N::FileTime, 0), at("moi", N::SideFile, 5000)}, std::nullopt},
+        // The first pair in chain order, the chosen source first.
+        {{at("modd", N::SideFile, 0), at("file_name", N::Name, 30),
+          at("encoded_date", N::TagUtc, 28800), at("tagged_date", N::TagUtc, 100)},
+         std::tuple{"modd", "encoded_date", 28800}},
+        {{at("file_name", N::Name, 0), at("recorded_date", N::TagLocal, 0),
+          at("mastered_date", N::TagLocal, 0)},
+         std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sources.size());
+        const std::optional<TimeConflict> found = findConflict(c.sources);
+        ASSERT_EQ(found.has_value(), c.conflict.has_value());
+        if (found) {
+            EXPECT_EQ(found->first, std::get<0>(*c.conflict));
+            EXPECT_EQ(found->second, std::get<1>(*c.conflict));
+            EXPECT_EQ(found->differenceSeconds, std::get<2>(*c.conflict));
+        }
+    }
+}
+
+// The sources are read besides the chain, not instead of it: a record with no calendar date is
+// no source and the chain still goes on to the next; the chosen one is marked.
+TEST_F(RecordingTime, SourcesListWhatEachReaderGaveAndMarkTheChoice)
+{
+    QByteArray moi(6, '\0');
+    moi += QByteArray::fromHex("07D903050C22DE5C");
+    const QDateTime modified(QDate(2012, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    const QString mod = make("20090305_133456.MOD", "x", modified);
+    make("20090305_133456.MOI", moi);
+    TFileEntry e = entry(mod, 5);
+    acquire(e, field("Recorded date", "2009-03-05 12:34:00"), {}, m_batch);
+    ASSERT_EQ(e.TimeSources.size(), 4u);
+    const char *keys[] = {"moi", "file_name", "recorded_date", "file_time"};
+    const char *times[] = {"2009-03-05 12:34:56", "2009-03-05 13:34:56", "2009-03-05 12:34:00",
+                           "2012-01-02 03:04:05"};
+    const SourceNature natures[] = {SourceNature::SideFile, SourceNature::Name,
+                                    SourceNature::TagLocal, SourceNature::FileTime};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_EQ(e.TimeSources[i].key, keys[i]);
+        EXPECT_EQ(toIsoText(e.TimeSources[i].value), times[i]);
+        EXPECT_EQ(e.TimeSources[i].nature, natures[i]);
+        EXPECT_EQ(e.TimeSources[i].chosen, i == 0);
+    }
+    EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
+    ASSERT_TRUE(e.Conflict);
+    EXPECT_EQ(e.Conflict->first, "moi");
+    EXPECT_EQ(e.Conflict->second, "file_name");
+    EXPECT_EQ(e.Conflict->differenceSeconds, 3600);
+
+    // Day 0 in the ".moi": no source, and the name is chosen as before.
+    QByteArray badMoi = moi;
+    badMoi[9] = 0;
+    const QString bad = make("20090305_133457.MOD", "x", modified);
+    make("20090305_133457.MOI", badMoi);
+    TFileEntry b = entry(bad, 5);
+    acquire(b, QString(), {}, m_batch);
+    ASSERT_EQ(b.TimeSources.size(), 2u);
+    EXPECT_EQ(b.TimeSources[0].key, "file_name");
+    EXPECT_TRUE(b.TimeSources[0].chosen);
+    EXPECT_EQ(toIsoText(b.StartTime), "2009-03-05 13:34:57");
+    EXPECT_FALSE(b.Conflict);
 }

@@ -177,4 +177,13 @@ double toUnixSeconds(DateTimeValue value)
     return double(toMilliseconds(value) - int64_t(25569) * kMsPerDay) / 1000.0;
 }
 
+QString utcOffsetText(int offsetMinutes)
+{
+    const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    return QStringLiteral("%1%2:%3")
+        .arg(offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
+        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace marvane

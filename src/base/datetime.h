@@ -55,4 +55,7 @@ QString toIsoText(DateTimeValue value);
 DateTimeValue fromUnixSeconds(double unixSeconds);
 double toUnixSeconds(DateTimeValue value);
 
+// An offset from UTC in minutes, east positive, as ISO 8601 writes it: "+09:00", "-05:00".
+QString utcOffsetText(int offsetMinutes);
+
 } // namespace marvane

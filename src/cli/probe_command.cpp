@@ -70,9 +70,12 @@ public:
     {
         return raw(key, value ? QStringLiteral("true") : QStringLiteral("false"));
     }
+    // A value that is itself JSON (an object or an array).
+    JsonLine &json(const char *key, const QString &value) { return raw(key, value); }
+    QString object() const { return QLatin1Char('{') + m_body + QLatin1Char('}'); }
     void print() const
     {
-        const QByteArray line = (QLatin1Char('{') + m_body + QLatin1String("}\n")).toUtf8();
+        const QByteArray line = (object() + QLatin1Char('\n')).toUtf8();
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
         std::fflush(stdout);
     }
@@ -94,10 +97,35 @@ int usage(const char *reason)
     return 2;
 }
 
+QString sourcesJson(const std::vector<TimeSourceValue> &sources)
+{
+    QStringList items;
+    for (const TimeSourceValue &s : sources) {
+        JsonLine item;
+        item.text("source", s.key).text("time", toIsoText(s.value));
+        if (s.utcOffsetMinutes) {
+            item.text("utc_offset", utcOffsetText(*s.utcOffsetMinutes));
+            if (s.nature == SourceNature::Content)
+                item.boolean("dst", s.dst);
+        }
+        item.text("nature", natureName(s.nature));
+        items << item.object();
+    }
+    return QLatin1Char('[') + items.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+QString conflictJson(const TimeConflict &c)
+{
+    return JsonLine()
+        .json("sources", QStringLiteral("[%1, %2]").arg(jsonString(c.first), jsonString(c.second)))
+        .number("difference_s", c.differenceSeconds)
+        .object();
+}
+
 void printEntry(const TFileEntry &e)
 {
-    JsonLine()
-        .name("file", e.SourcePath)
+    JsonLine line;
+    line.name("file", e.SourcePath)
         .number("width", e.Width)
         .number("height", e.Height)
         .text("resolution", e.ResolutionText)
@@ -117,7 +145,10 @@ void printEntry(const TFileEntry &e)
         .boolean("ambiguous", e.AmbiguousEndpoint)
         .text("start", toIsoText(e.StartTime))
         .text("end", toIsoText(e.EndTime))
-        .print();
+        .json("sources", sourcesJson(e.TimeSources));
+    if (e.Conflict)
+        line.json("conflict", conflictJson(*e.Conflict));
+    line.print();
 }
 
 } // namespace

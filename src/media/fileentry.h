@@ -3,10 +3,13 @@
 // value; the job list keeps them in list order.
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <QString>
 
 #include "base/datetime.h"
+#include "media/timesources.h"
 
 namespace marvane {
 
@@ -46,6 +49,9 @@ struct TFileEntry
     bool AmbiguousEndpoint = false;
     TimeSource Source = TimeSource::FileTime;
     QString TimeSourceText; // message id: "ID_6" (content) or "ID_7" (file time)
+    // Every source that gave a time, in chain order, and the first pair that disagrees.
+    std::vector<TimeSourceValue> TimeSources;
+    std::optional<TimeConflict> Conflict;
     DateTimeValue StartTime = 0;
     DateTimeValue EndTime = 0;
     QString ProgressText;

@@ -19,6 +19,9 @@ namespace marvane {
 
 namespace {
 
+constexpr std::initializer_list<const char *> kAvchdExtensions = {".MTS", ".M2TS", ".M2T"};
+constexpr std::initializer_list<const char *> kModExtensions = {".MOD", ".TOD"};
+
 bool hasExtension(const QString &path, std::initializer_list<const char *> extensions)
 {
     const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
@@ -75,16 +78,19 @@ std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path)
     return fromUnixSeconds(double(ms) / 1000.0);
 }
 
-AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireContext &context,
-                       AcquireBatchState &batch)
+namespace {
+
+AcquireOutcome chooseTime(TFileEntry &entry, const QString &report, const AcquireContext &context,
+                          AcquireBatchState &batch, const std::optional<MdpmRecord> &record)
 {
     AcquireOutcome outcome;
     const QString &path = entry.SourcePath;
     const TimeCorrection &correction = context.correction;
     entry.DurationText = durationText(entry.durationSeconds());
 
-    const auto content = [&](TimeOrigin origin, DateTimeValue value) {
+    const auto content = [&](TimeOrigin origin, const char *key, DateTimeValue value) {
         outcome.origin = origin;
+        outcome.sourceKey = QLatin1String(key);
         finishAsContentTime(entry, value, correction);
         return outcome;
     };
@@ -101,10 +107,8 @@ AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireCo
     entry.AmbiguousEndpoint = false;
     entry.BaseTimeKind = QLatin1String(kTimeStart);
 
-    if (hasExtension(path, {".MTS", ".M2TS", ".M2T"})) {
+    if (hasExtension(path, kAvchdExtensions)) {
         batch.HasHDSource = true;
-        const std::optional<MdpmRecord> record
-            = context.openInput ? readMdpm(context.openInput) : readMdpm(path);
         if (const auto v = checked(record ? std::optional(record->date) : std::nullopt, "MDPM")) {
             // Zones compared without summer time: where both places keep it, the standard
             // offsets differ by the same amount all year.
@@ -114,16 +118,16 @@ AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireCo
                 if (!batch.cameraZoneShiftMinutes)
                     batch.cameraZoneShiftMinutes = computerOffset - record->zone->offsetMinutes;
             }
-            return content(TimeOrigin::Mdpm, *v);
+            return content(TimeOrigin::Mdpm, "mdpm", *v);
         }
     }
 
-    if (hasExtension(path, {".MOD", ".TOD"})) {
+    if (hasExtension(path, kModExtensions)) {
         batch.TimeZoneHintDue = true;
         if (const auto moi
             = findSideFile(replaceExtension(path, QStringLiteral(".moi")), kMaxMoiBytes)) {
             if (const auto v = checked(readMoi(*moi), "MOI"))
-                return content(TimeOrigin::Moi, *v);
+                return content(TimeOrigin::Moi, "moi", *v);
         } else {
             batch.MoiMissing = true;
         }
@@ -131,11 +135,11 @@ AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireCo
 
     if (const auto v = readModd(path)) {
         batch.TimeZoneHintDue = true;
-        return content(TimeOrigin::Modd, *v);
+        return content(TimeOrigin::Modd, "modd", *v);
     }
 
     if (const auto v = checked(readFileNameDate(path), "file name"))
-        return content(TimeOrigin::FileName, *v);
+        return content(TimeOrigin::FileName, "file_name", *v);
 
     const std::optional<DateTimeValue> modifiedUtc = lastWriteTimeUtc(path);
     const ReportTime fromReport = get_videodatetime_from_Internal(path, report, entry.DurationUs,
@@ -148,13 +152,96 @@ AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireCo
         entry.BaseTimeKind = (entry.AmbiguousEndpoint && !correction.startChosen)
                                  ? QLatin1String(kTimeEnd)
                                  : QLatin1String(kTimeStart);
-        return content(TimeOrigin::Report, *fromReport.value);
+        return content(TimeOrigin::Report, fromReport.tagKey, *fromReport.value);
     }
 
     const DateTimeValue modifiedLocal
         = utcToLocal(modifiedUtc.value_or(fromUnixSeconds(0)), context.biasMinutes);
     outcome.origin = TimeOrigin::FileTime;
+    outcome.sourceKey = QStringLiteral("file_time");
     finishAsFileTime(entry, modifiedLocal, correction);
+    return outcome;
+}
+
+// Every source that yields a value, read the way the chain reads it.
+std::vector<TimeSourceValue> collectSources(const TFileEntry &entry, const QString &report,
+                                            const AcquireContext &context,
+                                            const std::optional<MdpmRecord> &record)
+{
+    std::vector<TimeSourceValue> sources;
+    const auto add = [&sources](const char *key, SourceNature nature, DateTimeValue value,
+                                DateTimeValue asUsed) -> TimeSourceValue & {
+        TimeSourceValue s;
+        s.key = QLatin1String(key);
+        s.nature = nature;
+        s.value = value;
+        s.asUsed = asUsed;
+        sources.push_back(s);
+        return sources.back();
+    };
+    const auto local
+        = [&add](const char *key, SourceNature nature, const std::optional<DateParts> &parts) {
+              if (!parts)
+                  return;
+              if (const std::optional<DateTimeValue> v = tryEncodeDateTime(*parts))
+                  add(key, nature, *v, *v);
+          };
+    const QString &path = entry.SourcePath;
+
+    if (record) {
+        if (const std::optional<DateTimeValue> v = tryEncodeDateTime(record->date)) {
+            // The stamp shows the camera's clock as it is.
+            TimeSourceValue &s = add("mdpm", SourceNature::Content, *v, *v);
+            if (record->zone) {
+                s.utcOffsetMinutes = record->zone->offsetMinutes;
+                s.dst = record->zone->dst;
+            }
+        }
+    }
+    if (hasExtension(path, kModExtensions)) {
+        if (const auto moi
+            = findSideFile(replaceExtension(path, QStringLiteral(".moi")), kMaxMoiBytes))
+            local("moi", SourceNature::SideFile, readMoi(*moi));
+    }
+    if (const std::optional<DateTimeValue> v = readModd(path))
+        add("modd", SourceNature::SideFile, *v, *v);
+    local("file_name", SourceNature::Name, readFileNameDate(path));
+
+    const std::optional<DateTimeValue> modifiedUtc = lastWriteTimeUtc(path);
+    for (const ReportTagTime &tag : readReportTagTimes(report)) {
+        if (tag.utc) {
+            add(tag.key, SourceNature::TagUtc, tag.value,
+                reportUtcAsUsed(path, tag.value, entry.DurationUs, context.biasMinutes,
+                                modifiedUtc))
+                .utcOffsetMinutes
+                = 0;
+        } else {
+            add(tag.key, SourceNature::TagLocal, tag.value, tag.value);
+        }
+    }
+    if (modifiedUtc)
+        add("file_time", SourceNature::FileTime, *modifiedUtc,
+            utcToLocal(*modifiedUtc, context.biasMinutes))
+            .utcOffsetMinutes
+            = 0;
+    return sources;
+}
+
+} // namespace
+
+AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireContext &context,
+                       AcquireBatchState &batch)
+{
+    // Read once: with the probing decoder's input the packets can be read only once.
+    std::optional<MdpmRecord> record;
+    if (hasExtension(entry.SourcePath, kAvchdExtensions))
+        record = context.openInput ? readMdpm(context.openInput) : readMdpm(entry.SourcePath);
+
+    const AcquireOutcome outcome = chooseTime(entry, report, context, batch, record);
+    entry.TimeSources = collectSources(entry, report, context, record);
+    for (TimeSourceValue &s : entry.TimeSources)
+        s.chosen = s.key == outcome.sourceKey;
+    entry.Conflict = findConflict(entry.TimeSources);
     return outcome;
 }
 

@@ -43,12 +43,14 @@ enum class TimeOrigin { Mdpm, Moi, Modd, FileName, Report, FileTime };
 struct AcquireOutcome
 {
     TimeOrigin origin = TimeOrigin::FileTime;
+    QString sourceKey; // the source's key among the entry's TimeSources ("mdpm" ...)
     // Readers that found fields forming no calendar date (they gave no value; a later source did).
     QStringList invalidSources;
 };
 
-// Fills BaseTime, BaseTimeKind, AmbiguousEndpoint, Source, TimeSourceText, StartTime, EndTime and
-// DurationText of the entry, whose SourcePath, DurationUs and CodecClass are set.
+// Fills BaseTime, BaseTimeKind, AmbiguousEndpoint, Source, TimeSourceText, StartTime, EndTime,
+// DurationText, TimeSources and Conflict of the entry, whose SourcePath, DurationUs and
+// CodecClass are set.
 AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireContext &context,
                        AcquireBatchState &batch);
 

@@ -34,6 +34,9 @@ constexpr std::array<FormSpec, 7> kForms{{
 
 constexpr std::array<const char *, 4> kTagNames{"\\bMastered date", "\\bEncoded date",
                                                 "\\bTagged date", "\\bRecorded date"};
+// The same tags as sources are named.
+constexpr std::array<const char *, 4> kTagKeys{"mastered_date", "encoded_date", "tagged_date",
+                                               "recorded_date"};
 
 const QRegularExpression &regex(const QString &pattern)
 {
@@ -127,7 +130,8 @@ ReportTime get_videodatetime_from_Internal(const QString &path, const QString &r
     bool found = false;
 
     // First pass: a full date and time under one of the tag names.
-    for (const char *tag : kTagNames) {
+    for (size_t t = 0; t < kTagNames.size(); ++t) {
+        const char *tag = kTagNames[t];
         const bool encoded = QLatin1String(tag) == QLatin1String("\\bEncoded date");
         for (const FormSpec &spec : kForms) {
             const bool f2 = spec.form == Form::F2 || spec.form == Form::F2Suffix;
@@ -142,6 +146,7 @@ ReportTime get_videodatetime_from_Internal(const QString &path, const QString &r
                 return result;
             }
             result.value = v;
+            result.tagKey = kTagKeys[t];
             found = true;
             if (spec.form != Form::F1) {
                 result.endpointMark = true;
@@ -165,8 +170,8 @@ ReportTime get_videodatetime_from_Internal(const QString &path, const QString &r
     if (!found) {
         static const FormSpec f6{Form::F4, " : (\\d+):(\\d+):(\\d+)\\b", 0, false};
         std::optional<DateTimeValue> date;
-        for (const char *tag : kTagNames) {
-            const QRegularExpressionMatch m = matchForm(text, tag, f6);
+        for (size_t t = 0; t < kTagNames.size(); ++t) {
+            const QRegularExpressionMatch m = matchForm(text, kTagNames[t], f6);
             if (m.hasMatch()
                 && !(isZeroText(m.captured(1)) && isZeroText(m.captured(2))
                      && isZeroText(m.captured(3)))) {
@@ -177,6 +182,7 @@ ReportTime get_videodatetime_from_Internal(const QString &path, const QString &r
                     return result;
                 }
                 result.value = date;
+                result.tagKey = kTagKeys[t];
             }
             if (!date)
                 continue;
@@ -201,18 +207,74 @@ ReportTime get_videodatetime_from_Internal(const QString &path, const QString &r
 
     // UTC values become local time, except in MP4 files and where the camera plainly wrote local
     // time into the UTC tag (the value falls in the hour the file was started, local time).
-    if (result.value && localNeed && !path.toUpper().contains(QLatin1String(".MP4"))) {
-        bool keep = false;
-        if (lastWriteUtc && biasMinutes / 60 != 0) {
-            const DateParts e = decodeDateTime(
-                addSeconds(utcToLocal(*lastWriteUtc, biasMinutes), -(durationUs / kUsPerSecond)));
-            const DateParts v = decodeDateTime(*result.value);
-            keep = e.hour == v.hour && e.day == v.day && e.month == v.month && e.year == v.year;
-        }
-        if (!keep)
-            result.value = utcToLocal(*result.value, biasMinutes);
-    }
+    if (result.value && localNeed)
+        result.value = reportUtcAsUsed(path, *result.value, durationUs, biasMinutes, lastWriteUtc);
     return result;
+}
+
+DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64_t durationUs,
+                              int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
+{
+    if (path.toUpper().contains(QLatin1String(".MP4")))
+        return utcValue;
+    if (lastWriteUtc && biasMinutes / 60 != 0) {
+        const DateParts e = decodeDateTime(
+            addSeconds(utcToLocal(*lastWriteUtc, biasMinutes), -(durationUs / kUsPerSecond)));
+        const DateParts v = decodeDateTime(utcValue);
+        if (e.hour == v.hour && e.day == v.day && e.month == v.month && e.year == v.year)
+            return utcValue;
+    }
+    return utcToLocal(utcValue, biasMinutes);
+}
+
+std::vector<ReportTagTime> readReportTagTimes(const QString &report)
+{
+    std::vector<ReportTagTime> tags;
+    if (report.isEmpty())
+        return tags;
+    const QString text = normaliseReport(report);
+    for (size_t t = 0; t < kTagNames.size(); ++t) {
+        const char *tag = kTagNames[t];
+        const bool encoded = t == 1;
+        bool full = false;
+        for (const FormSpec &spec : kForms) {
+            const bool f2 = spec.form == Form::F2 || spec.form == Form::F2Suffix;
+            if (f2 && !encoded)
+                continue;
+            const QRegularExpressionMatch m = matchForm(text, tag, spec);
+            if (!m.hasMatch() || timeIsZero(m, spec))
+                continue;
+            full = true;
+            if (const std::optional<DateTimeValue> v = valueOf(m, spec))
+                tags.push_back({kTagKeys[t], *v, spec.form != Form::F1 && spec.utc});
+            break;
+        }
+        if (full)
+            continue;
+        static const FormSpec f6{Form::F4, " : (\\d+):(\\d+):(\\d+)\\b", 0, false};
+        const QRegularExpressionMatch m = matchForm(text, tag, f6);
+        if (!m.hasMatch()
+            || (isZeroText(m.captured(1)) && isZeroText(m.captured(2))
+                && isZeroText(m.captured(3))))
+            continue;
+        std::optional<DateTimeValue> date
+            = tryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (!date)
+            continue;
+        const QRegularExpressionMatch icrt
+            = regex(QStringLiteral("ICRT : (\\d+):(\\d+):(\\d+)\\b")).match(text);
+        if (icrt.hasMatch()
+            && !(isZeroText(icrt.captured(1)) && isZeroText(icrt.captured(2))
+                 && isZeroText(icrt.captured(3)))) {
+            const std::optional<DateTimeValue> timeOfDay = tryEncodeTime(
+                icrt.captured(1).toInt(), icrt.captured(2).toInt(), icrt.captured(3).toInt());
+            if (!timeOfDay)
+                continue;
+            *date += *timeOfDay;
+        }
+        tags.push_back({kTagKeys[t], *date, false});
+    }
+    return tags;
 }
 
 } // namespace marvane

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -23,7 +24,28 @@ struct ReportTime
     bool endpointMark = false;
     // A tag held fields that form no calendar date; the reader then gives no value.
     bool invalidDate = false;
+    // The tag the value came from ("encoded_date" ...), null without a value.
+    const char *tagKey = nullptr;
 };
+
+// One date tag of the report with a value.
+struct ReportTagTime
+{
+    const char *key = nullptr; // "mastered_date", "encoded_date", "tagged_date", "recorded_date"
+    DateTimeValue value = 0;   // as the tag holds it
+    bool utc = false;
+};
+
+// Every date tag that holds a date and time, read as the reader reads the tag it takes (or a bare
+// date, with the AVI creation time when there is one), in the reader's order. A tag whose fields
+// form no calendar date is left out.
+std::vector<ReportTagTime> readReportTagTimes(const QString &report);
+
+// A UTC tag's value as the reader takes it: local time, except in ".MP4" paths and where the
+// camera plainly wrote local time into the UTC tag (the value falls in the hour the file was
+// started, local time).
+DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64_t durationUs,
+                              int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
 
 // path: the video's path (".MP4" paths keep UTC values unconverted). lastWriteUtc: the file's
 // modification time (UTC), used to spot cameras that write local time into a UTC tag.

@@ -1,0 +1,60 @@
+#pragma once
+// Every place a file's recording time could come from, with what each one holds: kept beside the
+// chain's choice so that the user can see why a clip got its time and whether its records agree.
+// Reported only; the chain's choice never depends on it. Plain values and pure functions.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "base/datetime.h"
+
+namespace marvane {
+
+// What kind of record a value comes from.
+enum class SourceNature {
+    Content,  // the video's own recording record (AVCHD)
+    SideFile, // ".moi", ".modd"
+    Name,     // a date in the file name
+    TagUtc,   // a container tag holding UTC
+    TagLocal, // a container tag holding local time
+    FileTime, // the file system's modification time
+};
+
+// "content", "side_file", "name", "tag_utc", "tag_local", "file_time".
+QString natureName(SourceNature nature);
+
+struct TimeSourceValue
+{
+    // "mdpm", "moi", "modd", "file_name", "mastered_date", "encoded_date", "tagged_date",
+    // "recorded_date", "file_time".
+    QString key;
+    SourceNature nature = SourceNature::FileTime;
+    DateTimeValue value = 0; // as the source holds it
+    // The offset from UTC of the zone the value is written in, where the source names one; for
+    // the AVCHD record the camera's standard zone, the summer hour in dst.
+    std::optional<int> utcOffsetMinutes;
+    bool dst = false;
+    // The value as the chain takes it, on the local clock the stamp shows: what is compared.
+    DateTimeValue asUsed = 0;
+    bool chosen = false; // the chain took its time from here
+};
+
+struct TimeConflict
+{
+    QString first; // keys, in chain order
+    QString second;
+    int64_t differenceSeconds = 0;
+};
+
+// Sources further apart than this disagree; within it they are one moment written twice.
+inline constexpr int64_t kConflictSeconds = 60;
+
+// The first pair of sources in chain order whose times, as the chain takes them, lie more than
+// kConflictSeconds apart. The file time takes no part: copying a file changes it, so it differs
+// from every record of a copied clip.
+std::optional<TimeConflict> findConflict(const std::vector<TimeSourceValue> &sources);
+
+} // namespace marvane
