@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         o.convertOnly = convertOnly;
         o.outputFolder = work.filePath(folder);
         const QString path = work.filePath(name);
-        if (!saveconfig(path, o, inputs).ok)
+        if (!saveSettings(path, o, inputs).ok)
             abortBench(QStringLiteral("cannot write %1").arg(path));
         return path;
     };
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
 
     // drawtext from the same look, at the em size and place the per-frame hook uses (the stamp
     // position was chosen on a picture of the clip's own size).
-    const StampStyle style = refreshfontvalue(options.look);
+    const StampStyle style = stampStyleFromLook(options.look);
     stamp::Placement placement;
     placement.previewWidth = 1920;
     placement.previewHeight = 1080;

@@ -48,7 +48,7 @@ StampStyle benchStyle()
     look.size = 44;
     look.outline = true;
     look.shadow = true;
-    return refreshfontvalue(look);
+    return stampStyleFromLook(look);
 }
 
 stamp::Placement benchPlacement()

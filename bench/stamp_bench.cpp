@@ -30,7 +30,7 @@ StampStyle benchStyle()
     look.outline = true;
     look.shadow = true;
     look.shadowAlpha = 60;
-    return refreshfontvalue(look);
+    return stampStyleFromLook(look);
 }
 
 // A 1920x1080 BGRA picture in a buffer of its own, 64-byte aligned as FFmpeg allocates frames,

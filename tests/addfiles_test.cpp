@@ -35,9 +35,9 @@ protected:
         return path;
     }
 
-    const TFileEntry *find(const JobList &list, const char *fileName)
+    const FileEntry *find(const JobList &list, const char *fileName)
     {
-        for (const TFileEntry &e : list.entries())
+        for (const FileEntry &e : list.entries())
             if (e.FileName == QLatin1String(fileName))
                 return &e;
         return nullptr;
@@ -61,44 +61,44 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
     ASSERT_EQ(list.size(), 7);
     EXPECT_EQ(r.firstAddedRow, 0);
 
-    const TFileEntry *mts = find(list, "00001.MTS");
+    const FileEntry *mts = find(list, "00001.MTS");
     ASSERT_TRUE(mts);
     EXPECT_EQ(toIsoText(mts->StartTime), "2009-03-05 12:34:56");
     EXPECT_FALSE(mts->AmbiguousEndpoint);
     EXPECT_EQ(mts->Source, TimeSource::Content);
     EXPECT_EQ(mts->DurationUs, 960'000); // the report's decimal duration, integer part
 
-    const TFileEntry *mod = find(list, "MOV001.MOD");
+    const FileEntry *mod = find(list, "MOV001.MOD");
     ASSERT_TRUE(mod);
     EXPECT_EQ(toIsoText(mod->StartTime), "2009-03-05 12:34:56");
     EXPECT_EQ(mod->Is16x9, "YES");
 
-    const TFileEntry *dv = find(list, "tape.avi");
+    const FileEntry *dv = find(list, "tape.avi");
     ASSERT_TRUE(dv);
     EXPECT_EQ(dv->CodecClass, kDvVideo);
     EXPECT_EQ(dv->ResolutionText, "720 x 576");
     EXPECT_EQ(toIsoText(dv->StartTime), "2009-03-05 04:34:56");
     EXPECT_FALSE(dv->AmbiguousEndpoint);
 
-    const TFileEntry *portrait = find(list, "portrait.mp4");
+    const FileEntry *portrait = find(list, "portrait.mp4");
     ASSERT_TRUE(portrait);
     EXPECT_EQ(portrait->Rotation, 90);
     // MP4 keeps the UTC value.
     EXPECT_EQ(toIsoText(portrait->StartTime), "2009-03-05 04:34:56");
     EXPECT_TRUE(portrait->AmbiguousEndpoint);
 
-    const TFileEntry *interlaced = find(list, "interlaced.ts");
+    const FileEntry *interlaced = find(list, "interlaced.ts");
     ASSERT_TRUE(interlaced);
     EXPECT_EQ(interlaced->Interlaced, "YES");
     EXPECT_EQ(interlaced->Source, TimeSource::FileTime);
     EXPECT_EQ(interlaced->FrameRate, 25.0);
     EXPECT_EQ(interlaced->FrameRateText, "25.000");
 
-    const TFileEntry *modd = find(list, "MAH01234.MP4");
+    const FileEntry *modd = find(list, "MAH01234.MP4");
     ASSERT_TRUE(modd);
     EXPECT_EQ(toIsoText(modd->StartTime), "2009-03-05 12:34:56");
 
-    const TFileEntry *mov = find(list, "clip_utc.mov");
+    const FileEntry *mov = find(list, "clip_utc.mov");
     ASSERT_TRUE(mov);
     EXPECT_EQ(toIsoText(mov->StartTime), "2009-03-05 12:34:56");
 
@@ -116,7 +116,7 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
     EXPECT_TRUE(warnings[1].contains("[+8:00]")) << warnings[1].toStdString();
     EXPECT_EQ(list.TotalDurationUs(), [&] {
         int64_t t = 0;
-        for (const TFileEntry &e : list.entries())
+        for (const FileEntry &e : list.entries())
             t += e.DurationUs;
         return t;
     }());

@@ -83,9 +83,9 @@ TEST(IntakeRobustness, MutatedAndCutInputs)
         if (parseMoi(o)) {
             EXPECT_GE(o.size(), 14);
         }
-        get_videodatetime_from_Internal("/v/x.mov", r, 1'000'000, -480, std::nullopt);
+        readReportTime("/v/x.mov", r, 1'000'000, -480, std::nullopt);
         get_FileDuration(r);
-        getrotate_get(r);
+        readRotation(r);
         Framerate_get(r);
         aspratio_get(r);
         parseModd(QByteArray(reinterpret_cast<const char *>(m.data()), int(m.size())));

@@ -8,9 +8,9 @@ using namespace marvane;
 
 namespace {
 
-TFileEntry entry(const char *path, int64_t seconds, const char *resolution = "1920 x 1080")
+FileEntry entry(const char *path, int64_t seconds, const char *resolution = "1920 x 1080")
 {
-    TFileEntry e;
+    FileEntry e;
     e.SourcePath = QString::fromLatin1(path);
     e.DurationUs = seconds * kUsPerSecond;
     e.ResolutionText = QString::fromLatin1(resolution);

@@ -191,7 +191,7 @@ TEST_F(JobRunnerTest, EmbedsAdvancingStampsAndHonoursOnlyFirstSecondsAndConvertO
     JobList list;
     addClip(list, QStringLiteral("clip.mp4"));
     const Options base = options(QStringLiteral("MP4(H264)"));
-    const StampStyle style = refreshfontvalue(base.look);
+    const StampStyle style = stampStyleFromLook(base.look);
     const QPointF origin(10, 20);
     const QStringList texts
         = {QStringLiteral("2009-03-05 04:34:56"), QStringLiteral("2009-03-05 04:35:01")};
@@ -274,7 +274,7 @@ TEST_F(JobRunnerTest, DvScenesShowTheirOwnDatesForTheirFirstSeconds)
     ASSERT_EQ(log.ended.size(), 1u);
     ASSERT_EQ(log.ended[0].outcome, TaskOutcome::Finished) << log.ended[0].message.toStdString();
 
-    const StampStyle style = refreshfontvalue(o.look);
+    const StampStyle style = stampStyleFromLook(o.look);
     const QStringList texts
         = {QStringLiteral("2009-03-05 04:34:56"), QStringLiteral("2010-07-14 18:05:00"),
            QStringLiteral("2001-01-01 00:00:01")};
@@ -336,7 +336,7 @@ TEST_F(JobRunnerTest, StopDuringAnalysisStartsNoTask)
         EXPECT_EQ(r.outcome, TaskOutcome::Stopped);
     EXPECT_TRUE(QDir(m_out).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(runner.state(), JobRunner::State::Idle);
-    for (const TFileEntry &e : list.entries()) {
+    for (const FileEntry &e : list.entries()) {
         EXPECT_TRUE(e.StateText.isEmpty()); // no task began
         EXPECT_TRUE(e.ProgressText.isEmpty());
     }

@@ -41,16 +41,16 @@ protected:
         return path;
     }
 
-    TFileEntry entry(const QString &path, int64_t seconds, const char *codec = kNotDvVideo)
+    FileEntry entry(const QString &path, int64_t seconds, const char *codec = kNotDvVideo)
     {
-        TFileEntry e;
+        FileEntry e;
         e.SourcePath = path;
         e.DurationUs = seconds * kUsPerSecond;
         e.CodecClass = QLatin1String(codec);
         return e;
     }
 
-    static QString interval(const TFileEntry &e)
+    static QString interval(const FileEntry &e)
     {
         return toIsoText(e.StartTime) + QLatin1String("-->") + toIsoText(e.EndTime);
     }
@@ -68,7 +68,7 @@ TEST_F(RecordingTime, FileTimeFallbackFollowsTheStartEndChoice)
     AcquireContext ctx; // bias 0: local = UTC
     for (const bool start : {true, false}) {
         ctx.correction.startChosen = start;
-        TFileEntry e = entry(path, 600);
+        FileEntry e = entry(path, 600);
         const AcquireOutcome o = acquire(e, QString(), ctx, m_batch);
         EXPECT_EQ(o.origin, TimeOrigin::FileTime);
         EXPECT_EQ(e.TimeSourceText, msg::kFileTime);
@@ -88,7 +88,7 @@ TEST_F(RecordingTime, EndChoiceMakesAReportTimeTheEnd)
                            + field("Tagged date", "2009-03-05 12:01:00 UTC");
     AcquireContext ctx;
     ctx.biasMinutes = -480;
-    TFileEntry e = entry(path, 60);
+    FileEntry e = entry(path, 60);
     acquire(e, report, ctx, m_batch);
     EXPECT_EQ(interval(e), "2009-03-05 12:00:00-->2009-03-05 12:01:00");
     EXPECT_TRUE(e.AmbiguousEndpoint);
@@ -103,7 +103,7 @@ TEST_F(RecordingTime, DvReportTimeIsNeverAmbiguousAndGetsNoOffset)
     AcquireContext ctx;
     ctx.correction.offsetOn = true;
     ctx.correction.hours = 1;
-    TFileEntry e = entry(path, 10, kDvVideo);
+    FileEntry e = entry(path, 10, kDvVideo);
     acquire(e, field("Recorded date", "2009-03-05 04:34:56.000"), ctx, m_batch);
     EXPECT_FALSE(e.AmbiguousEndpoint);
     EXPECT_EQ(interval(e), "2009-03-05 04:34:56-->2009-03-05 04:35:06");
@@ -111,7 +111,7 @@ TEST_F(RecordingTime, DvReportTimeIsNeverAmbiguousAndGetsNoOffset)
     // The same DV file without a usable date falls back to the file time, which gets the offset.
     const QString bare
         = make("tape2.avi", "x", QDateTime(QDate(2009, 3, 5), QTime(12, 0), Qt::UTC));
-    TFileEntry f = entry(bare, 10, kDvVideo);
+    FileEntry f = entry(bare, 10, kDvVideo);
     ctx.correction.startChosen = true;
     acquire(f, QString(), ctx, m_batch);
     EXPECT_EQ(interval(f), "2009-03-05 13:00:00-->2009-03-05 13:00:10");
@@ -123,7 +123,7 @@ TEST_F(RecordingTime, MoiSideFileAnyCaseAndItsFailures)
     moi += QByteArray::fromHex("07D903050C22DE5C");
     const QString mod = make("MOV001.MOD");
     make("MOV001.MOI", moi);
-    TFileEntry e = entry(mod, 5);
+    FileEntry e = entry(mod, 5);
     EXPECT_EQ(acquire(e, QString(), {}, m_batch).origin, TimeOrigin::Moi);
     EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
     EXPECT_FALSE(e.AmbiguousEndpoint);
@@ -133,7 +133,7 @@ TEST_F(RecordingTime, MoiSideFileAnyCaseAndItsFailures)
     // Short ".moi": no value, no read past its end; the chain goes on.
     const QString shortMod = make("MOV002.MOD");
     make("MOV002.moi", moi.left(10));
-    TFileEntry s = entry(shortMod, 5);
+    FileEntry s = entry(shortMod, 5);
     EXPECT_EQ(acquire(s, QString(), {}, m_batch).origin, TimeOrigin::FileTime);
 
     // Day 0 in the ".moi": no value, reported, and the chain goes on.
@@ -141,7 +141,7 @@ TEST_F(RecordingTime, MoiSideFileAnyCaseAndItsFailures)
     badMoi[9] = 0;
     const QString badMod = make("MOV003.MOD");
     make("MOV003.MOI", badMoi);
-    TFileEntry b = entry(badMod, 5);
+    FileEntry b = entry(badMod, 5);
     const AcquireOutcome o = acquire(b, QString(), {}, m_batch);
     EXPECT_EQ(o.origin, TimeOrigin::FileTime);
     EXPECT_EQ(o.invalidSources, QStringList{"MOI"});
@@ -150,7 +150,7 @@ TEST_F(RecordingTime, MoiSideFileAnyCaseAndItsFailures)
 TEST_F(RecordingTime, ModWithoutMoiTakesTheNameAndRaisesBothWarnings)
 {
     const QString mod = make("20090305123456.MOD");
-    TFileEntry e = entry(mod, 5);
+    FileEntry e = entry(mod, 5);
     EXPECT_EQ(acquire(e, QString(), {}, m_batch).origin, TimeOrigin::FileName);
     EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
     EXPECT_TRUE(m_batch.MoiMissing);
@@ -162,7 +162,7 @@ TEST_F(RecordingTime, ModdSideFileComesBeforeTheName)
     const QString mp4 = make("20150703142315.MP4");
     make("20150703142315.modd",
          "<plist><dict><array><dict><real>39877.5</real></dict></array></dict></plist>");
-    TFileEntry e = entry(mp4, 5);
+    FileEntry e = entry(mp4, 5);
     EXPECT_EQ(acquire(e, QString(), {}, m_batch).origin, TimeOrigin::Modd);
     EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:00:00");
     EXPECT_TRUE(m_batch.TimeZoneHintDue);
@@ -174,7 +174,7 @@ TEST_F(RecordingTime, OffsetMovesContentTimesOfOrdinaryFiles)
     AcquireContext ctx;
     ctx.correction.offsetOn = true;
     ctx.correction.hours = 25;
-    TFileEntry e = entry(path, 90);
+    FileEntry e = entry(path, 90);
     acquire(e, QString(), ctx, m_batch);
     EXPECT_EQ(interval(e), "2015-07-04 15:23:15-->2015-07-04 15:24:45");
     EXPECT_EQ(toIsoText(e.BaseTime), "2015-07-03 14:23:15");
@@ -203,7 +203,7 @@ TEST_F(RecordingTime, CameraZoneUnlikeTheComputersRaisesTheHintWithTheShift)
         AcquireBatchState batch;
         AcquireContext ctx;
         ctx.biasMinutes = c.biasMinutes;
-        TFileEntry e = entry(mediaFixture(c.file), 1);
+        FileEntry e = entry(mediaFixture(c.file), 1);
         EXPECT_EQ(acquire(e, QString(), ctx, batch).origin, TimeOrigin::Mdpm);
         EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
         EXPECT_EQ(batch.TimeZoneHintDue, c.shift.has_value());
@@ -263,7 +263,7 @@ TEST_F(RecordingTime, SourcesListWhatEachReaderGaveAndMarkTheChoice)
     const QDateTime modified(QDate(2012, 1, 2), QTime(3, 4, 5), Qt::UTC);
     const QString mod = make("20090305_133456.MOD", "x", modified);
     make("20090305_133456.MOI", moi);
-    TFileEntry e = entry(mod, 5);
+    FileEntry e = entry(mod, 5);
     acquire(e, field("Recorded date", "2009-03-05 12:34:00"), {}, m_batch);
     ASSERT_EQ(e.TimeSources.size(), 4u);
     const char *keys[] = {"moi", "file_name", "recorded_date", "file_time"};
@@ -289,7 +289,7 @@ TEST_F(RecordingTime, SourcesListWhatEachReaderGaveAndMarkTheChoice)
     badMoi[9] = 0;
     const QString bad = make("20090305_133457.MOD", "x", modified);
     make("20090305_133457.MOI", badMoi);
-    TFileEntry b = entry(bad, 5);
+    FileEntry b = entry(bad, 5);
     acquire(b, QString(), {}, m_batch);
     ASSERT_EQ(b.TimeSources.size(), 2u);
     EXPECT_EQ(b.TimeSources[0].key, "file_name");

@@ -44,8 +44,7 @@ TEST(ReportTimeReader, UtcTagsInBothWritingsAreConvertedToLocalTime)
     for (const char *value : {"UTC 2009-03-05 04:34:56", "2009-03-05 04:34:56 UTC"}) {
         SCOPED_TRACE(value);
         const QString r = report({{"Encoded date", value}, {"Tagged date", value}});
-        const ReportTime t
-            = get_videodatetime_from_Internal("/v/clip.mov", r, 60'000'000, kChina, kFarMtime);
+        const ReportTime t = readReportTime("/v/clip.mov", r, 60'000'000, kChina, kFarMtime);
         EXPECT_EQ(iso(t.value), "2009-03-05 12:34:56");
         EXPECT_TRUE(t.endpointMark);
         EXPECT_FALSE(t.invalidDate);
@@ -58,16 +57,13 @@ TEST(ReportTimeReader, KeepsUtcValueWhereTheCameraWroteLocalTimeOrTheFileIsMp4)
         {{"Encoded date", "2009-03-05 04:34:56 UTC"}, {"Tagged date", "2009-03-05 04:34:56 UTC"}});
     // Started (modification time minus duration, local) in the 04:00 hour of that day.
     const DateTimeValue mtimeUtc = at(2009, 3, 4, 20, 41, 0); // 04:41 local, 60 s long
-    EXPECT_EQ(
-        iso(get_videodatetime_from_Internal("/v/clip.mov", r, 60'000'000, kChina, mtimeUtc).value),
-        "2009-03-05 04:34:56");
-    EXPECT_EQ(
-        iso(get_videodatetime_from_Internal("/v/clip.MP4", r, 60'000'000, kChina, kFarMtime).value),
-        "2009-03-05 04:34:56");
+    EXPECT_EQ(iso(readReportTime("/v/clip.mov", r, 60'000'000, kChina, mtimeUtc).value),
+              "2009-03-05 04:34:56");
+    EXPECT_EQ(iso(readReportTime("/v/clip.MP4", r, 60'000'000, kChina, kFarMtime).value),
+              "2009-03-05 04:34:56");
     // A bias under one hour never keeps the value as local time.
-    EXPECT_EQ(
-        iso(get_videodatetime_from_Internal("/v/clip.mov", r, 60'000'000, -30, mtimeUtc).value),
-        "2009-03-05 05:04:56");
+    EXPECT_EQ(iso(readReportTime("/v/clip.mov", r, 60'000'000, -30, mtimeUtc).value),
+              "2009-03-05 05:04:56");
 }
 
 TEST(ReportTimeReader, TagForms)
@@ -105,8 +101,7 @@ TEST(ReportTimeReader, TagForms)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const ReportTime t
-            = get_videodatetime_from_Internal("/v/a.mov", c.report, 0, kChina, kFarMtime);
+        const ReportTime t = readReportTime("/v/a.mov", c.report, 0, kChina, kFarMtime);
         EXPECT_EQ(iso(t.value), c.expected);
         EXPECT_EQ(t.endpointMark, c.endpoint);
     }
@@ -117,8 +112,8 @@ TEST(ReportTimeReader, NoCalendarDateGivesNoValueAndSaysSo)
     for (const char *value : {"2009-02-30 12:00:00", "2009-13-01 12:00:00", "2009-03-05 24:00:00",
                               "UTC 2009-00-05 12:00:00"}) {
         SCOPED_TRACE(value);
-        const ReportTime t = get_videodatetime_from_Internal(
-            "/v/a.mov", report({{"Encoded date", value}}), 0, kChina, kFarMtime);
+        const ReportTime t
+            = readReportTime("/v/a.mov", report({{"Encoded date", value}}), 0, kChina, kFarMtime);
         EXPECT_FALSE(t.value);
         EXPECT_TRUE(t.invalidDate);
     }
@@ -132,7 +127,7 @@ TEST(ReportReaders, FieldsOfARealReportLayout)
                       + line("Display aspect ratio", "16:9") + line("Rotation", "270.000")
                       + line("Rotation", "270°") + line("Scan type", "Interlaced");
     EXPECT_EQ(get_FileDuration(r), 2960);
-    EXPECT_EQ(getrotate_get(r), 270);
+    EXPECT_EQ(readRotation(r), 270);
     EXPECT_EQ(interlace_get(r), "YES");
     EXPECT_EQ(aspratio_get(r), "1.778");
     EXPECT_EQ(Framerate_get(r), "29.970");
@@ -140,12 +135,12 @@ TEST(ReportReaders, FieldsOfARealReportLayout)
     EXPECT_EQ(is4x3_get(r), "NO");
     for (const QString &empty : {QString(), QStringLiteral("garbage\n\n: : :")}) {
         EXPECT_EQ(get_FileDuration(empty), 0);
-        EXPECT_EQ(getrotate_get(empty), 0);
+        EXPECT_EQ(readRotation(empty), 0);
         EXPECT_EQ(interlace_get(empty), "NO");
         EXPECT_EQ(aspratio_get(empty), "");
         EXPECT_EQ(Framerate_get(empty), "");
     }
-    EXPECT_EQ(getrotate_get(line("Rotation", "90.000")), 90);
+    EXPECT_EQ(readRotation(line("Rotation", "90.000")), 90);
 }
 
 TEST(ReportReaders, NormalisationCollapsesPaddingAndDateSeparators)

@@ -87,12 +87,12 @@ TEST(SettingsLocation, IniSwitchLeavesAnEmptyUtf16FileAndDefaults)
     SettingsInputs inputs;
     inputs.processors = 4;
     inputs.drives = &drives;
-    loadconfig(location.settingsPath, true, options, inputs);
+    loadSettings(location.settingsPath, true, options, inputs);
     EXPECT_TRUE(options.pal);
     EXPECT_EQ(options.threads, 4);
     // Later writes keep the file UTF-16 and non-Latin text survives.
     options.look.fontName = QStringLiteral("宋体");
-    ASSERT_TRUE(saveconfig(location.settingsPath, options, inputs).ok);
+    ASSERT_TRUE(saveSettings(location.settingsPath, options, inputs).ok);
     EXPECT_TRUE(readAll(location.settingsPath).startsWith(QByteArray("\xFF\xFE", 2)));
     EXPECT_EQ(IniFile(location.settingsPath).encoding(), IniFile::Encoding::Utf16Le);
     EXPECT_EQ(IniFile(location.settingsPath).readString("font0x0__", "name2", ""),

@@ -50,7 +50,7 @@ protected:
 
     QString defaultFolder() const { return disk + QStringLiteral("/newfiles"); }
 
-    LoadResult load(bool fromFile = true) { return loadconfig(path, fromFile, options, inputs); }
+    LoadResult load(bool fromFile = true) { return loadSettings(path, fromFile, options, inputs); }
     void select(int width, int height) { inputs.frame = FrameSize{width, height}; }
     void write(const QByteArray &text) { writeAll(path, text); }
     QString stored(const QString &section, const QString &key)
@@ -99,14 +99,14 @@ TEST_F(SettingsStoreTest, RotationsKeepSeparateSectionsAndReselectUsesTheStoredO
     load();
     options.look.size = 50;
     options.x = 300;
-    ASSERT_TRUE(saveconfig(path, options, inputs).ok);
+    ASSERT_TRUE(saveSettings(path, options, inputs).ok);
 
     // The rotation changes in the options window: the controls keep their values and the next
     // save writes them under the new suffix.
     options.rotation = Rotation::Cw90;
     options.look.size = 60;
     options.x = 40;
-    ASSERT_TRUE(saveconfig(path, options, inputs).ok);
+    ASSERT_TRUE(saveSettings(path, options, inputs).ok);
     EXPECT_EQ(stored("font1920x1080__", "size"), QStringLiteral("50"));
     EXPECT_EQ(stored("font1920x1080_90_", "size"), QStringLiteral("60"));
     EXPECT_EQ(stored("1920x1080__", "x"), QStringLiteral("300"));
@@ -160,7 +160,7 @@ TEST_F(SettingsStoreTest, PalOnlyForTheExactText)
         options.pal = !c.pal;
         load();
         EXPECT_EQ(options.pal, c.pal) << c.file;
-        ASSERT_TRUE(saveconfig(path, options, inputs).ok);
+        ASSERT_TRUE(saveSettings(path, options, inputs).ok);
         EXPECT_EQ(stored("mpeg", "pal_ntsc"),
                   c.pal ? QStringLiteral("pal") : QStringLiteral("ntsc"));
     }
@@ -310,7 +310,7 @@ TEST_F(SettingsStoreTest, ReadOnlySettingsAreReadAndNeverRewrittenAndSaySo)
     const LoadResult loaded = load(); // the window's load would correct the folder
     EXPECT_FALSE(options.overwrite);
     EXPECT_FALSE(loaded.problem.isEmpty());
-    const SaveResult saved = saveconfig(path, options, inputs);
+    const SaveResult saved = saveSettings(path, options, inputs);
     EXPECT_FALSE(saved.ok);
     EXPECT_TRUE(saved.problem.contains(QLatin1String("read-only"))) << saved.problem.toStdString();
     EXPECT_EQ(readAll(path), bytes);
@@ -408,7 +408,7 @@ TEST_F(SettingsStoreTest, EverythingSavedLoadsBackInTheFileOrder)
     saved.outputFolder = home + QStringLiteral("/out");
     saved.x = 30;
     saved.y = 40;
-    const SaveResult written = saveconfig(path, saved, inputs);
+    const SaveResult written = saveSettings(path, saved, inputs);
     ASSERT_TRUE(written.ok) << written.problem.toStdString();
     EXPECT_EQ(written.statusTarget, QStringLiteral("目标格式：AVI(H264)"));
 
@@ -420,7 +420,7 @@ TEST_F(SettingsStoreTest, EverythingSavedLoadsBackInTheFileOrder)
     EXPECT_FALSE(result.customBitrateEnabled);
 
     const QString fresh = dir.filePath(QStringLiteral("fresh.ini"));
-    ASSERT_TRUE(saveconfig(fresh, saved, inputs).ok);
+    ASSERT_TRUE(saveSettings(fresh, saved, inputs).ok);
     EXPECT_EQ(IniFile(fresh).sections(), QStringList({"rotate",
                                                       "time",
                                                       "font720x576_180_",
@@ -481,7 +481,7 @@ TEST_F(SettingsStoreTest, SchemeForAnotherFrameSizeIsRefusedAndNothingChanges)
     select(720, 576);
     load();
     options.look.size = 31;
-    ASSERT_TRUE(saveconfigold(scheme, options, inputs).ok);
+    ASSERT_TRUE(saveScheme(scheme, options, inputs).ok);
     EXPECT_EQ(IniFile(scheme).readString("w_h", "xy", ""), QStringLiteral("720x576"));
     const QByteArray schemeBytes = readAll(scheme);
 
@@ -489,14 +489,14 @@ TEST_F(SettingsStoreTest, SchemeForAnotherFrameSizeIsRefusedAndNothingChanges)
     load();
     const Options before = options;
     const QByteArray settingsBefore = readAll(path);
-    const LoadResult result = loadconfigold(scheme, options, inputs);
+    const LoadResult result = loadScheme(scheme, options, inputs);
     EXPECT_FALSE(result.applied);
     EXPECT_EQ(result.refusal, QStringLiteral("输入文件尺寸与此方案不匹配"));
     EXPECT_EQ(options, before);
     EXPECT_EQ(readAll(scheme), schemeBytes);
     EXPECT_EQ(readAll(path), settingsBefore);
     inputs.language = LanguageSlot::English;
-    EXPECT_EQ(loadconfigold(scheme, options, inputs).refusal,
+    EXPECT_EQ(loadScheme(scheme, options, inputs).refusal,
               QStringLiteral("Enter the file size does not match this scheme"));
 
     // A scheme that is missing or cannot be decoded is refused too, and not created or touched.
@@ -504,7 +504,7 @@ TEST_F(SettingsStoreTest, SchemeForAnotherFrameSizeIsRefusedAndNothingChanges)
     const QString broken = dir.filePath(QStringLiteral("broken.int"));
     writeAll(broken, QByteArray("[w_h]\r\nxy=1920x1080\r\n\xFF\xFE\x00\x81", 24));
     for (const QString &bad : {missing, broken}) {
-        const LoadResult refused = loadconfigold(bad, options, inputs);
+        const LoadResult refused = loadScheme(bad, options, inputs);
         EXPECT_FALSE(refused.applied);
         EXPECT_TRUE(refused.refusal.contains(bad));
         EXPECT_EQ(options, before);
@@ -528,7 +528,7 @@ TEST_F(SettingsStoreTest, SchemeRoundTripsAndHasItsOwnDefaults)
     saved.customBitrateValue = 4000;
     saved.x = 500;
     saved.y = 900;
-    ASSERT_TRUE(saveconfigold(scheme, saved, inputs).ok);
+    ASSERT_TRUE(saveScheme(scheme, saved, inputs).ok);
     const IniFile written(scheme);
     EXPECT_EQ(written.readString("Custom_bitrate", "MP4(H264)", ""), QStringLiteral("4000"));
     EXPECT_EQ(written.readString("Custom_bitrate", "MP4(H264)_check", ""), QStringLiteral("1"));
@@ -536,7 +536,7 @@ TEST_F(SettingsStoreTest, SchemeRoundTripsAndHasItsOwnDefaults)
 
     Options loaded;
     loaded.customBitrateValue = 7;
-    const LoadResult result = loadconfigold(scheme, loaded, inputs);
+    const LoadResult result = loadScheme(scheme, loaded, inputs);
     ASSERT_TRUE(result.applied);
     EXPECT_EQ(result.sliders, (SliderUpdate{true, 10000, 10000, true, 500, 900}));
     EXPECT_EQ(loaded.look, saved.look);
@@ -549,7 +549,7 @@ TEST_F(SettingsStoreTest, SchemeRoundTripsAndHasItsOwnDefaults)
     writeAll(scheme, "[w_h]\r\nxy=1920x1080\r\n[font]\r\nsize=0\r\n");
     Options sparse;
     sparse.look.size = 77;
-    loadconfigold(scheme, sparse, inputs);
+    loadScheme(scheme, sparse, inputs);
     EXPECT_EQ(sparse.look.size, 77);
     EXPECT_EQ(sparse.look.fontAlpha, 90);
     EXPECT_EQ(sparse.look.shadowAlpha, 50);
@@ -608,7 +608,7 @@ TEST_F(SettingsStoreTest, DamagedFilesLoadDefaultsAndAreNotMadeWorse)
     // Saving over garbage moves it aside first; nothing of it is lost.
     write(garbage);
     load();
-    const SaveResult saved = saveconfig(path, options, inputs);
+    const SaveResult saved = saveSettings(path, options, inputs);
     ASSERT_TRUE(saved.ok) << saved.problem.toStdString();
     EXPECT_TRUE(saved.problem.contains(QStringLiteral(".damaged")));
     EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), garbage);
@@ -622,7 +622,7 @@ TEST_F(SettingsStoreTest, UnreadableFileLoadsDefaultsAndIsNeverReplaced)
     const LoadResult result = load();
     EXPECT_EQ(options.threads, 2);
     EXPECT_FALSE(result.problem.isEmpty());
-    const SaveResult saved = saveconfig(path, options, inputs);
+    const SaveResult saved = saveSettings(path, options, inputs);
     EXPECT_FALSE(saved.ok);
     EXPECT_FALSE(saved.problem.isEmpty());
     EXPECT_TRUE(QFileInfo(path).isDir());
@@ -663,7 +663,7 @@ TEST_F(SettingsStoreTest, NumbersAtTheEndsOfIntAreHeldBeforeUse)
     // A scheme's position the same way.
     const QString scheme = dir.filePath(QStringLiteral("edge.int"));
     writeAll(scheme, "[w_h]\r\nxy=720x576\r\n[pos]\r\nx=-2147483648\r\ny=2147483647\r\n");
-    const LoadResult fromScheme = loadconfigold(scheme, options, inputs);
+    const LoadResult fromScheme = loadScheme(scheme, options, inputs);
     ASSERT_TRUE(fromScheme.applied);
     EXPECT_EQ(options.x, -100000);
     EXPECT_EQ(options.y, 100000);

@@ -34,7 +34,7 @@ StampRun boxedRun()
     look.box = true;
     look.boxColor = 0x0000FF; // red in 0x00BBGGRR
     StampRun run;
-    run.style = refreshfontvalue(look);
+    run.style = stampStyleFromLook(look);
     run.timeFormat = kFormat;
     run.placement.previewWidth = 320;
     run.placement.previewHeight = 240;

@@ -214,7 +214,7 @@ TEST(StampRenderer, FaintTextHidesAStrongOutline)
     look.fontAlpha = 10;
     look.outlineAlpha = 90;
     look.outline = true;
-    StampStyle style = refreshfontvalue(look);
+    StampStyle style = stampStyleFromLook(look);
     EXPECT_EQ(style.outlineAlpha, 0);
     const QImage with = drawn(style, QStringLiteral("12:34"));
     style.outlineOn = false;

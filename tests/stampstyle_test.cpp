@@ -38,7 +38,7 @@ TEST(StampStyle, FilledFromTheLook)
     look.wordSpacing = -7;
     look.lineSpacing = 12;
     look.scaleWidth = 1.5;
-    const StampStyle s = refreshfontvalue(look);
+    const StampStyle s = stampStyleFromLook(look);
     EXPECT_EQ(s.textColor, qRgb(0x99, 0x66, 0x33));
     EXPECT_EQ(s.outlineColor, qRgb(0xFF, 0, 0));
     EXPECT_EQ(s.shadowColor, qRgb(0, 0, 0xFF));
@@ -53,5 +53,5 @@ TEST(StampStyle, FilledFromTheLook)
     EXPECT_EQ(s.lineSpacing, 12);
     EXPECT_EQ(s.scaleWidth, 1.5);
     // The default style is the default look's.
-    EXPECT_EQ(refreshfontvalue(StampLook{}), StampStyle{});
+    EXPECT_EQ(stampStyleFromLook(StampLook{}), StampStyle{});
 }

@@ -241,7 +241,7 @@ TEST(SubtitleWriter, GenerateReplacesCompanionsSkipsBadEntriesAndGoesOn)
         ASSERT_TRUE(touch(changeFileExt(good, ext)));
     ASSERT_TRUE(touch(changeFileExt(bad, ".ass")));
 
-    std::vector<TFileEntry> entries(3);
+    std::vector<FileEntry> entries(3);
     entries[0].SourcePath = bad;
     entries[0].StartTime = std::nan("");
     entries[1].SourcePath = lost;
@@ -283,11 +283,11 @@ TEST(SubtitleWriter, CaptionCountFollowsTheDecodedLength)
     ASSERT_TRUE(enginetest::makeClip(short_, {}, 0.6, "64x48", 5, false));
     ASSERT_TRUE(touch(dir.filePath("broken.mp4"), "not a video"));
 
-    std::vector<TFileEntry> entries(3);
+    std::vector<FileEntry> entries(3);
     entries[0].SourcePath = tenSeconds;
     entries[1].SourcePath = short_;
     entries[2].SourcePath = dir.filePath("broken.mp4");
-    for (TFileEntry &e : entries)
+    for (FileEntry &e : entries)
         e.StartTime = kStart;
     const auto outcomes
         = generateSubtitles(entries, SubtitleKind::Lrc, testStamp(), {fixedRegion(), false});
@@ -301,9 +301,9 @@ TEST(SubtitleWriter, CaptionCountFollowsTheDecodedLength)
 
 namespace {
 
-TFileEntry entryFor(const QString &path)
+FileEntry entryFor(const QString &path)
 {
-    TFileEntry e;
+    FileEntry e;
     e.SourcePath = path;
     e.StartTime = kStart;
     e.ResolutionText = QStringLiteral("1920 x 1080");

@@ -12,9 +12,9 @@ using namespace marvane;
 
 namespace {
 
-TFileEntry entry(int64_t seconds, const char *kind, const char *codec = kNotDvVideo)
+FileEntry entry(int64_t seconds, const char *kind, const char *codec = kNotDvVideo)
 {
-    TFileEntry e;
+    FileEntry e;
     e.DurationUs = seconds * kUsPerSecond;
     e.BaseTime = *tryEncodeDateTime({2009, 3, 5, 12, 0, 0, 0});
     e.BaseTimeKind = QLatin1String(kind);
@@ -24,7 +24,7 @@ TFileEntry entry(int64_t seconds, const char *kind, const char *codec = kNotDvVi
     return e;
 }
 
-QString interval(const TFileEntry &e)
+QString interval(const FileEntry &e)
 {
     return toIsoText(e.StartTime) + QLatin1String("-->") + toIsoText(e.EndTime);
 }
@@ -33,7 +33,7 @@ QString interval(const TFileEntry &e)
 
 TEST(TimeCorrection, OffsetMovesEveryEntryAndUntickingRestores)
 {
-    std::vector<TFileEntry> list{entry(60, kTimeStart), entry(60, kTimeStart, kDvVideo)};
+    std::vector<FileEntry> list{entry(60, kTimeStart), entry(60, kTimeStart, kDvVideo)};
     TimeCorrection c;
     c.hours = 25;
     c.offsetOn = true;
@@ -47,7 +47,7 @@ TEST(TimeCorrection, OffsetMovesEveryEntryAndUntickingRestores)
 
 TEST(TimeCorrection, EndChoiceLeavesDvEntriesAlone)
 {
-    std::vector<TFileEntry> list{entry(90, kTimeStart), entry(90, kTimeStart, kDvVideo)};
+    std::vector<FileEntry> list{entry(90, kTimeStart), entry(90, kTimeStart, kDvVideo)};
     TimeCorrection c; // end chosen
     applyStartEndChoice(list, c);
     EXPECT_EQ(interval(list[0]), "2009-03-05 11:58:30-->2009-03-05 12:00:00");
@@ -58,20 +58,20 @@ TEST(TimeCorrection, EndChoiceLeavesDvEntriesAlone)
 
 TEST(TimeCorrection, LongVideosRecomputeLikeShortOnes)
 {
-    TFileEntry e = entry(3 * 3600 + 1, kTimeEnd);
+    FileEntry e = entry(3 * 3600 + 1, kTimeEnd);
     EXPECT_EQ(interval(e), "2009-03-05 08:59:59-->2009-03-05 12:00:00");
 }
 
 TEST(TimeCorrection, SingleFileTimeNeedsConsentForDvAndIsLostOnRecompute)
 {
     const DateTimeValue t = *tryEncodeDateTime({2010, 1, 2, 3, 4, 5, 0});
-    TFileEntry dv = entry(10, kTimeStart, kDvVideo);
+    FileEntry dv = entry(10, kTimeStart, kDvVideo);
     EXPECT_FALSE(setSingleFileTime(dv, t, false));
     EXPECT_EQ(interval(dv), "2009-03-05 12:00:00-->2009-03-05 12:00:10");
     EXPECT_TRUE(setSingleFileTime(dv, t, true));
     EXPECT_EQ(dv.CodecClass, kNotDvVideo);
     EXPECT_EQ(interval(dv), "2010-01-02 03:04:05-->2010-01-02 03:04:15");
-    std::vector<TFileEntry> list{dv};
+    std::vector<FileEntry> list{dv};
     applyOffset(list, TimeCorrection{});
     EXPECT_EQ(interval(list[0]), "2009-03-05 12:00:00-->2009-03-05 12:00:10");
 }

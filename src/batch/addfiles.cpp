@@ -172,11 +172,11 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
                 if (video.Width > 1920)
                     result.HasWideSource = true;
 
-                TFileEntry entry;
+                FileEntry entry;
                 entry.SourcePath = name;
                 entry.FileName = QFileInfo(name).fileName();
                 entry.DurationUs = *duration;
-                entry.Rotation = getrotate_get(report);
+                entry.Rotation = readRotation(report);
                 entry.Interlaced = interlace_get(report);
                 entry.DisplayAspect = aspratio_get(report);
                 entry.FrameRateText = Framerate_get(report);

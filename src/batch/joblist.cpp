@@ -6,13 +6,13 @@ namespace marvane {
 
 bool JobList::contains(const QString &path) const
 {
-    for (const TFileEntry &e : m_entries)
+    for (const FileEntry &e : m_entries)
         if (e.SourcePath.compare(path, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-bool JobList::append(TFileEntry entry)
+bool JobList::append(FileEntry entry)
 {
     if (contains(entry.SourcePath))
         return false;
@@ -49,7 +49,7 @@ void JobList::clear()
 void JobList::recomputeTotal()
 {
     int64_t total = 0;
-    for (const TFileEntry &e : m_entries)
+    for (const FileEntry &e : m_entries)
         total += e.DurationUs;
     m_totalDurationUs = total;
 }
@@ -65,7 +65,7 @@ bool JobList::Have_Different_Resolution() const
 {
     if (m_entries.size() < 2)
         return false;
-    for (const TFileEntry &e : m_entries)
+    for (const FileEntry &e : m_entries)
         if (e.ResolutionText != m_entries.front().ResolutionText)
             return true;
     return false;
@@ -73,7 +73,7 @@ bool JobList::Have_Different_Resolution() const
 
 bool JobList::anyTargetPath() const
 {
-    for (const TFileEntry &e : m_entries)
+    for (const FileEntry &e : m_entries)
         if (!e.TargetPath.isEmpty())
             return true;
     return false;

@@ -24,16 +24,16 @@ public:
 
     int size() const { return int(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
-    const TFileEntry &at(int index) const { return m_entries.at(size_t(index)); }
-    TFileEntry &at(int index) { return m_entries.at(size_t(index)); }
-    const std::vector<TFileEntry> &entries() const { return m_entries; }
-    std::vector<TFileEntry> &entries() { return m_entries; }
+    const FileEntry &at(int index) const { return m_entries.at(size_t(index)); }
+    FileEntry &at(int index) { return m_entries.at(size_t(index)); }
+    const std::vector<FileEntry> &entries() const { return m_entries; }
+    std::vector<FileEntry> &entries() { return m_entries; }
 
     // Whether an entry has this path (compared without regard to case).
     bool contains(const QString &path) const;
     // Appends a complete entry; refused (false) when its path is already listed. Recomputes the
     // total.
-    bool append(TFileEntry entry);
+    bool append(FileEntry entry);
 
     // Removes the entry at index and gives the row to select afterwards: the row that moved into
     // its place, the new last row when the last was removed, or none when the list is empty.
@@ -68,7 +68,7 @@ public:
     QString hintText(LanguageSlot slot) const;
 
 private:
-    std::vector<TFileEntry> m_entries;
+    std::vector<FileEntry> m_entries;
     int64_t m_totalDurationUs = 0;
     std::optional<int> m_current;
     int m_previewMark = kNoPreview;

@@ -248,7 +248,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     // The settings are read, never written: counters, remembered folders and the corrected
     // output folder belong to the window.
     inputs.readOnly = true;
-    const LoadResult firstLoad = loadconfig(settingsPath, true, options, inputs);
+    const LoadResult firstLoad = loadSettings(settingsPath, true, options, inputs);
     if (args.format.isEmpty() && !firstLoad.unknownFormat.isEmpty()) {
         std::fprintf(stderr, "marvane embed: %s (in %s; --format chooses another)\n",
                      unknownFormatText(firstLoad.unknownFormat).toLocal8Bit().constData(),
@@ -295,11 +295,11 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     }
 
     // The stamp's look and place belong to the frame size of the batch.
-    const TFileEntry &first = list.at(0);
+    const FileEntry &first = list.at(0);
     inputs.frame = {first.Width, first.Height};
     inputs.hasHDSource = added.HasHDSource;
     inputs.hasWideSource = added.HasWideSource;
-    loadconfig(settingsPath, true, options, inputs);
+    loadSettings(settingsPath, true, options, inputs);
     // The custom bit rate is not kept in the settings: like the window, start from the value the
     // last added file suggests.
     if (added.customBitrateKbps)

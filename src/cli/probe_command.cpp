@@ -122,7 +122,7 @@ QString conflictJson(const TimeConflict &c)
         .object();
 }
 
-void printEntry(const TFileEntry &e)
+void printEntry(const FileEntry &e)
 {
     JsonLine line;
     line.name("file", e.SourcePath)

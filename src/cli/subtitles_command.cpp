@@ -197,16 +197,16 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     inputs.language = simplifiedChinese ? LanguageSlot::SimplifiedChinese : LanguageSlot::English;
     // Read, never written; what is wrong with the file was said when it was chosen.
     inputs.readOnly = true;
-    loadconfig(a.settingsPath, true, options, inputs);
+    loadSettings(a.settingsPath, true, options, inputs);
 
     const CaptionContext context{RegionalSettings::system(), simplifiedChinese};
     const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
     const LanguageSlot messages = LanguageSlot::English;
-    const std::vector<TFileEntry> &entries = list.entries();
+    const std::vector<FileEntry> &entries = list.entries();
     // Written one entry at a time, so that a stop comes between two files, as one batch: no
     // entry's files go over a source or over what an earlier entry wrote.
     BatchPaths batch;
-    for (const TFileEntry &entry : entries)
+    for (const FileEntry &entry : entries)
         batch.addSource(entry.SourcePath);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (stop.requested()) {

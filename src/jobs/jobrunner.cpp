@@ -180,7 +180,7 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
 
     m_reports.clear();
     for (int row = 0; row < m_list.size(); ++row) {
-        TFileEntry &entry = m_list.at(row);
+        FileEntry &entry = m_list.at(row);
         entry.ProgressText.clear();
         entry.StateText.clear();
         entry.EncodedUs = 0;
@@ -217,7 +217,7 @@ void JobRunner::prepareRow(int row)
         return;
     }
 
-    TFileEntry &entry = m_list.at(row);
+    FileEntry &entry = m_list.at(row);
     if (row > 0) {
         m_list.at(row - 1).ProgressText.clear();
         emit rowChanged(row - 1);
@@ -283,7 +283,7 @@ void JobRunner::startEngine()
     run.startSecond = tickSeconds();
 
     StampRun stampRun;
-    stampRun.style = refreshfontvalue(run.options.look);
+    stampRun.style = stampStyleFromLook(run.options.look);
     stampRun.timeFormat = run.options.timeFormat;
     stampRun.placement = run.placement;
     stampRun.onlyHead = run.options.onlyHead;
@@ -291,7 +291,7 @@ void JobRunner::startEngine()
     stampRun.convertOnly = run.options.convertOnly;
     run.hook = std::make_unique<StampHook>(stampRun, m_log.get());
     for (const auto &[task, row] : run.taskToRow) {
-        const TFileEntry &entry = m_list.at(row);
+        const FileEntry &entry = m_list.at(row);
         StampTask t;
         t.sourcePath = entry.SourcePath;
         t.startTime = entry.StartTime;
@@ -361,14 +361,14 @@ void JobRunner::onProgress(const ProgressInfo &info)
         run.highestTask = info.taskIndex;
         emit showRow(*row);
     }
-    TFileEntry &entry = m_list.at(*row);
+    FileEntry &entry = m_list.at(*row);
     entry.EncodedUs = info.currentDuration;
     entry.ProgressText = percentText(info.currentDuration, entry.DurationUs);
     emit rowChanged(*row);
 
     std::vector<RowProgress> rows;
     rows.reserve(size_t(m_list.size()));
-    for (const TFileEntry &e : m_list.entries())
+    for (const FileEntry &e : m_list.entries())
         rows.push_back({e.ProgressText, e.DurationUs, e.EncodedUs});
     JobProgress progress;
     progress.doneMs = doneMilliseconds(rows);
@@ -423,7 +423,7 @@ void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message, Ta
     if (!m_run || row < 0 || row >= m_list.size() || m_run->reported[size_t(row)])
         return;
     m_run->reported[size_t(row)] = true;
-    TFileEntry &entry = m_list.at(row);
+    FileEntry &entry = m_list.at(row);
     switch (outcome) {
     case TaskOutcome::Finished:
         entry.StateText = text(msg::kFinished);
@@ -499,7 +499,7 @@ void JobRunner::stop()
     m_state = State::Stopping;
     const QString waiting = text(msg::kWaiting);
     for (int row = 0; row < m_list.size(); ++row) {
-        TFileEntry &entry = m_list.at(row);
+        FileEntry &entry = m_list.at(row);
         if (entry.StateText == waiting) {
             entry.StateText = text(msg::kStopped);
             emit rowChanged(row);

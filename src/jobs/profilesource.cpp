@@ -2,7 +2,7 @@
 
 namespace marvane {
 
-ProfileSource profileSourceFor(const TFileEntry &entry, const Decoder &decoder)
+ProfileSource profileSourceFor(const FileEntry &entry, const Decoder &decoder)
 {
     ProfileSource s;
     s.sourcePath = entry.SourcePath;

@@ -8,6 +8,6 @@
 
 namespace marvane {
 
-ProfileSource profileSourceFor(const TFileEntry &entry, const Decoder &decoder);
+ProfileSource profileSourceFor(const FileEntry &entry, const Decoder &decoder);
 
 } // namespace marvane

@@ -27,7 +27,7 @@ inline constexpr char kContentTime[] = "ID_6";
 inline constexpr char kFileTime[] = "ID_7";
 } // namespace msg
 
-struct TFileEntry
+struct FileEntry
 {
     QString SourcePath;
     QString FileName;

@@ -31,7 +31,7 @@ bool hasExtension(const QString &path, std::initializer_list<const char *> exten
     return false;
 }
 
-void finishAsContentTime(TFileEntry &entry, DateTimeValue value, const TimeCorrection &correction)
+void finishAsContentTime(FileEntry &entry, DateTimeValue value, const TimeCorrection &correction)
 {
     const int64_t s = entry.durationSeconds();
     entry.BaseTime = value;
@@ -45,7 +45,7 @@ void finishAsContentTime(TFileEntry &entry, DateTimeValue value, const TimeCorre
     entry.EndTime = addSeconds(entry.StartTime, s);
 }
 
-void finishAsFileTime(TFileEntry &entry, DateTimeValue modified, const TimeCorrection &correction)
+void finishAsFileTime(FileEntry &entry, DateTimeValue modified, const TimeCorrection &correction)
 {
     const int64_t s = entry.durationSeconds();
     entry.BaseTime = modified;
@@ -80,7 +80,7 @@ std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path)
 
 namespace {
 
-AcquireOutcome chooseTime(TFileEntry &entry, const QString &report, const AcquireContext &context,
+AcquireOutcome chooseTime(FileEntry &entry, const QString &report, const AcquireContext &context,
                           AcquireBatchState &batch, const std::optional<MdpmRecord> &record)
 {
     AcquireOutcome outcome;
@@ -142,8 +142,8 @@ AcquireOutcome chooseTime(TFileEntry &entry, const QString &report, const Acquir
         return content(TimeOrigin::FileName, "file_name", *v);
 
     const std::optional<DateTimeValue> modifiedUtc = lastWriteTimeUtc(path);
-    const ReportTime fromReport = get_videodatetime_from_Internal(path, report, entry.DurationUs,
-                                                                  context.biasMinutes, modifiedUtc);
+    const ReportTime fromReport
+        = readReportTime(path, report, entry.DurationUs, context.biasMinutes, modifiedUtc);
     if (fromReport.invalidDate)
         outcome.invalidSources << QStringLiteral("metadata");
     if (fromReport.value) {
@@ -164,7 +164,7 @@ AcquireOutcome chooseTime(TFileEntry &entry, const QString &report, const Acquir
 }
 
 // Every source that yields a value, read the way the chain reads it.
-std::vector<TimeSourceValue> collectSources(const TFileEntry &entry, const QString &report,
+std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const QString &report,
                                             const AcquireContext &context,
                                             const std::optional<MdpmRecord> &record)
 {
@@ -229,7 +229,7 @@ std::vector<TimeSourceValue> collectSources(const TFileEntry &entry, const QStri
 
 } // namespace
 
-AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireContext &context,
+AcquireOutcome acquire(FileEntry &entry, const QString &report, const AcquireContext &context,
                        AcquireBatchState &batch)
 {
     // Read once: with the probing decoder's input the packets can be read only once.

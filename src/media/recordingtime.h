@@ -51,7 +51,7 @@ struct AcquireOutcome
 // Fills BaseTime, BaseTimeKind, AmbiguousEndpoint, Source, TimeSourceText, StartTime, EndTime,
 // DurationText, TimeSources and Conflict of the entry, whose SourcePath, DurationUs and
 // CodecClass are set.
-AcquireOutcome acquire(TFileEntry &entry, const QString &report, const AcquireContext &context,
+AcquireOutcome acquire(FileEntry &entry, const QString &report, const AcquireContext &context,
                        AcquireBatchState &batch);
 
 // The file's last-write time (UTC), if the file system gives one.

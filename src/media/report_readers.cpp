@@ -52,7 +52,7 @@ int64_t get_FileDuration(const QString &report)
     return ok ? ms : 0;
 }
 
-int getrotate_get(const QString &report)
+int readRotation(const QString &report)
 {
     static const QString prefix = fieldPrefix("Rotation");
     const int at = report.indexOf(prefix, 0, Qt::CaseInsensitive);

@@ -16,7 +16,7 @@ QString normaliseReport(const QString &report);
 // Milliseconds of the first "Duration" line (its integer part), 0 when absent.
 int64_t get_FileDuration(const QString &report);
 // Degrees of the first "Rotation" line, rounded; 0 when absent or not a number.
-int getrotate_get(const QString &report);
+int readRotation(const QString &report);
 QString interlace_get(const QString &report); // "YES"/"NO"
 QString aspratio_get(const QString &report);  // "16:9", "1.778" ... or empty
 QString Framerate_get(const QString &report); // up to 6 characters, "25.000", or empty

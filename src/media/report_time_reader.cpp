@@ -118,9 +118,8 @@ QString get_Tagged_date(const QString &normalisedReport)
     return {};
 }
 
-ReportTime get_videodatetime_from_Internal(const QString &path, const QString &report,
-                                           int64_t durationUs, int biasMinutes,
-                                           std::optional<DateTimeValue> lastWriteUtc)
+ReportTime readReportTime(const QString &path, const QString &report, int64_t durationUs,
+                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
 {
     ReportTime result;
     if (report.isEmpty())

@@ -49,9 +49,8 @@ DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64
 
 // path: the video's path (".MP4" paths keep UTC values unconverted). lastWriteUtc: the file's
 // modification time (UTC), used to spot cameras that write local time into a UTC tag.
-ReportTime get_videodatetime_from_Internal(const QString &path, const QString &report,
-                                           int64_t durationUs, int biasMinutes,
-                                           std::optional<DateTimeValue> lastWriteUtc);
+ReportTime readReportTime(const QString &path, const QString &report, int64_t durationUs,
+                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
 
 // The first usable "Tagged date" of a normalised report as its six fields written one after the
 // other ("20090305043456"), or empty.

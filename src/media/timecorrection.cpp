@@ -47,7 +47,7 @@ void TimeCorrection::save(IniFile &settings) const
     settings.writeInteger(QStringLiteral("delay"), QStringLiteral("sec"), seconds);
 }
 
-void recomputeEntry(TFileEntry &entry, const TimeCorrection &correction)
+void recomputeEntry(FileEntry &entry, const TimeCorrection &correction)
 {
     // Whole milliseconds, so that repeated recomputes never drift.
     const int64_t d = entry.durationSeconds();
@@ -61,9 +61,9 @@ void recomputeEntry(TFileEntry &entry, const TimeCorrection &correction)
     }
 }
 
-void applyStartEndChoice(std::vector<TFileEntry> &entries, const TimeCorrection &correction)
+void applyStartEndChoice(std::vector<FileEntry> &entries, const TimeCorrection &correction)
 {
-    for (TFileEntry &e : entries) {
+    for (FileEntry &e : entries) {
         e.BaseTimeKind = (correction.startChosen || e.isDv()) ? QLatin1String(kTimeStart)
                                                               : QLatin1String(kTimeEnd);
         if (!e.isDv())
@@ -71,13 +71,13 @@ void applyStartEndChoice(std::vector<TFileEntry> &entries, const TimeCorrection 
     }
 }
 
-void applyOffset(std::vector<TFileEntry> &entries, const TimeCorrection &correction)
+void applyOffset(std::vector<FileEntry> &entries, const TimeCorrection &correction)
 {
-    for (TFileEntry &e : entries)
+    for (FileEntry &e : entries)
         recomputeEntry(e, correction);
 }
 
-bool setSingleFileTime(TFileEntry &entry, DateTimeValue start, bool dvConfirmed)
+bool setSingleFileTime(FileEntry &entry, DateTimeValue start, bool dvConfirmed)
 {
     if (entry.isDv()) {
         if (!dvConfirmed)

@@ -38,18 +38,18 @@ struct TimeCorrection
 
 // Recomputes StartTime and EndTime from BaseTime, BaseTimeKind and the offset. Entries of another
 // kind stay as they are.
-void recomputeEntry(TFileEntry &entry, const TimeCorrection &correction);
+void recomputeEntry(FileEntry &entry, const TimeCorrection &correction);
 
 // The start/end choice changed: every kind follows it (DV entries always start), non-DV entries
 // are recomputed, DV entries keep their times.
-void applyStartEndChoice(std::vector<TFileEntry> &entries, const TimeCorrection &correction);
+void applyStartEndChoice(std::vector<FileEntry> &entries, const TimeCorrection &correction);
 
 // The offset changed (or was switched): every entry is recomputed, DV entries too.
-void applyOffset(std::vector<TFileEntry> &entries, const TimeCorrection &correction);
+void applyOffset(std::vector<FileEntry> &entries, const TimeCorrection &correction);
 
 // Sets the start of one entry by hand. A DV entry needs dvConfirmed (the user agreed that the file
 // holds one scene); it then becomes an ordinary file with one start time. False: nothing changed.
-bool setSingleFileTime(TFileEntry &entry, DateTimeValue start, bool dvConfirmed);
+bool setSingleFileTime(FileEntry &entry, DateTimeValue start, bool dvConfirmed);
 
 // Parses "[+|-]H:M:S" (each part an integer) into the three offset fields.
 bool parseOffsetText(const QString &text, TimeCorrection &correction);

@@ -468,8 +468,8 @@ QString settingsFileNotice(const QString &path)
     return QString();
 }
 
-LoadResult loadconfig(const QString &path, bool fromFile, Options &options,
-                      const SettingsInputs &inputs)
+LoadResult loadSettings(const QString &path, bool fromFile, Options &options,
+                        const SettingsInputs &inputs)
 {
     const Context context(inputs);
     const FrameSize frame = inputs.frame;
@@ -538,7 +538,7 @@ LoadResult loadconfig(const QString &path, bool fromFile, Options &options,
     return result;
 }
 
-SaveResult saveconfig(const QString &path, const Options &options, const SettingsInputs &inputs)
+SaveResult saveSettings(const QString &path, const Options &options, const SettingsInputs &inputs)
 {
     const Context context(inputs);
     SaveResult result;
@@ -573,7 +573,7 @@ SaveResult saveconfig(const QString &path, const Options &options, const Setting
     return result;
 }
 
-SaveResult saveconfigold(const QString &path, const Options &options, const SettingsInputs &inputs)
+SaveResult saveScheme(const QString &path, const Options &options, const SettingsInputs &inputs)
 {
     const Context context(inputs);
     SaveResult result;
@@ -613,7 +613,7 @@ SaveResult saveconfigold(const QString &path, const Options &options, const Sett
     return result;
 }
 
-LoadResult loadconfigold(const QString &path, Options &options, const SettingsInputs &inputs)
+LoadResult loadScheme(const QString &path, Options &options, const SettingsInputs &inputs)
 {
     const Context context(inputs);
     const FrameSize frame = inputs.frame;

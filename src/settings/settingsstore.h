@@ -53,9 +53,9 @@ struct LoadResult
     SliderUpdate sliders;
     QString statusSavePath;            // status bar panel 0: text "4" + output folder
     QString statusTarget;              // status bar panel 1: text "2" + output format text
-    bool stampControlsVisible = true;  // sPageControl2, GroupBox6, imgPreviewx
-    bool bitRateChoiceEnabled = false; // RadioGroup1
-    bool customBitrateEnabled = true;  // sSpinEdit4
+    bool stampControlsVisible = true;  // m_stampPages, m_timeFormatGroup, m_sampleFrame
+    bool bitRateChoiceEnabled = false; // m_bitRateChoiceGroup
+    bool customBitrateEnabled = true;  // m_customBitrateSpin
     // Set when something could not be read, written or created; the load still completed with
     // defaults where needed. For the window's error display.
     QString problem;
@@ -68,7 +68,7 @@ struct SaveResult
     bool ok = true;
     QString problem;      // why the write failed, or where a damaged file was moved aside
     QString statusTarget; // status bar panel 1
-    bool previewBackColorEnabled = false; // colorbox4
+    bool previewBackColorEnabled = false; // m_sampleBackColorBox
 };
 
 // W + "x" + H + "_" + R + "_" with R "", "90", "270" or "180".
@@ -94,20 +94,20 @@ QString settingsFileNotice(const QString &path);
 // output folder is replaced by the default one and written back. The folder itself is not
 // created here: whoever writes into it does. A damaged file (unreadable, undecodable) loads
 // defaults and is left as it is.
-LoadResult loadconfig(const QString &path, bool fromFile, Options &options,
-                      const SettingsInputs &inputs);
+LoadResult loadSettings(const QString &path, bool fromFile, Options &options,
+                        const SettingsInputs &inputs);
 
 // Writes options into the settings file. options.x and options.y are written as the stamp
 // position: the caller copies its slider positions there first. A file that could not be decoded
 // is moved aside (to path + ".damaged", numbered when taken) before a fresh file is written; an
 // unreadable one is never replaced.
-SaveResult saveconfig(const QString &path, const Options &options, const SettingsInputs &inputs);
+SaveResult saveSettings(const QString &path, const Options &options, const SettingsInputs &inputs);
 
 // Writes a scheme file (the flat layout with the frame size in "w_h"/"xy").
-SaveResult saveconfigold(const QString &path, const Options &options, const SettingsInputs &inputs);
+SaveResult saveScheme(const QString &path, const Options &options, const SettingsInputs &inputs);
 
 // Loads a scheme file. Refused (applied false, options untouched) when it was made for another
 // frame size than inputs.frame, or when it is missing, unreadable or undecodable.
-LoadResult loadconfigold(const QString &path, Options &options, const SettingsInputs &inputs);
+LoadResult loadScheme(const QString &path, Options &options, const SettingsInputs &inputs);
 
 } // namespace marvane

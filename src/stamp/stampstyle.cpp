@@ -42,7 +42,7 @@ QRgb rgbFromColorRef(ColorRef color)
     return qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-StampStyle refreshfontvalue(const StampLook &look)
+StampStyle stampStyleFromLook(const StampLook &look)
 {
     StampStyle s;
     s.fontName = look.fontName;

@@ -1,7 +1,7 @@
 #pragma once
 // The stamp's look as the drawing uses it: colours as ARGB, opacities as alpha bytes, the outline
 // and shadow opacities already multiplied by the text opacity. Filled from the options model by
-// refreshfontvalue; plain data, copied freely, read from any thread.
+// stampStyleFromLook; plain data, copied freely, read from any thread.
 
 #include <cstdint>
 
@@ -50,7 +50,7 @@ struct StampStyle
 };
 
 // The style of a look (the options window's values).
-StampStyle refreshfontvalue(const StampLook &look);
+StampStyle stampStyleFromLook(const StampLook &look);
 
 // ((o × A) div 100 × A) div 100 in 64-bit integers: the text opacity A counts twice.
 int combinedOpacity(int opacity, int textOpacity);

@@ -460,7 +460,7 @@ std::optional<int64_t> decoderDuration(const QString &path)
     return *chosen;
 }
 
-std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &entries,
+std::vector<SubtitleOutcome> generateSubtitles(const std::vector<FileEntry> &entries,
                                                SubtitleKind kind, const SubtitleStamp &stamp,
                                                const CaptionContext &context,
                                                const DurationProbe &probe, BatchPaths *batch)
@@ -469,10 +469,10 @@ std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &en
     BatchPaths own;
     if (!batch) {
         batch = &own;
-        for (const TFileEntry &entry : entries)
+        for (const FileEntry &entry : entries)
             batch->addSource(entry.SourcePath);
     }
-    for (const TFileEntry &entry : entries) {
+    for (const FileEntry &entry : entries) {
         SubtitleOutcome outcome;
         outcome.sourcePath = entry.SourcePath;
         if (!isValidDateTime(entry.StartTime)) {

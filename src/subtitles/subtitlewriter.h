@@ -132,7 +132,7 @@ std::optional<int64_t> decoderDuration(const QString &path);
 // is not UTF-8 cannot be moved aside and is never replaced: that entry is refused. batch: the
 // batch the entries belong to when they are written a few at a time (the caller adds every
 // source); none: the entries are the batch.
-std::vector<SubtitleOutcome> generateSubtitles(const std::vector<TFileEntry> &entries,
+std::vector<SubtitleOutcome> generateSubtitles(const std::vector<FileEntry> &entries,
                                                SubtitleKind kind, const SubtitleStamp &stamp,
                                                const CaptionContext &context,
                                                const DurationProbe &probe = decoderDuration,

@@ -20,6 +20,7 @@
 #include "ui/common/languagemenu.h"
 #include "ui/common/notices.h"
 #include "ui/common/skins_sliderhint.h"
+#include "ui/common/windownames.h"
 #include "ui/dialogs/aboutwindow.h"
 #include "ui/dialogs/shutdowndialog.h"
 #include "ui/dialogs/subtitledialog_texts.h"
@@ -54,7 +55,7 @@ MessageTable ShellServices::texts()
     };
 }
 
-ShellServices::ShellServices(Tmain *main, ShellContext context, QObject *parent)
+ShellServices::ShellServices(MainWindow *main, ShellContext context, QObject *parent)
     : QObject(parent)
     , m_main(main)
     , m_context(std::move(context))
@@ -63,9 +64,9 @@ ShellServices::ShellServices(Tmain *main, ShellContext context, QObject *parent)
 {
     // Languages: every text of the window goes through the dispatcher's shown slot.
     main->setLanguage(LanguageDispatcher::kShownSlot);
-    m_dispatcher.registerTable(QStringLiteral("Tmain"), &main->texts(), main);
+    m_dispatcher.registerTable(QString(windowname::kMain), &main->texts(), main);
     m_dispatcher.registerTable(QStringLiteral("Tshell"), &m_texts, this);
-    m_dispatcher.registerTable(QStringLiteral("Tpop_form"), &m_noticeTexts, this);
+    m_dispatcher.registerTable(QString(windowname::kNotice), &m_noticeTexts, this);
     connect(&m_dispatcher, &LanguageDispatcher::languageChanged, this,
             &ShellServices::afterLanguageChange);
 
@@ -73,7 +74,7 @@ ShellServices::ShellServices(Tmain *main, ShellContext context, QObject *parent)
     m_updates = std::make_unique<UpdateCheckUi>(
         main, m_context.edition, m_context.settingsPath,
         [main](const QString &title, const QString &t, int seconds) {
-            main->popmsg(title, t, seconds);
+            main->showNotice(title, t, seconds);
         },
         &m_dispatcher);
     if (auto *n1 = main->findChild<QAction *>(QStringLiteral("TBItem5")))
@@ -118,7 +119,7 @@ ShellServices::ShellServices(Tmain *main, ShellContext context, QObject *parent)
                     &SliderHintSequence::stop);
     if (auto *options = main->findChild<QPushButton *>(QStringLiteral("option_btn")))
         connect(options, &QPushButton::clicked, m_sliderHint.get(), &SliderHintSequence::stop);
-    connect(main, &Tmain::runRequested, m_sliderHint.get(), &SliderHintSequence::hideBalloon);
+    connect(main, &MainWindow::runRequested, m_sliderHint.get(), &SliderHintSequence::hideBalloon);
 
     // The language menu applies the stored pack (which runs afterLanguageChange); without one
     // the built-in texts are put up here.
@@ -154,15 +155,15 @@ void ShellServices::linkWindow(const QString &name, MessageTable *table, QObject
     }
 }
 
-void ShellServices::linkOptionsWindow(Toption_frm *options)
+void ShellServices::linkOptionsWindow(OptionsWindow *options)
 {
-    linkWindow(QStringLiteral("Toption_frm"), &options->texts(), options,
+    linkWindow(QString(windowname::kOptions), &options->texts(), options,
                [options] { options->setLanguage(LanguageDispatcher::kShownSlot); });
 }
 
-void ShellServices::linkShutdownWindow(Tshutdown_frm &window)
+void ShellServices::linkShutdownWindow(ShutdownDialog &window)
 {
-    linkWindow(QStringLiteral("Tshutdown_frm"), &window.texts(), &window,
+    linkWindow(QString(windowname::kShutdown), &window.texts(), &window,
                [w = &window] { w->retranslate(); });
 }
 
@@ -174,7 +175,7 @@ void ShellServices::afterLanguageChange()
     m_main->setManualEdition(manualEdition(m_dispatcher.packName()));
     m_main->notices().setClickHint(
         LanguageDispatcher::shownText(m_noticeTexts, QStringLiteral("sPanel1.Hint")));
-    m_main->sPageControl1()->setOffsetHint(
+    m_main->timeCorrectionPanel()->setOffsetHint(
         timeAdjustHint(m_main->text(QStringLiteral("ID_TimeAdjust_hint")), standardBiasMinutes()));
     m_sliderHint->setTexts(m_main->text(QStringLiteral("18")), m_main->text(QStringLiteral("20")));
     if (auto *exportItem = m_main->findChild<QAction *>(QStringLiteral("exportLanguagePacks")))
@@ -190,8 +191,8 @@ std::map<QString, MessageTable> ShellServices::exportTables()
 {
     if (m_prepareExport)
         m_prepareExport();
-    m_dispatcher.addBuiltinTable(QStringLiteral("Tshutdown_frm"), shutdownDialogTexts());
-    m_dispatcher.addBuiltinTable(QStringLiteral("Tsubtitle"), subtitleDialogTexts());
+    m_dispatcher.addBuiltinTable(QString(windowname::kShutdown), shutdownDialogTexts());
+    m_dispatcher.addBuiltinTable(QString(windowname::kSubtitle), subtitleDialogTexts());
     return m_dispatcher.builtinTables();
 }
 
@@ -223,7 +224,7 @@ void ShellServices::exportCommand()
 
 void ShellServices::showAbout()
 {
-    auto *about = new Tabout_frm(
+    auto *about = new AboutWindow(
         m_context.edition, QLocale::system(), [this] { m_updates->TBItem6Click(); }, m_main);
     about->exec();
 }

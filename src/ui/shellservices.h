@@ -1,5 +1,5 @@
 #pragma once
-// The shell services of the main window `Tmain`, attached from outside it: the language
+// The shell services of the main window `MainWindow`, attached from outside it: the language
 // dispatcher with the language menu and the export command, the skins and their menu item, the
 // update check and its Help-menu items, the about window, and the slider balloon hint. They find
 // the window's menu items and controls by their control names. GUI thread only.
@@ -19,9 +19,9 @@ namespace marvane::ui {
 
 class LanguageMenu;
 class SliderHintSequence;
-class Tmain;
-class Toption_frm;
-class Tshutdown_frm;
+class MainWindow;
+class OptionsWindow;
+class ShutdownDialog;
 class UpdateCheckUi;
 
 struct ShellContext
@@ -37,7 +37,7 @@ class ShellServices : public QObject
 {
     Q_OBJECT
 public:
-    ShellServices(Tmain *main, ShellContext context, QObject *parent = nullptr);
+    ShellServices(MainWindow *main, ShellContext context, QObject *parent = nullptr);
     ~ShellServices() override;
 
     LanguageDispatcher &dispatcher() { return m_dispatcher; }
@@ -51,9 +51,9 @@ public:
     void linkWindow(const QString &name, MessageTable *table, QObject *owner,
                     std::function<void()> retranslate);
     // The options window: linked like any other, showing the dispatcher's texts.
-    void linkOptionsWindow(Toption_frm *options);
+    void linkOptionsWindow(OptionsWindow *options);
     // The countdown window, created on demand: give this to its creator as the window linker.
-    void linkShutdownWindow(Tshutdown_frm &window);
+    void linkShutdownWindow(ShutdownDialog &window);
     // After an add operation: the slider hint of the first starts.
     void afterAdd();
     // Before exporting, create the windows whose tables are not linked yet (they link themselves).
@@ -72,7 +72,7 @@ private:
     QString languagesFolder() const;
     QString text(const QString &id) const;
 
-    QPointer<Tmain> m_main;
+    QPointer<MainWindow> m_main;
     ShellContext m_context;
     LanguageDispatcher m_dispatcher;
     MessageTable m_texts;

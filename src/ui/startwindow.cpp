@@ -18,6 +18,7 @@
 #include "ui/common/messagedialog.h"
 #include "ui/common/prompts.h"
 #include "ui/common/splash.h"
+#include "ui/common/windownames.h"
 #include "ui/dialogs/shutdowndialog.h"
 #include "ui/dialogs/subtitledialog.h"
 #include "ui/mainwindow/mainwindow.h"
@@ -84,7 +85,7 @@ int runWindow(int argc, char **argv)
     env.settingsPath = location.settingsPath;
     env.helpFolder = programFilesFolder(folder, QLatin1String(kManualFolder));
     env.chineseEdition = edition == Edition::Chinese;
-    Tmain window(env);
+    MainWindow window(env);
     // Languages, skins, the update check, the about window and the slider hint attach to it.
     ShellContext shellContext;
     shellContext.settingsPath = location.settingsPath;
@@ -92,10 +93,10 @@ int runWindow(int argc, char **argv)
     shellContext.edition = edition;
     shellContext.firstStartLanguage = firstStartLanguageName(folder, desktopLanguage());
     ShellServices shell(&window, shellContext);
-    QObject::connect(&window, &Tmain::filesAdded, &shell, &ShellServices::afterAdd);
+    QObject::connect(&window, &MainWindow::filesAdded, &shell, &ShellServices::afterAdd);
 
     // The options window: created hidden, loading the settings.
-    Toption_frm options(&window);
+    OptionsWindow options(&window);
     options.setLanguage(LanguageDispatcher::kShownSlot);
     OptionsContext optionsContext;
     optionsContext.settingsPath = location.settingsPath;
@@ -106,13 +107,14 @@ int runWindow(int argc, char **argv)
         return window.openManual(topic, missing);
     };
     options.setPrompts(std::move(optionsPrompts));
-    options.loadconfig(true);
+    options.loadSettings(true);
     window.setOptionsWindow(&options);
     shell.linkOptionsWindow(&options);
-    QObject::connect(&window, &Tmain::subtitleDialogCreated, &shell, [&shell](Tsubtitle *dialog) {
-        shell.linkWindow(QStringLiteral("Tsubtitle"), &dialog->texts(), dialog,
-                         [dialog] { dialog->retranslate(); });
-    });
+    QObject::connect(&window, &MainWindow::subtitleDialogCreated, &shell,
+                     [&shell](SubtitleDialog *dialog) {
+                         shell.linkWindow(QString(windowname::kSubtitle), &dialog->texts(), dialog,
+                                          [dialog] { dialog->retranslate(); });
+                     });
 
     // The run, pause and stop buttons, and the power-off after a job.
     RunnerEnvironment runnerEnvironment;
@@ -121,7 +123,7 @@ int runWindow(int argc, char **argv)
     RunControl run(window, options, env.prompts, runnerEnvironment);
     run.shutdown().setLanguage(LanguageDispatcher::kShownSlot);
     run.shutdown().setWindowLinker(
-        [&shell](Tshutdown_frm &countdown) { shell.linkShutdownWindow(countdown); });
+        [&shell](ShutdownDialog &countdown) { shell.linkShutdownWindow(countdown); });
     run.shutdown().setPowerOffAction(ShutdownAfterRun::powerOffAction(
         location.settingsPath, [](int code) { QCoreApplication::exit(code); }));
 

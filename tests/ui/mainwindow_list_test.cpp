@@ -68,12 +68,12 @@ TEST_F(WindowList, AddingFillsTheColumnsAndEntersReady)
     EXPECT_EQ(list()->cell(0, JobListView::ColTimeSource), QStringLiteral("Accurately get"));
     EXPECT_EQ(list()->cell(0, JobListView::ColDuration), QStringLiteral("00:00:01"));
     EXPECT_EQ(list()->cell(1, JobListView::ColDuration), QStringLiteral("00:00:02"));
-    const TFileEntry &a = f.window->jobs().at(0);
+    const FileEntry &a = f.window->jobs().at(0);
     EXPECT_EQ(list()->cell(0, JobListView::ColInterval),
               formatDateTime(QStringLiteral("c"), a.StartTime) + QStringLiteral("-->")
                   + formatDateTime(QStringLiteral("c"), a.EndTime));
 
-    EXPECT_EQ(f.window->state(), Tmain::State::Ready);
+    EXPECT_EQ(f.window->state(), MainWindow::State::Ready);
     for (const char *on :
          {"add_btn", "run_btn", "del_btn", "clear_btn", "creattitle_btn", "option_btn"})
         EXPECT_TRUE(enabled(on)) << on;
@@ -136,7 +136,7 @@ TEST_F(WindowList, DeletingTheMiddleRowSelectsTheRowThatMovedUp)
     // The only row: back to Empty.
     f.window->del_btnClick();
     EXPECT_EQ(list()->rowCount(), 0);
-    EXPECT_EQ(f.window->state(), Tmain::State::Empty);
+    EXPECT_EQ(f.window->state(), MainWindow::State::Empty);
     for (const char *off :
          {"del_btn", "clear_btn", "run_btn", "stop_btn", "option_btn", "creattitle_btn"})
         EXPECT_FALSE(enabled(off)) << off;
@@ -160,7 +160,7 @@ TEST_F(WindowList, ClearReturnsToEmpty)
     f.window->clear_btnClick();
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_TRUE(f.window->jobs().isEmpty());
-    EXPECT_EQ(f.window->state(), Tmain::State::Empty);
+    EXPECT_EQ(f.window->state(), MainWindow::State::Empty);
     EXPECT_EQ(f.window->statusText(2), QStringLiteral("Amount:0     Total duration:00:00:00"));
     for (const char *hidden : {"barx", "bary", "trcPreview", "checkbox1", "sPageControl1"})
         EXPECT_FALSE(f.find(hidden)->isVisible()) << hidden;
@@ -227,12 +227,12 @@ TEST_F(WindowList, TheOffsetMovesTheIntervalColumn)
 {
     f.window->addDroppedFiles({clip("a.mp4")});
     ASSERT_EQ(list()->rowCount(), 1);
-    const TFileEntry before = f.window->jobs().at(0);
+    const FileEntry before = f.window->jobs().at(0);
     auto *autoDelay = f.find<QCheckBox>("AUTO_delay");
     auto *hours = f.find<QSpinBox>("sSpinEdit1");
     auto *minutes = f.find<QSpinBox>("sSpinEdit2");
     auto *seconds = f.find<QSpinBox>("sSpinEdit3");
-    f.window->sPageControl1()->setCurrentWidget(f.window->sPageControl1()->manualTab());
+    f.window->timeCorrectionPanel()->setCurrentWidget(f.window->timeCorrectionPanel()->manualTab());
     ASSERT_TRUE(autoDelay->isVisible());
     QTest::mouseClick(autoDelay, Qt::LeftButton, {}, QPoint(4, autoDelay->height() / 2));
     ASSERT_TRUE(autoDelay->isChecked());
@@ -240,7 +240,7 @@ TEST_F(WindowList, TheOffsetMovesTheIntervalColumn)
     hours->setValue(25);
     minutes->setValue(0);
     seconds->setValue(0);
-    const TFileEntry &after = f.window->jobs().at(0);
+    const FileEntry &after = f.window->jobs().at(0);
     EXPECT_EQ(toIsoText(after.StartTime), toIsoText(addSeconds(before.StartTime, 25 * 3600)));
     EXPECT_EQ(toIsoText(after.EndTime), toIsoText(addSeconds(before.EndTime, 25 * 3600)));
     EXPECT_EQ(list()->cell(0, JobListView::ColInterval),

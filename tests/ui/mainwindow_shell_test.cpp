@@ -32,7 +32,7 @@ TEST(MainWindowShell, StartsEmptyWithTheControlTableOfTheEmptyState)
     WindowFixture f;
     f.window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
-    EXPECT_EQ(f.window->state(), Tmain::State::Empty);
+    EXPECT_EQ(f.window->state(), MainWindow::State::Empty);
     for (const Expect e :
          {Expect{"add_btn", true}, Expect{"del_btn", false}, Expect{"clear_btn", false},
           Expect{"run_btn", false}, Expect{"stop_btn", false}, Expect{"option_btn", false},
@@ -62,7 +62,7 @@ TEST(MainWindowShell, WorkingStoppingAndBackToReady)
     EXPECT_TRUE(f.find("waitpanel")->isVisible());
 
     f.window->Timer5Timer();
-    EXPECT_EQ(f.window->state(), Tmain::State::Ready);
+    EXPECT_EQ(f.window->state(), MainWindow::State::Ready);
     EXPECT_FALSE(f.find("waitpanel")->isVisible());
     for (const char *on :
          {"add_btn", "del_btn", "clear_btn", "option_btn", "creattitle_btn", "run_btn"})
@@ -159,7 +159,7 @@ TEST(MainWindowShell, ClosingIdleEndsAtOnceAndClosingWhileWorkingAsks)
 
 TEST(MessageDialog, SizesFollowTheLabelAndButtons)
 {
-    TMessageDialog box(QStringLiteral("Marvane"), QStringLiteral("x"), {QStringLiteral("Ok")});
+    MessageDialog box(QStringLiteral("Marvane"), QStringLiteral("x"), {QStringLiteral("Ok")});
     const QLabel *label = box.messageLabel();
     auto *ok = box.findChild<QPushButton *>(QStringLiteral("Btns0"));
     ASSERT_NE(ok, nullptr);
@@ -172,7 +172,7 @@ TEST(MessageDialog, SizesFollowTheLabelAndButtons)
     EXPECT_EQ(ok->x(), (box.width() - 80) / 2);
 
     const QString longText(300, QLatin1Char('w'));
-    TMessageDialog wide(QStringLiteral("Marvane"), longText, {QStringLiteral("Ok")});
+    MessageDialog wide(QStringLiteral("Marvane"), longText, {QStringLiteral("Ok")});
     EXPECT_EQ(wide.width(), wide.messageLabel()->width() + 32);
 }
 

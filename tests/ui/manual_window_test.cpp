@@ -112,7 +112,7 @@ TEST(ManualFromWindow, AMissingManualIsReportedWithWhereItWasLookedFor)
 TEST(ManualFromWindow, TimeFormatHelpButtonAndRefusalOpenTheirTopics)
 {
     ManualWindow w;
-    Toption_frm options;
+    OptionsWindow options;
     OptionsPrompts prompts;
     QStringList shown;
     prompts.showMessage = [&shown](QWidget *, const QString &text) { shown << text; };
@@ -132,7 +132,7 @@ TEST(ManualFromWindow, TimeFormatHelpButtonAndRefusalOpenTheirTopics)
         return bare.f.window->openManual(topic, missing);
     };
     options.setPrompts(prompts);
-    options.sSpeedButton1Click();
+    options.onTimeFormatHelpClicked();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.last(), "The help file was not found: /nonexistent/help/en/timeformat.html");
 }

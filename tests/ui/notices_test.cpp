@@ -32,11 +32,11 @@ TEST(Notices, StackByCountAndRepeatedTextOnlyChangesTheLifetime)
     WindowFixture f;
     f.window->show();
     NoticeBoard &board = f.window->notices();
-    board.popmsg(QStringLiteral("t"), QStringLiteral("one"), 0);
-    board.popmsg(QStringLiteral("t"), QStringLiteral("two"), 0);
-    board.popmsg(QStringLiteral("t"), QStringLiteral("three"), 0);
+    board.showNotice(QStringLiteral("t"), QStringLiteral("one"), 0);
+    board.showNotice(QStringLiteral("t"), QStringLiteral("two"), 0);
+    board.showNotice(QStringLiteral("t"), QStringLiteral("three"), 0);
     ASSERT_EQ(board.openCount(), 3);
-    const QList<Tpop_form *> open = board.notices();
+    const QList<NoticePopup *> open = board.notices();
     const int h = open[0]->height();
     EXPECT_EQ(open[0]->y() - open[1]->y(), h);
     EXPECT_EQ(open[1]->y() - open[2]->y(), h);
@@ -44,10 +44,10 @@ TEST(Notices, StackByCountAndRepeatedTextOnlyChangesTheLifetime)
     EXPECT_TRUE(open[0]->lifetimeTimer()->isActive());
 
     // The same text again: no new notice; 0 s stops its timer, 300 s restarts it.
-    board.popmsg(QStringLiteral("t"), QStringLiteral("two"), 0);
+    board.showNotice(QStringLiteral("t"), QStringLiteral("two"), 0);
     EXPECT_EQ(board.openCount(), 3);
     EXPECT_FALSE(open[1]->lifetimeTimer()->isActive());
-    board.popmsg(QStringLiteral("t"), QStringLiteral("two"), 300);
+    board.showNotice(QStringLiteral("t"), QStringLiteral("two"), 300);
     EXPECT_EQ(board.openCount(), 3);
     EXPECT_TRUE(open[1]->lifetimeTimer()->isActive());
     EXPECT_EQ(open[1]->lifetimeTimer()->interval(), 300000);
@@ -56,13 +56,13 @@ TEST(Notices, StackByCountAndRepeatedTextOnlyChangesTheLifetime)
     const int thirdTop = open[2]->y();
     QTest::mouseClick(open[0], Qt::LeftButton);
     EXPECT_EQ(board.openCount(), 2);
-    board.popmsg(QStringLiteral("t"), QStringLiteral("four"), 5);
+    board.showNotice(QStringLiteral("t"), QStringLiteral("four"), 5);
     ASSERT_EQ(board.openCount(), 3);
     EXPECT_EQ(board.notices().last()->y(), thirdTop);
 
-    board.close_popmsg(QStringLiteral("four"));
+    board.closeNoticesWithText(QStringLiteral("four"));
     EXPECT_EQ(board.openCount(), 2);
-    board.close_all_popmsg();
+    board.closeAllNotices();
     EXPECT_EQ(board.openCount(), 0);
 }
 
@@ -70,7 +70,7 @@ TEST(Notices, CloseWhenTheirLifetimeEnds)
 {
     WindowFixture f;
     NoticeBoard &board = f.window->notices();
-    board.popmsg(QString(), QStringLiteral("short"), 1);
+    board.showNotice(QString(), QStringLiteral("short"), 1);
     ASSERT_EQ(board.openCount(), 1);
     board.notices().first()->lifetimeTimer()->setInterval(20);
     board.notices().first()->lifetimeTimer()->start();

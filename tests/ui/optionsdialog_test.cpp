@@ -66,13 +66,21 @@ protected:
         context.settingsPath = m_settings;
         context.frameSize = {720, 576};
         window.setContext(context);
-        window.loadconfig(true);
+        window.loadSettings(true);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         messages.clear();
     }
     void TearDown() override { qunsetenv("MARVANE_DATA_DIR"); }
 
+    // A control of the window, found by the object name language packs and tests know it by.
+    template<class T>
+    T *control(const char *name) const
+    {
+        T *found = window.findChild<T *>(QLatin1StringView(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
     int storedInt(const QString &section, const QString &key) const
     {
         return IniFile(m_settings).readInteger(section, key, -1);
@@ -84,7 +92,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_settings;
-    Toption_frm window;
+    OptionsWindow window;
     QStringList messages, questions, proposed, schemeFolders, folderTitles;
     QString folderAnswer, schemeAnswer;
     bool yes = false;
@@ -98,9 +106,9 @@ TEST_F(OptionsWindowTest, TextOpacityDrivesOutlineAndShadowOpacityAndIsSavedAtOn
         int text, outline, shadow;
     };
     for (const Case c : {Case{95, 66, 48}, Case{85, 60, 42}, Case{10, 10, 10}, Case{100, 70, 50}}) {
-        window.SpinEdit5->setValue(c.text);
-        EXPECT_EQ(window.SpinEdit6->value(), c.outline) << c.text;
-        EXPECT_EQ(window.SpinEdit2->value(), c.shadow) << c.text;
+        control<QSpinBox>("SpinEdit5")->setValue(c.text);
+        EXPECT_EQ(control<QSpinBox>("SpinEdit6")->value(), c.outline) << c.text;
+        EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), c.shadow) << c.text;
         EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("fontAlpha")), c.text);
         EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("fontmiaobianAlpha")),
                   c.outline);
@@ -108,20 +116,20 @@ TEST_F(OptionsWindowTest, TextOpacityDrivesOutlineAndShadowOpacityAndIsSavedAtOn
                   c.shadow);
     }
     // Changing the outline opacity itself leaves the others alone.
-    window.SpinEdit6->setValue(30);
-    EXPECT_EQ(window.SpinEdit5->value(), 100);
-    EXPECT_EQ(window.SpinEdit2->value(), 50);
+    control<QSpinBox>("SpinEdit6")->setValue(30);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit5")->value(), 100);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 50);
 }
 
 TEST_F(OptionsWindowTest, ChangesWhileHiddenOrNotReadyStayOutOfTheFile)
 {
-    window.SpinEdit1->setValue(40);
+    control<QSpinBox>("SpinEdit1")->setValue(40);
     EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("size")), 40);
     window.setReady(false);
-    window.SpinEdit1->setValue(41);
+    control<QSpinBox>("SpinEdit1")->setValue(41);
     window.setReady(true);
     window.hide();
-    window.SpinEdit1->setValue(42);
+    control<QSpinBox>("SpinEdit1")->setValue(42);
     EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("size")), 40);
 }
 
@@ -131,46 +139,46 @@ TEST_F(OptionsWindowTest, DiscFormatsOfferPalNtscAndFixTheBitRate)
         return window.findChild<QRadioButton *>(QString::fromLatin1(name));
     };
     button("radio_dvd")->click();
-    EXPECT_TRUE(window.RzGroupBox3->isVisible());
-    EXPECT_TRUE(window.radio_pal->isEnabled());
-    EXPECT_TRUE(window.radio_ntsc->isEnabled());
-    EXPECT_FALSE(window.RadioGroup1->isEnabled());
-    EXPECT_FALSE(window.Custom_bitrate->isEnabled());
-    EXPECT_FALSE(window.sSpinEdit4->isEnabled());
+    EXPECT_TRUE(control<QGroupBox>("RzGroupBox3")->isVisible());
+    EXPECT_TRUE(control<QRadioButton>("radio_pal")->isEnabled());
+    EXPECT_TRUE(control<QRadioButton>("radio_ntsc")->isEnabled());
+    EXPECT_FALSE(control<QGroupBox>("RadioGroup1")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>("Custom_bitrate")->isEnabled());
+    EXPECT_FALSE(control<QSpinBox>("sSpinEdit4")->isEnabled());
     EXPECT_EQ(storedText(QStringLiteral("output"), QStringLiteral("format")), "DVD");
 
     for (const bool custom : {true, false}) {
         button("radio_MP4_h264")->click();
-        EXPECT_FALSE(window.RzGroupBox3->isVisible());
-        EXPECT_FALSE(window.radio_pal->isEnabled());
-        EXPECT_TRUE(window.Custom_bitrate->isEnabled());
-        if (window.Custom_bitrate->isChecked() != custom)
-            window.Custom_bitrate->click(); // swaps which of the two is usable
-        EXPECT_EQ(window.sSpinEdit4->isEnabled(), custom);
-        EXPECT_EQ(window.RadioGroup1->isEnabled(), !custom);
+        EXPECT_FALSE(control<QGroupBox>("RzGroupBox3")->isVisible());
+        EXPECT_FALSE(control<QRadioButton>("radio_pal")->isEnabled());
+        EXPECT_TRUE(control<QCheckBox>("Custom_bitrate")->isEnabled());
+        if (control<QCheckBox>("Custom_bitrate")->isChecked() != custom)
+            control<QCheckBox>("Custom_bitrate")->click(); // swaps which of the two is usable
+        EXPECT_EQ(control<QSpinBox>("sSpinEdit4")->isEnabled(), custom);
+        EXPECT_EQ(control<QGroupBox>("RadioGroup1")->isEnabled(), !custom);
         EXPECT_EQ(storedText(QStringLiteral("output"), QStringLiteral("format")), "MP4(H264)");
         EXPECT_EQ(storedInt(QStringLiteral("Custom_bitrate"), QStringLiteral("Check")), custom);
         // Back to a disc format and out again: the choice is kept.
         button("radio_vcd")->click();
-        EXPECT_FALSE(window.RadioGroup1->isEnabled());
-        EXPECT_FALSE(window.sSpinEdit4->isEnabled());
+        EXPECT_FALSE(control<QGroupBox>("RadioGroup1")->isEnabled());
+        EXPECT_FALSE(control<QSpinBox>("sSpinEdit4")->isEnabled());
         button("radio_MP4_h264")->click();
-        EXPECT_EQ(window.sSpinEdit4->isEnabled(), custom);
-        EXPECT_EQ(window.RadioGroup1->isEnabled(), !custom);
+        EXPECT_EQ(control<QSpinBox>("sSpinEdit4")->isEnabled(), custom);
+        EXPECT_EQ(control<QGroupBox>("RadioGroup1")->isEnabled(), !custom);
     }
     EXPECT_FALSE(button("radio_webm")->isVisible());
 }
 
 TEST_F(OptionsWindowTest, CustomRateStepFollowsTheRateAboveOneHundred)
 {
-    EXPECT_EQ(window.sSpinEdit4->singleStep(), 10);
-    window.sSpinEdit4->setValue(5000);
-    EXPECT_EQ(window.sSpinEdit4->singleStep(), 500);
-    window.sSpinEdit4->setValue(100);
-    EXPECT_EQ(window.sSpinEdit4->singleStep(), 500);
-    window.sSpinEdit4->setValue(101);
-    EXPECT_EQ(window.sSpinEdit4->singleStep(), 10);
-    EXPECT_EQ(window.sSpinEdit4->maximum(), 523824);
+    EXPECT_EQ(control<QSpinBox>("sSpinEdit4")->singleStep(), 10);
+    control<QSpinBox>("sSpinEdit4")->setValue(5000);
+    EXPECT_EQ(control<QSpinBox>("sSpinEdit4")->singleStep(), 500);
+    control<QSpinBox>("sSpinEdit4")->setValue(100);
+    EXPECT_EQ(control<QSpinBox>("sSpinEdit4")->singleStep(), 500);
+    control<QSpinBox>("sSpinEdit4")->setValue(101);
+    EXPECT_EQ(control<QSpinBox>("sSpinEdit4")->singleStep(), 10);
+    EXPECT_EQ(control<QSpinBox>("sSpinEdit4")->maximum(), 523824);
 }
 
 TEST_F(OptionsWindowTest, TimeFormatCheckRefusesDigitsOnlyBeforeSaving)
@@ -194,9 +202,9 @@ TEST_F(OptionsWindowTest, TimeFormatCheckRefusesDigitsOnlyBeforeSaving)
         helpTopics.clear();
         const QString format = QString::fromUtf8(c.format);
         window.setReady(false);
-        window.ComboBox1->setCurrentText(format);
+        control<QComboBox>("ComboBox1")->setCurrentText(format);
         window.setReady(true);
-        EXPECT_EQ(window.default_btnClick(), c.accepted) << c.format;
+        EXPECT_EQ(window.onDoneClicked(), c.accepted) << c.format;
         EXPECT_EQ(window.isVisible(), !c.accepted) << c.format;
         EXPECT_EQ(helpTopics,
                   c.accepted ? QStringList() : QStringList{"timeformat.html#format-refused"})
@@ -271,10 +279,10 @@ TEST_F(OptionsWindowTest, ShowsBesideTheMainWindowOrAtTheScreenEdge)
 TEST_F(OptionsWindowTest, SchemeSaveProposesTheNameAndAsksBeforeOverwriting)
 {
     window.findChild<QRadioButton *>(QStringLiteral("radio_dvd"))->click();
-    window.sRadioButton4->click(); // 270 degrees
+    control<QRadioButton>("sRadioButton4")->click(); // 270 degrees
     const QString file = m_dir.filePath(QStringLiteral("config/720x576-270 to DVD.int"));
     schemeAnswer = file;
-    window.save_btnClick();
+    window.onSaveSchemeClicked();
     EXPECT_EQ(proposed, QStringList{QStringLiteral("720x576-270 to DVD.int")});
     EXPECT_EQ(QDir(schemeFolders.value(0)).absolutePath(),
               QDir(m_dir.filePath("config")).absolutePath());
@@ -283,38 +291,38 @@ TEST_F(OptionsWindowTest, SchemeSaveProposesTheNameAndAsksBeforeOverwriting)
     EXPECT_TRUE(questions.isEmpty());
 
     // The file exists now: No keeps it as it is, Yes writes it.
-    window.SpinEdit1->setValue(77);
+    control<QSpinBox>("SpinEdit1")->setValue(77);
     yes = false;
-    window.save_btnClick();
+    window.onSaveSchemeClicked();
     EXPECT_EQ(questions, QStringList{window.text(QStringLiteral("8"))});
     EXPECT_NE(IniFile(file).readInteger(QStringLiteral("font"), QStringLiteral("size"), 0), 77);
     yes = true;
-    window.save_btnClick();
+    window.onSaveSchemeClicked();
     EXPECT_EQ(IniFile(file).readInteger(QStringLiteral("font"), QStringLiteral("size"), 0), 77);
 }
 
 TEST_F(OptionsWindowTest, SchemeLoadRefusesOtherSizesAndNonSchemes)
 {
-    window.SpinEdit1->setValue(33);
+    control<QSpinBox>("SpinEdit1")->setValue(33);
     const QString scheme = m_dir.filePath(QStringLiteral("config/s.int"));
     schemeAnswer = scheme;
-    window.save_btnClick();
-    window.SpinEdit1->setValue(50);
+    window.onSaveSchemeClicked();
+    control<QSpinBox>("SpinEdit1")->setValue(50);
 
     // Loading it back for the same size brings the scheme's value and saves it as the setting.
-    window.load_btnClick();
+    window.onLoadSchemeClicked();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_EQ(proposed.last(), "720x576.int");
-    EXPECT_EQ(window.SpinEdit1->value(), 33);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 33);
     EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("size")), 33);
 
     // Another frame size: message 6, nothing changes.
-    window.SpinEdit1->setValue(50);
+    control<QSpinBox>("SpinEdit1")->setValue(50);
     const Options before = window.options();
     window.setFrameSize({1920, 1080});
-    window.load_btnClick();
+    window.onLoadSchemeClicked();
     EXPECT_EQ(messages, QStringList{window.text(QStringLiteral("6"))});
-    EXPECT_EQ(window.SpinEdit1->value(), 50);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 50);
     EXPECT_EQ(window.options().look, before.look);
 
     // Not a scheme at all: said so, nothing changes.
@@ -326,24 +334,24 @@ TEST_F(OptionsWindowTest, SchemeLoadRefusesOtherSizesAndNonSchemes)
     out.write(QByteArray("\x00\x01\x02PNG\xff\xfe binary", 16));
     out.close();
     schemeAnswer = garbage;
-    window.load_btnClick();
+    window.onLoadSchemeClicked();
     EXPECT_EQ(messages, QStringList{window.text(QStringLiteral("SchemeNotIni"))});
-    EXPECT_EQ(window.SpinEdit1->value(), 50);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 50);
 }
 
 TEST_F(OptionsWindowTest, OutputFolderChoiceRefusesRootsAndUnwritableFolders)
 {
-    QSignalSpy status(&window, &Toption_frm::statusTextChanged);
-    const QString before = window.Edit1->text();
+    QSignalSpy status(&window, &OptionsWindow::statusTextChanged);
+    const QString before = control<QLineEdit>("Edit1")->text();
     ASSERT_FALSE(before.isEmpty());
 
     folderAnswer.clear(); // cancelled
-    window.brower_btnClick();
+    window.onBrowseClicked();
     EXPECT_EQ(folderTitles, QStringList{window.text(QStringLiteral("3"))});
     EXPECT_TRUE(messages.isEmpty());
 
     folderAnswer = QStringLiteral("/");
-    window.brower_btnClick();
+    window.onBrowseClicked();
     EXPECT_EQ(messages.value(0), window.text(QStringLiteral("1")));
 
     // Below a plain file nothing can be created or written, whoever runs the test.
@@ -351,15 +359,15 @@ TEST_F(OptionsWindowTest, OutputFolderChoiceRefusesRootsAndUnwritableFolders)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     folderAnswer = m_dir.filePath(QStringLiteral("plainfile/out"));
-    window.brower_btnClick();
+    window.onBrowseClicked();
     EXPECT_EQ(messages.value(1), window.text(QStringLiteral("9")));
-    EXPECT_EQ(window.Edit1->text(), before);
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), before);
     EXPECT_EQ(status.count(), 0);
 
     folderAnswer = m_dir.filePath(QStringLiteral("videos/out"));
-    window.brower_btnClick();
+    window.onBrowseClicked();
     EXPECT_EQ(messages.size(), 2);
-    EXPECT_EQ(window.Edit1->text(), folderAnswer);
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), folderAnswer);
     ASSERT_GE(status.count(), 1);
     EXPECT_EQ(status.first().at(0).toInt(), 0);
     EXPECT_EQ(status.first().at(1).toString(), window.text(QStringLiteral("4")) + folderAnswer);
@@ -368,19 +376,19 @@ TEST_F(OptionsWindowTest, OutputFolderChoiceRefusesRootsAndUnwritableFolders)
 
 TEST_F(OptionsWindowTest, PositionSpinEditsMirrorTheSlidersBothWays)
 {
-    QSignalSpy typed(&window, &Toption_frm::positionTyped);
+    QSignalSpy typed(&window, &OptionsWindow::positionTyped);
     window.mirrorSliders(720, 60, 576, 48);
-    EXPECT_EQ(window.SpinEdit9->value(), 60);
-    EXPECT_EQ(window.SpinEdit10->value(), 528); // the vertical slider shows inverted
-    EXPECT_EQ(window.SpinEdit9->singleStep(), 36);
-    EXPECT_EQ(window.SpinEdit10->singleStep(), 28);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit9")->value(), 60);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit10")->value(), 528); // the vertical slider shows inverted
+    EXPECT_EQ(control<QSpinBox>("SpinEdit9")->singleStep(), 36);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit10")->singleStep(), 28);
     EXPECT_EQ(typed.count(), 0);
 
-    window.SpinEdit9->stepUp();
+    control<QSpinBox>("SpinEdit9")->stepUp();
     ASSERT_EQ(typed.count(), 1);
     EXPECT_EQ(typed.last().at(0).toInt(), 96);
     EXPECT_EQ(typed.last().at(1).toInt(), 48);
-    window.SpinEdit10->setValue(500);
+    control<QSpinBox>("SpinEdit10")->setValue(500);
     EXPECT_EQ(typed.last().at(1).toInt(), 76);
     EXPECT_EQ(storedInt(QStringLiteral("720x576__"), QStringLiteral("x")), 96);
     EXPECT_EQ(storedInt(QStringLiteral("720x576__"), QStringLiteral("y")), 76);
@@ -398,33 +406,33 @@ TEST_F(OptionsWindowTest, TimeFormatListsFollowTheLanguage)
                          Case{LanguageSlot::English, 18, "mm-dd-yyyy hh:mm:ss"},
                          Case{LanguageSlot::TraditionalChinese, 16, "yyyy-mm-dd hh:mm:ss"}}) {
         window.setLanguage(c.language);
-        EXPECT_EQ(window.ComboBox1->count(), c.count);
-        EXPECT_EQ(window.ComboBox1->itemText(3), QString::fromUtf8(c.fourth));
+        EXPECT_EQ(control<QComboBox>("ComboBox1")->count(), c.count);
+        EXPECT_EQ(control<QComboBox>("ComboBox1")->itemText(3), QString::fromUtf8(c.fourth));
     }
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("参数设置"));
 }
 
 TEST_F(OptionsWindowTest, SampleDrawsOnItsThreeBackgrounds)
 {
-    window.colorbox4->setColorRef(0x0000ff00); // green
-    window.RadioButton2->setChecked(true);
-    const QImage colour = window.Image2->picture();
+    control<OptionsColorBox>("colorbox4")->setColorRef(0x0000ff00); // green
+    control<QRadioButton>("RadioButton2")->setChecked(true);
+    const QImage colour = window.findChild<OptionsSample *>()->picture();
     ASSERT_FALSE(colour.isNull());
     EXPECT_EQ(QColor(colour.pixel(1, 1)), QColor(0, 255, 0));
-    EXPECT_TRUE(window.colorbox4->isEnabled());
+    EXPECT_TRUE(control<OptionsColorBox>("colorbox4")->isEnabled());
     EXPECT_EQ(storedInt(QStringLiteral("font"), QStringLiteral("prevback")), 2);
 
-    window.RadioButton3->setChecked(true);
-    const QImage chequer = window.Image2->picture();
+    control<QRadioButton>("RadioButton3")->setChecked(true);
+    const QImage chequer = window.findChild<OptionsSample *>()->picture();
     EXPECT_NE(chequer.pixel(1, 1), chequer.pixel(9, 1));
-    EXPECT_FALSE(window.colorbox4->isEnabled());
+    EXPECT_FALSE(control<OptionsColorBox>("colorbox4")->isEnabled());
 
-    window.RadioButton1->setChecked(true);
-    const QImage picture = window.Image2->picture();
+    control<QRadioButton>("RadioButton1")->setChecked(true);
+    const QImage picture = window.findChild<OptionsSample *>()->picture();
     EXPECT_NE(picture.pixel(1, 1), picture.pixel(1, picture.height() - 2));
     // The stamp text is drawn in the middle, in the text colour.
-    window.colorbox1->setColorRef(0x000000ff); // red
-    const QImage red = window.Image2->picture();
+    control<OptionsColorBox>("colorbox1")->setColorRef(0x000000ff); // red
+    const QImage red = window.findChild<OptionsSample *>()->picture();
     bool found = false;
     for (int x = 0; x < red.width() && !found; ++x)
         for (int y = 0; y < red.height() && !found; ++y) {

@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         qputenv("MARVANE_DATA_DIR", f.dir.path().toUtf8());
-        options = std::make_unique<Toption_frm>(f.window.get());
+        options = std::make_unique<OptionsWindow>(f.window.get());
         OptionsPrompts prompts = OptionsPrompts::standard();
         prompts.showMessage
             = [this](QWidget *, const QString &text) { f.prompts->messages.append(text); };
@@ -50,12 +50,12 @@ protected:
         OptionsContext context;
         context.settingsPath = f.dir.filePath(QStringLiteral("configx.ini"));
         options->setContext(context);
-        options->loadconfig(true);
+        options->loadSettings(true);
         Options o = options->options();
         o.outputFormat = QStringLiteral("MP4(H264)");
         o.outputFolder = f.dir.filePath(QStringLiteral("out"));
         options->setOptions(o);
-        options->saveconfig();
+        options->saveSettings();
         f.window->setOptionsWindow(options.get());
 
         RunnerEnvironment env;
@@ -77,7 +77,7 @@ protected:
     }
 
     WindowFixture f;
-    std::unique_ptr<Toption_frm> options;
+    std::unique_ptr<OptionsWindow> options;
     std::unique_ptr<RunControl> run;
 };
 
@@ -89,7 +89,7 @@ TEST_F(RunFromWindow, ShortJobRunsToFinishedAndReturnsToReady)
     ASSERT_EQ(f.window->lvFiles()->rowCount(), 1);
     EXPECT_FALSE(box()->isVisible());
     QSignalSpy idle(&run->runner(), &JobRunner::idle);
-    f.window->close_all_popmsg(); // the add operation's tips
+    f.window->closeAllNotices(); // the add operation's tips
 
     button("run_btn")->click();
     // The running look.
@@ -133,9 +133,9 @@ TEST_F(RunFromWindow, StopGivesStoppedAndNoCountdown)
     f.window->addDroppedFiles({clip("run20.mp4", 20.0)});
     int countdowns = 0;
     QObject::connect(&run->shutdown(), &ShutdownAfterRun::countdownShown,
-                     [&](Tshutdown_frm *window) {
+                     [&](ShutdownDialog *window) {
                          ++countdowns;
-                         QTimer::singleShot(0, window, &Tshutdown_frm::sButton1Click);
+                         QTimer::singleShot(0, window, &ShutdownDialog::sButton1Click);
                      });
     run->shutdown().Timer1->setInterval(10);
     // Stop as soon as the first frame is encoded.
@@ -161,7 +161,7 @@ TEST_F(RunFromWindow, FinishedRunWithTheBoxTickedCountsDownAndPowersOff)
     run->shutdown().Timer1->setInterval(10);
     QStringList counts;
     QObject::connect(&run->shutdown(), &ShutdownAfterRun::countdownShown,
-                     [&](Tshutdown_frm *window) {
+                     [&](ShutdownDialog *window) {
                          QTimer::singleShot(0, window, [window, &counts] {
                              while (window->isVisible()) {
                                  window->Timer1Timer();
@@ -171,7 +171,7 @@ TEST_F(RunFromWindow, FinishedRunWithTheBoxTickedCountsDownAndPowersOff)
                      });
     QSignalSpy closed(&run->shutdown(), &ShutdownAfterRun::countdownClosed);
     f.window->addDroppedFiles({clip("run1.mp4", 1.0)});
-    f.window->close_all_popmsg(); // the add operation's tips
+    f.window->closeAllNotices(); // the add operation's tips
     button("run_btn")->click();
     box()->setChecked(true);
     ASSERT_TRUE(closed.wait(60000));

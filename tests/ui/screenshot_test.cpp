@@ -31,7 +31,7 @@ TEST(Screenshot, WindowWithTwoClipsAndTheStamp)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
     f.window->addDroppedFiles({dv, mp4});
     f.prompts->messages.clear(); // the mixed-resolution warning
-    f.window->close_all_popmsg();
+    f.window->closeAllNotices();
     ASSERT_EQ(f.window->lvFiles()->rowCount(), 2);
     f.window->lvFiles()->selectRow(1);
     f.window->lvFilesClick();

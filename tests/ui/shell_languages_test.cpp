@@ -98,7 +98,7 @@ TEST(ShellLanguages, ExportedPacksSwitchEveryOpenWindow)
     EXPECT_EQ(IniFile(settings).readString("language", "default_name", {}), "English");
 
     // A window opened later (the countdown window) shows the chosen pack.
-    Tshutdown_frm countdown(LanguageDispatcher::kShownSlot, [] {});
+    ShutdownDialog countdown(LanguageDispatcher::kShownSlot, [] {});
     services.linkShutdownWindow(countdown);
     EXPECT_EQ(countdown.sButton1->text(), "Cancel");
 

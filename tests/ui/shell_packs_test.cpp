@@ -29,7 +29,7 @@ namespace {
 struct ShellFixture
 {
     WindowFixture f;
-    Toption_frm options;
+    OptionsWindow options;
     std::unique_ptr<ShellServices> services;
     explicit ShellFixture(const QString &programFolder)
     {
@@ -143,7 +143,7 @@ TEST(ShippedPacks, Screenshots)
             EXPECT_TRUE(s.f.window->grab().save(file)) << file.toStdString();
         }
     }
-    Tabout_frm about(Edition::English, QLocale::system(), {});
+    AboutWindow about(Edition::English, QLocale::system(), {});
     about.show();
     QTest::qWait(50);
     EXPECT_TRUE(about.grab().save(QDir(out).filePath("about_en.png")));

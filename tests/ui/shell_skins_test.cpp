@@ -220,7 +220,7 @@ TEST(AboutWindow, OwnLanguageVersionsAndLink)
     };
     for (const Case &c : cases) {
         int clicks = 0;
-        auto *about = new Tabout_frm(c.edition, c.locale, [&] { ++clicks; });
+        auto *about = new AboutWindow(c.edition, c.locale, [&] { ++clicks; });
         QSignalSpy destroyed(about, &QObject::destroyed);
         about->show();
         EXPECT_TRUE(about->windowTitle().startsWith(QString(c.caption) + "  (FFmpeg "))

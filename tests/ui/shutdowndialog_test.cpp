@@ -29,7 +29,7 @@ QString markCommand(const QString &mark)
 TEST(ShutdownCountdown, CountsDownFromFourteenAndPowersOffAtZeroOnly)
 {
     int powerOffs = 0;
-    Tshutdown_frm window(LanguageSlot::English, [&] { ++powerOffs; });
+    ShutdownDialog window(LanguageSlot::English, [&] { ++powerOffs; });
     EXPECT_EQ(window.size(), QSize(505, 61));
     EXPECT_TRUE(window.Timer1->isActive());
     EXPECT_EQ(window.Timer1->interval(), 2000);
@@ -56,7 +56,7 @@ TEST(ShutdownCountdown, CountsDownFromFourteenAndPowersOffAtZeroOnly)
 TEST(ShutdownCountdown, CancelOrClosingStopsTheCountdown)
 {
     int powerOffs = 0;
-    Tshutdown_frm cancelled(LanguageSlot::SimplifiedChinese, [&] { ++powerOffs; });
+    ShutdownDialog cancelled(LanguageSlot::SimplifiedChinese, [&] { ++powerOffs; });
     EXPECT_EQ(cancelled.sButton1->text(), QString::fromUtf8("取消"));
     cancelled.show();
     for (int i = 0; i < 14; ++i)
@@ -67,7 +67,7 @@ TEST(ShutdownCountdown, CancelOrClosingStopsTheCountdown)
     EXPECT_FALSE(cancelled.isVisible());
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 
-    Tshutdown_frm closed(LanguageSlot::English, [&] { ++powerOffs; });
+    ShutdownDialog closed(LanguageSlot::English, [&] { ++powerOffs; });
     closed.show();
     closed.close();
     EXPECT_FALSE(closed.Timer1->isActive());
@@ -131,7 +131,7 @@ TEST_F(AfterRunTest, FinishedRunWithTheBoxTickedPowersOffThroughTheReplacedComma
         dir.filePath(QStringLiteral("configx.ini")), [&](int code) { exits.push_back(code); }));
     QStringList labels;
     // Once the countdown runs modally, step it to its end as its timer would.
-    QObject::connect(after.get(), &ShutdownAfterRun::countdownShown, [&](Tshutdown_frm *window) {
+    QObject::connect(after.get(), &ShutdownAfterRun::countdownShown, [&](ShutdownDialog *window) {
         QTimer::singleShot(0, window, [window, &labels] {
             while (window->isVisible()) {
                 window->Timer1Timer();
@@ -160,9 +160,9 @@ TEST_F(AfterRunTest, FinishedRunWithTheBoxTickedPowersOffThroughTheReplacedComma
 TEST_F(AfterRunTest, StoppedRunOrUntickedBoxShowsNoCountdown)
 {
     int shown = 0;
-    QObject::connect(after.get(), &ShutdownAfterRun::countdownShown, [&](Tshutdown_frm *window) {
+    QObject::connect(after.get(), &ShutdownAfterRun::countdownShown, [&](ShutdownDialog *window) {
         ++shown;
-        QTimer::singleShot(0, window, &Tshutdown_frm::sButton1Click);
+        QTimer::singleShot(0, window, &ShutdownDialog::sButton1Click);
     });
     after->runStarted();
     box->setChecked(true);

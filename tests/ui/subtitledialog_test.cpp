@@ -30,7 +30,7 @@ TEST(SubtitleDialog, KindListTurnsThePagesAndTheChoiceIsStored)
     }
     QList<int> kinds;
     QStringList shown;
-    Tsubtitle dialog(
+    SubtitleDialog dialog(
         settings, LanguageSlot::English, 1.5f, [&](int kind) { kinds.append(kind); }, nullptr,
         [&](const QString &t) { shown.append(t); });
     dialog.show();
@@ -51,7 +51,7 @@ TEST(SubtitleDialog, KindListTurnsThePagesAndTheChoiceIsStored)
     EXPECT_EQ(dialog.creattitle_btn()->text(), QStringLiteral("Create subtitles"));
 
     // A failing run still restores the button and shows the message, then the error goes on.
-    Tsubtitle failing(
+    SubtitleDialog failing(
         settings, LanguageSlot::English, 1.0f, [](int) { throw std::runtime_error("disk full"); },
         nullptr, [&](const QString &t) { shown.append(t); });
     EXPECT_THROW(failing.creattitle_btnClick(), std::runtime_error);
@@ -78,7 +78,7 @@ TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
     ASSERT_EQ(f.window->lvFiles()->rowCount(), 1);
 
     QTimer::singleShot(0, [] {
-        auto *dialog = qobject_cast<Tsubtitle *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<SubtitleDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->sComboBox1()->setCurrentIndex(2);
         dialog->creattitle_btnClick();

@@ -68,7 +68,7 @@ struct WindowFixture
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     QList<int> exits;
-    std::unique_ptr<marvane::ui::Tmain> window;
+    std::unique_ptr<marvane::ui::MainWindow> window;
 
     // helpFolder: the manual's folder (default: a "help" folder that does not exist).
     explicit WindowFixture(marvane::LanguageSlot language = marvane::LanguageSlot::English,
@@ -82,7 +82,7 @@ struct WindowFixture
         env.desktop = desktop;
         env.endProcess = [this](int code) { exits.append(code); };
         env.scaleFactor = 1.0f;
-        window = std::make_unique<marvane::ui::Tmain>(env);
+        window = std::make_unique<marvane::ui::MainWindow>(env);
     }
 
     template<typename T = QWidget>

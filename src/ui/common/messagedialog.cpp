@@ -1,4 +1,5 @@
 #include "ui/common/messagedialog.h"
+#include "ui/common/windownames.h"
 
 #include <algorithm>
 
@@ -23,11 +24,11 @@ constexpr int kMinButtonWidth = 80;
 constexpr int kButtonGap = 3;
 } // namespace
 
-TMessageDialog::TMessageDialog(const QString &caption, const QString &text,
-                               const QStringList &buttons, QWidget *parent)
+MessageDialog::MessageDialog(const QString &caption, const QString &text,
+                             const QStringList &buttons, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TMessageDialog"));
+    setObjectName(QString(windowname::kMessageDialog));
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
@@ -86,7 +87,7 @@ int showButtons(const QString &text, const QStringList &buttons, QWidget *parent
             w->lower();
         }
     }
-    TMessageDialog box(QApplication::applicationDisplayName(), text, buttons, parent);
+    MessageDialog box(QApplication::applicationDisplayName(), text, buttons, parent);
     box.exec();
     for (const QPointer<QWidget> &w : lowered) {
         if (w)

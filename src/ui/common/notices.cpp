@@ -8,13 +8,14 @@
 #include <QScreen>
 
 #include "ui/common/formlayout.h"
+#include "ui/common/windownames.h"
 
 namespace marvane::ui {
 
-Tpop_form::Tpop_form(const QString &text, const QString &clickHint, float scale)
+NoticePopup::NoticePopup(const QString &text, const QString &clickHint, float scale)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("Tpop_form"));
+    setObjectName(QString(windowname::kNotice));
     setWindowTitle(QStringLiteral("Message:"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -46,12 +47,12 @@ Tpop_form::Tpop_form(const QString &text, const QString &clickHint, float scale)
     });
 }
 
-QString Tpop_form::text() const
+QString NoticePopup::text() const
 {
     return m_label1->text();
 }
 
-bool Tpop_form::eventFilter(QObject *watched, QEvent *event)
+bool NoticePopup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_label1) {
         if (event->type() == QEvent::MouseButtonPress) {
@@ -67,13 +68,13 @@ bool Tpop_form::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Tpop_form::mousePressEvent(QMouseEvent *event)
+void NoticePopup::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     emit closeRequested(this);
 }
 
-void Tpop_form::paintEvent(QPaintEvent *)
+void NoticePopup::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
@@ -95,9 +96,9 @@ NoticeBoard::~NoticeBoard()
     qDeleteAll(m_open);
 }
 
-void NoticeBoard::popmsg(const QString & /*title*/, const QString &text, int seconds)
+void NoticeBoard::showNotice(const QString & /*title*/, const QString &text, int seconds)
 {
-    for (Tpop_form *open : std::as_const(m_open)) {
+    for (NoticePopup *open : std::as_const(m_open)) {
         if (open->text() == text) {
             if (seconds == 0)
                 open->lifetimeTimer()->stop();
@@ -112,18 +113,18 @@ void NoticeBoard::popmsg(const QString & /*title*/, const QString &text, int sec
     const QRect avail = screen ? screen->availableGeometry() : full;
     const int taskbar = full.height() - avail.height();
     const QRect main = m_mainWindow ? m_mainWindow->frameGeometry() : QRect();
-    const NoticeGeometry g
-        = noticeGeometry(openCount(), m_scale, Tpop_form::kDesignSize, full.size(), taskbar, main);
+    const NoticeGeometry g = noticeGeometry(openCount(), m_scale, NoticePopup::kDesignSize,
+                                            full.size(), taskbar, main);
 
-    auto *notice = new Tpop_form(text, m_clickHint, m_scale);
-    connect(notice, &Tpop_form::closeRequested, this, &NoticeBoard::closeNotice);
+    auto *notice = new NoticePopup(text, m_clickHint, m_scale);
+    connect(notice, &NoticePopup::closeRequested, this, &NoticeBoard::closeNotice);
     m_open.append(notice);
     notice->lifetimeTimer()->setInterval((seconds == 0 ? 3 : seconds) * 1000);
     notice->move(g.left, full.height() + 10);
     notice->show();
     notice->raise();
 
-    QPointer<Tpop_form> alive(notice);
+    QPointer<NoticePopup> alive(notice);
     for (int y = g.startTop; y >= g.targetTop; --y) {
         notice->move(g.left, y);
         if (y % 10 == 1) {
@@ -135,23 +136,23 @@ void NoticeBoard::popmsg(const QString & /*title*/, const QString &text, int sec
     notice->lifetimeTimer()->start();
 }
 
-void NoticeBoard::close_popmsg(const QString &text)
+void NoticeBoard::closeNoticesWithText(const QString &text)
 {
-    const QList<Tpop_form *> open = m_open;
-    for (Tpop_form *notice : open) {
+    const QList<NoticePopup *> open = m_open;
+    for (NoticePopup *notice : open) {
         if (notice->text() == text)
             closeNotice(notice);
     }
 }
 
-void NoticeBoard::close_all_popmsg()
+void NoticeBoard::closeAllNotices()
 {
-    const QList<Tpop_form *> open = m_open;
-    for (Tpop_form *notice : open)
+    const QList<NoticePopup *> open = m_open;
+    for (NoticePopup *notice : open)
         closeNotice(notice);
 }
 
-void NoticeBoard::closeNotice(Tpop_form *notice)
+void NoticeBoard::closeNotice(NoticePopup *notice)
 {
     if (!m_open.removeOne(notice))
         return;

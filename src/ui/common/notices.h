@@ -12,20 +12,20 @@ class QLabel;
 
 namespace marvane::ui {
 
-// One notice (`Tpop_form`).
-class Tpop_form : public QWidget
+// One notice (`NoticePopup`).
+class NoticePopup : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr QSize kDesignSize{215, 111};
 
-    Tpop_form(const QString &text, const QString &clickHint, float scale);
+    NoticePopup(const QString &text, const QString &clickHint, float scale);
 
     QString text() const;
     QTimer *lifetimeTimer() { return &m_timer1; }
 
 signals:
-    void closeRequested(Tpop_form *notice);
+    void closeRequested(NoticePopup *notice);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,7 +37,7 @@ private:
     QTimer m_timer1;
 };
 
-// The notices of one main window: popmsg, close_popmsg, close_all_popmsg.
+// The notices of one main window: showNotice, closeNoticesWithText, closeAllNotices.
 class NoticeBoard : public QObject
 {
     Q_OBJECT
@@ -50,18 +50,18 @@ public:
 
     // Shows Text for Seconds (0: 3 s for a new notice). A notice already showing exactly Text only
     // gets a new lifetime (Seconds 0: it stays until clicked). Title is not shown.
-    void popmsg(const QString &title, const QString &text, int seconds);
-    void close_popmsg(const QString &text);
-    void close_all_popmsg();
+    void showNotice(const QString &title, const QString &text, int seconds);
+    void closeNoticesWithText(const QString &text);
+    void closeAllNotices();
 
     int openCount() const { return int(m_open.size()); }
-    const QList<Tpop_form *> &notices() const { return m_open; }
+    const QList<NoticePopup *> &notices() const { return m_open; }
 
 private:
-    void closeNotice(Tpop_form *notice);
+    void closeNotice(NoticePopup *notice);
 
     QPointer<QWidget> m_mainWindow;
-    QList<Tpop_form *> m_open;
+    QList<NoticePopup *> m_open;
     float m_scale = 1.0f;
     QString m_clickHint;
 };

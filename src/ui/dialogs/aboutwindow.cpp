@@ -1,4 +1,5 @@
 #include "ui/dialogs/aboutwindow.h"
+#include "ui/common/windownames.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,7 +35,7 @@ QString engineVersionText()
     return text;
 }
 
-MessageTable Tabout_frm::texts()
+MessageTable AboutWindow::texts()
 {
     return MessageTable{
         {"Caption", {"About us", "About US", "關於我們"}},
@@ -47,8 +48,8 @@ MessageTable Tabout_frm::texts()
     };
 }
 
-Tabout_frm::Tabout_frm(Edition edition, const QLocale &systemLocale,
-                       std::function<void()> openWebPage, QWidget *parent)
+AboutWindow::AboutWindow(Edition edition, const QLocale &systemLocale,
+                         std::function<void()> openWebPage, QWidget *parent)
     : QDialog(parent)
     , m_slot(ownLanguageSlot(edition, systemLocale))
     , m_texts(texts())
@@ -57,7 +58,7 @@ Tabout_frm::Tabout_frm(Edition edition, const QLocale &systemLocale,
     , m_label7(new QLabel(this))
     , m_button1(new QPushButton(this))
 {
-    setObjectName(QStringLiteral("Tabout_frm"));
+    setObjectName(QString(windowname::kAbout));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     m_label2->setObjectName(QStringLiteral("Label2"));
@@ -87,14 +88,14 @@ Tabout_frm::Tabout_frm(Edition edition, const QLocale &systemLocale,
     setMinimumWidth(420);
 }
 
-void Tabout_frm::showEvent(QShowEvent *event)
+void AboutWindow::showEvent(QShowEvent *event)
 {
     setWindowTitle(m_texts.text(QStringLiteral("Caption"), m_slot) + QStringLiteral("  (")
                    + engineVersionText() + QLatin1Char(')'));
     QDialog::showEvent(event);
 }
 
-bool Tabout_frm::eventFilter(QObject *watched, QEvent *event)
+bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_label2 && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -1,5 +1,5 @@
 #pragma once
-// The about window `Tabout_frm`: a modal dialog in its own language (chosen by the edition and
+// The about window `AboutWindow`: a modal dialog in its own language (chosen by the edition and
 // the system's language, not by the loaded pack), with a clickable contact text that opens the
 // program's web page and the engine's version text (FFmpeg and MediaInfo in use) in its caption.
 // GUI thread only; it frees itself when closed.
@@ -20,13 +20,13 @@ namespace marvane::ui {
 // "FFmpeg <version> (libavcodec <v>), MediaInfoLib <version>" of the libraries in use.
 QString engineVersionText();
 
-class Tabout_frm : public QDialog
+class AboutWindow : public QDialog
 {
     Q_OBJECT
 public:
     // openWebPage runs on a click on the contact text (the web-site item's action).
-    Tabout_frm(Edition edition, const QLocale &systemLocale, std::function<void()> openWebPage,
-               QWidget *parent = nullptr);
+    AboutWindow(Edition edition, const QLocale &systemLocale, std::function<void()> openWebPage,
+                QWidget *parent = nullptr);
 
     static MessageTable texts();
     LanguageSlot languageSlot() const { return m_slot; }

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "platform/poweroff.h"
+#include "ui/common/windownames.h"
 
 namespace marvane::ui {
 
@@ -38,13 +39,14 @@ MessageTable shutdownDialogTexts()
     };
 }
 
-Tshutdown_frm::Tshutdown_frm(LanguageSlot language, std::function<void()> powerOff, QWidget *parent)
+ShutdownDialog::ShutdownDialog(LanguageSlot language, std::function<void()> powerOff,
+                               QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
     , m_texts(shutdownDialogTexts())
     , m_language(language)
     , m_powerOff(std::move(powerOff))
 {
-    setObjectName(QStringLiteral("Tshutdown_frm"));
+    setObjectName(QString(windowname::kShutdown));
     setModal(true);
     setFixedSize(505, 61);
 
@@ -65,7 +67,7 @@ Tshutdown_frm::Tshutdown_frm(LanguageSlot language, std::function<void()> powerO
     sButton1 = new QPushButton(panel);
     sButton1->setObjectName(QStringLiteral("sButton1"));
     sButton1->setCursor(Qt::PointingHandCursor);
-    connect(sButton1, &QPushButton::clicked, this, &Tshutdown_frm::sButton1Click);
+    connect(sButton1, &QPushButton::clicked, this, &ShutdownDialog::sButton1Click);
 
     auto *row = new QHBoxLayout(panel);
     row->addWidget(Label1, 1);
@@ -79,7 +81,7 @@ Tshutdown_frm::Tshutdown_frm(LanguageSlot language, std::function<void()> powerO
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kFirstStepMs);
-    connect(Timer1, &QTimer::timeout, this, &Tshutdown_frm::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &ShutdownDialog::Timer1Timer);
     Timer1->start();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -88,7 +90,7 @@ Tshutdown_frm::Tshutdown_frm(LanguageSlot language, std::function<void()> powerO
     }
 }
 
-void Tshutdown_frm::retranslate()
+void ShutdownDialog::retranslate()
 {
     // Before the first step the label shows its own caption; afterwards the step sets it.
     if (m_ticks == 0)
@@ -96,12 +98,12 @@ void Tshutdown_frm::retranslate()
     sButton1->setText(text(QStringLiteral("sButton1.Caption")));
 }
 
-QString Tshutdown_frm::text(const QString &id) const
+QString ShutdownDialog::text(const QString &id) const
 {
     return m_texts.text(id, m_language);
 }
 
-void Tshutdown_frm::Timer1Timer()
+void ShutdownDialog::Timer1Timer()
 {
     if (Timer1->interval() == kFirstStepMs)
         Timer1->setInterval(kStepMs);
@@ -118,13 +120,13 @@ void Tshutdown_frm::Timer1Timer()
     }
 }
 
-void Tshutdown_frm::sButton1Click()
+void ShutdownDialog::sButton1Click()
 {
     Timer1->stop();
     reject();
 }
 
-void Tshutdown_frm::done(int result)
+void ShutdownDialog::done(int result)
 {
     // However the window closes, the countdown ends with it.
     Timer1->stop();
@@ -179,7 +181,7 @@ void ShutdownAfterRun::Timer1Timer()
         m_checkbox1->setVisible(false);
     if (m_stopMark == kStopMark)
         return;
-    Tshutdown_frm window(m_language, m_powerOff, m_mainWindow);
+    ShutdownDialog window(m_language, m_powerOff, m_mainWindow);
     if (m_linker)
         m_linker(window);
     if (m_mainWindow) {

@@ -1,5 +1,5 @@
 #pragma once
-// Power-off after a job: the countdown window `Tshutdown_frm` and the main window's side of it
+// Power-off after a job: the countdown window `ShutdownDialog` and the main window's side of it
 // (the 3-second wait after a run that ended by itself, skipped after Stop). GUI thread only.
 
 #include <functional>
@@ -17,12 +17,13 @@ namespace marvane::ui {
 
 MessageTable shutdownDialogTexts();
 
-class Tshutdown_frm : public QDialog
+class ShutdownDialog : public QDialog
 {
     Q_OBJECT
 public:
     // powerOff runs at the step that shows 0; it normally never returns (the process ends).
-    Tshutdown_frm(LanguageSlot language, std::function<void()> powerOff, QWidget *parent = nullptr);
+    ShutdownDialog(LanguageSlot language, std::function<void()> powerOff,
+                   QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
     QPushButton *sButton1 = nullptr;
@@ -63,7 +64,7 @@ public:
 
     void setLanguage(LanguageSlot language) { m_language = language; }
     // Called with each countdown window before it shows (to link its table to the dispatcher).
-    void setWindowLinker(std::function<void(Tshutdown_frm &)> linker)
+    void setWindowLinker(std::function<void(ShutdownDialog &)> linker)
     {
         m_linker = std::move(linker);
     }
@@ -90,14 +91,14 @@ public slots:
 
 signals:
     // The countdown window is about to run modally (tests reach it here).
-    void countdownShown(marvane::ui::Tshutdown_frm *window);
+    void countdownShown(marvane::ui::ShutdownDialog *window);
     void countdownClosed(bool cancelled);
 
 private:
     QWidget *m_mainWindow;
     QCheckBox *m_checkbox1;
     std::function<void()> m_powerOff;
-    std::function<void(Tshutdown_frm &)> m_linker;
+    std::function<void(ShutdownDialog &)> m_linker;
     LanguageSlot m_language = LanguageSlot::SimplifiedChinese;
     int m_stopMark = 0;
 };

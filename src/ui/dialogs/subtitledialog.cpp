@@ -10,6 +10,7 @@
 #include "base/inifile.h"
 #include "ui/common/formlayout.h"
 #include "ui/common/messagedialog.h"
+#include "ui/common/windownames.h"
 #include "ui/dialogs/subtitledialog_texts.h"
 
 namespace marvane::ui {
@@ -18,9 +19,9 @@ namespace {
 constexpr int kKinds = 6;
 }
 
-Tsubtitle::Tsubtitle(QString settingsPath, LanguageSlot language, float scaleFactor,
-                     Generator generate, QWidget *parent,
-                     std::function<void(const QString &)> showMessage)
+SubtitleDialog::SubtitleDialog(QString settingsPath, LanguageSlot language, float scaleFactor,
+                               Generator generate, QWidget *parent,
+                               std::function<void(const QString &)> showMessage)
     : QDialog(parent)
     , m_settingsPath(std::move(settingsPath))
     , m_language(language)
@@ -29,7 +30,7 @@ Tsubtitle::Tsubtitle(QString settingsPath, LanguageSlot language, float scaleFac
     , m_showMessage(std::move(showMessage))
     , m_texts(subtitleDialogTexts())
 {
-    setObjectName(QStringLiteral("Tsubtitle"));
+    setObjectName(QString(windowname::kSubtitle));
     setModal(true);
     if (!m_showMessage)
         m_showMessage = [this](const QString &t) { showmsg(t, this); };
@@ -63,10 +64,10 @@ Tsubtitle::Tsubtitle(QString settingsPath, LanguageSlot language, float scaleFac
     m_combo->setCurrentIndex(index >= 0 && index < kKinds ? index : 0);
     m_notebook->setCurrentIndex(m_combo->currentIndex());
     connect(m_combo, &QComboBox::currentIndexChanged, m_notebook, &QStackedWidget::setCurrentIndex);
-    connect(m_button, &QPushButton::clicked, this, &Tsubtitle::creattitle_btnClick);
+    connect(m_button, &QPushButton::clicked, this, &SubtitleDialog::creattitle_btnClick);
 }
 
-void Tsubtitle::retranslate()
+void SubtitleDialog::retranslate()
 {
     setWindowTitle(text(QStringLiteral("Tsubtitle.Caption")));
     for (int i = 0; i < kKinds; ++i) {
@@ -78,12 +79,12 @@ void Tsubtitle::retranslate()
         m_button->setText(text(QStringLiteral("creattitle_btn.Caption")));
 }
 
-QString Tsubtitle::text(const QString &id) const
+QString SubtitleDialog::text(const QString &id) const
 {
     return m_texts.text(id, m_language);
 }
 
-void Tsubtitle::showEvent(QShowEvent *event)
+void SubtitleDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_notebook->setCurrentIndex(m_combo->currentIndex());
@@ -92,7 +93,7 @@ void Tsubtitle::showEvent(QShowEvent *event)
         QStringLiteral("QListView::item { height: %1px; }").arg(roundHalfEven(14 * m_scale)));
 }
 
-void Tsubtitle::creattitle_btnClick()
+void SubtitleDialog::creattitle_btnClick()
 {
     {
         IniFile settings(m_settingsPath);

@@ -1,7 +1,7 @@
 #pragma once
-// The subtitle window `Tsubtitle`: choose one of six subtitle kinds (each with a page explaining
-// it) and write subtitle files for every entry of the job list. The writing itself is handed in.
-// GUI thread only.
+// The subtitle window `SubtitleDialog`: choose one of six subtitle kinds (each with a page
+// explaining it) and write subtitle files for every entry of the job list. The writing itself is
+// handed in. GUI thread only.
 
 #include <functional>
 
@@ -15,7 +15,7 @@ class QStackedWidget;
 
 namespace marvane::ui {
 
-class Tsubtitle : public QDialog
+class SubtitleDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -23,8 +23,9 @@ public:
     // (the finished message still shows, then the error travels on to the error box).
     using Generator = std::function<void(int kind)>;
     // showMessage shows the finished message (the program's message box by default).
-    Tsubtitle(QString settingsPath, LanguageSlot language, float scaleFactor, Generator generate,
-              QWidget *parent = nullptr, std::function<void(const QString &)> showMessage = {});
+    SubtitleDialog(QString settingsPath, LanguageSlot language, float scaleFactor,
+                   Generator generate, QWidget *parent = nullptr,
+                   std::function<void(const QString &)> showMessage = {});
 
     QComboBox *sComboBox1() const { return m_combo; }
     QStackedWidget *Notebook1() const { return m_notebook; }

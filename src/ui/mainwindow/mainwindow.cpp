@@ -51,13 +51,13 @@ constexpr const char *kVersion = "12.80";
 
 } // namespace
 
-Tmain::Tmain(MainWindowEnvironment environment, QWidget *parent)
+MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
     : QMainWindow(parent)
     , m_env(std::move(environment))
     , m_texts(mainWindowTexts())
     , m_manualEdition(marvane::manualEdition(languageSlotName(m_env.language)))
     , m_previewDecoder(std::make_unique<Decoder>())
-    , m_videoGrabberxx(std::make_unique<DvReader>())
+    , m_previewDvReader(std::make_unique<DvReader>())
 {
     setObjectName(QStringLiteral("main"));
     if (!m_env.prompts)
@@ -93,20 +93,20 @@ Tmain::Tmain(MainWindowEnvironment environment, QWidget *parent)
     showEmptyForm();
 }
 
-Tmain::~Tmain() = default;
+MainWindow::~MainWindow() = default;
 
-QString Tmain::text(const QString &id) const
+QString MainWindow::text(const QString &id) const
 {
     return m_texts.text(id, m_env.language);
 }
 
-void Tmain::setLanguage(LanguageSlot slot)
+void MainWindow::setLanguage(LanguageSlot slot)
 {
     m_env.language = slot;
     retranslate();
 }
 
-bool Tmain::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_barx || watched == m_bary || watched == m_trcPreview) {
         if (event->type() == QEvent::MouseButtonPress) {
@@ -115,15 +115,15 @@ bool Tmain::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::MouseButtonRelease) {
             // After the slider has taken the release and set its final position.
             if (watched == m_trcPreview)
-                QTimer::singleShot(0, this, &Tmain::trcPreviewMouseUp);
+                QTimer::singleShot(0, this, &MainWindow::trcPreviewMouseUp);
             else
-                QTimer::singleShot(0, this, &Tmain::BarxMouseUp);
+                QTimer::singleShot(0, this, &MainWindow::BarxMouseUp);
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Tmain::refreshpreview_timerTimer()
+void MainWindow::refreshpreview_timerTimer()
 {
     m_refreshpreview_timer->stop();
     const int before = int(std::trunc(m_textBlockHeight));
@@ -132,21 +132,21 @@ void Tmain::refreshpreview_timerTimer()
     m_bary->setMaximum(m_bary->maximum() + before - int(std::trunc(m_textBlockHeight)));
 }
 
-void Tmain::refreshpreview_timer2Timer()
+void MainWindow::refreshpreview_timer2Timer()
 {
     m_refreshpreview_timer2->stop();
     m_reRender = true;
     FitDraw_with_text2();
 }
 
-void Tmain::Timer_lvFilesClickTimer()
+void MainWindow::Timer_lvFilesClickTimer()
 {
     m_timer_lvFilesClick->stop();
     if (!m_jobs.isEmpty())
         lvFilesClick();
 }
 
-void Tmain::retranslate()
+void MainWindow::retranslate()
 {
     const QString caption
         = text(QStringLiteral("15")) + QStringLiteral("  ") + QLatin1String(kVersion);
@@ -189,25 +189,25 @@ void Tmain::retranslate()
         columns.append(text(QStringLiteral("lvFiles.Column%1").arg(c)));
     m_lvFiles->setHeaderTexts(columns);
 
-    m_sPageControl1->setTexts([this](const QString &id) { return text(id); });
+    m_timeCorrectionPanel->setTexts([this](const QString &id) { return text(id); });
 }
 
-void Tmain::popmsg(const QString &title, const QString &text, int seconds)
+void MainWindow::showNotice(const QString &title, const QString &text, int seconds)
 {
-    m_notices->popmsg(title, text, seconds);
+    m_notices->showNotice(title, text, seconds);
 }
 
-void Tmain::close_popmsg(const QString &text)
+void MainWindow::closeNoticesWithText(const QString &text)
 {
-    m_notices->close_popmsg(text);
+    m_notices->closeNoticesWithText(text);
 }
 
-void Tmain::close_all_popmsg()
+void MainWindow::closeAllNotices()
 {
-    m_notices->close_all_popmsg();
+    m_notices->closeAllNotices();
 }
 
-void Tmain::enterEmptyState()
+void MainWindow::enterEmptyState()
 {
     m_state = State::Empty;
     m_add_btn->setEnabled(true);
@@ -221,14 +221,14 @@ void Tmain::enterEmptyState()
     m_imageEn1->clearPicture();
     for (QWidget *w : {static_cast<QWidget *>(m_barx), static_cast<QWidget *>(m_bary),
                        static_cast<QWidget *>(m_trcPreview), static_cast<QWidget *>(m_checkbox1),
-                       static_cast<QWidget *>(m_sPageControl1)})
+                       static_cast<QWidget *>(m_timeCorrectionPanel)})
         w->hide();
     m_leftStack->setCurrentWidget(m_sPanel2);
     if (m_optionsWindow)
         m_optionsWindow->hide();
 }
 
-void Tmain::Timer5Timer()
+void MainWindow::Timer5Timer()
 {
     m_waitpanel->hide();
     m_timer5->stop();
@@ -241,8 +241,8 @@ void Tmain::Timer5Timer()
     m_stop_btn->setText(text(QStringLiteral("ID_9")));
     m_run_btn->show();
     m_pause_btn->hide();
-    m_sPageControl1->show();
-    m_leftStack->setCurrentWidget(m_sPageControl1);
+    m_timeCorrectionPanel->show();
+    m_leftStack->setCurrentWidget(m_timeCorrectionPanel);
     m_trcPreview->show();
     m_barx->show();
     m_bary->show();
@@ -250,7 +250,7 @@ void Tmain::Timer5Timer()
     refreshcontrol();
 }
 
-void Tmain::showWorkingState()
+void MainWindow::showWorkingState()
 {
     m_state = State::Working;
     for (QPushButton *b :
@@ -265,11 +265,11 @@ void Tmain::showWorkingState()
     m_trcPreview->hide();
     m_barx->hide();
     m_bary->hide();
-    m_sPageControl1->hide();
+    m_timeCorrectionPanel->hide();
     m_checkbox1->show();
 }
 
-void Tmain::showStoppingState()
+void MainWindow::showStoppingState()
 {
     m_state = State::Stopping;
     m_stop_btn->setEnabled(false);
@@ -279,7 +279,7 @@ void Tmain::showStoppingState()
     m_waitpanel->raise();
 }
 
-void Tmain::refreshcontrol()
+void MainWindow::refreshcontrol()
 {
     // Hiding and showing again makes every button paint itself anew.
     for (QPushButton *b : {m_add_btn, m_del_btn, m_clear_btn, m_option_btn, m_stop_btn,
@@ -297,7 +297,7 @@ void Tmain::refreshcontrol()
     }
 }
 
-void Tmain::FormResize()
+void MainWindow::FormResize()
 {
     const QSize outer = frameGeometry().size();
     const FormLayout l = computeFormLayout(outer, kPreviewTop, kSliderThickness,
@@ -316,24 +316,24 @@ void Tmain::FormResize()
     m_lvFiles->setColumnWidths(l.columns);
 }
 
-void Tmain::setStatusText(int panel, const QString &text)
+void MainWindow::setStatusText(int panel, const QString &text)
 {
     if (panel >= 0 && panel < m_statusPanels.size())
         m_statusPanels[panel]->setText(text);
 }
 
-QString Tmain::statusText(int panel) const
+QString MainWindow::statusText(int panel) const
 {
     return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
 }
 
-void Tmain::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
 }
 
-void Tmain::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
@@ -342,21 +342,21 @@ void Tmain::showEvent(QShowEvent *event)
     }
 }
 
-void Tmain::paintEvent(QPaintEvent *event)
+void MainWindow::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
     if (m_updatesoftTag == 0 && !m_updatesoft_timer->isActive())
         m_updatesoft_timer->start();
 }
 
-void Tmain::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         refreshcontrol(); // ApplicationEvents1Activate
 }
 
-void Tmain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (FormCloseQuery())
         event->accept();
@@ -364,7 +364,7 @@ void Tmain::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-bool Tmain::FormCloseQuery()
+bool MainWindow::FormCloseQuery()
 {
     const bool working = !m_run_btn->isEnabled() && m_lvFiles->rowCount() > 0;
     if (!working) {
@@ -380,19 +380,19 @@ bool Tmain::FormCloseQuery()
     return true;
 }
 
-void Tmain::stop_btnClick()
+void MainWindow::stop_btnClick()
 {
     emit stopRequested();
 }
 
-void Tmain::TBItem3Click()
+void MainWindow::TBItem3Click()
 {
     QString missing;
     if (!openManual(QLatin1String(manual::kContents), &missing))
         m_env.prompts->message(this, text(QStringLiteral("HelpMissing")) + missing);
 }
 
-bool Tmain::openManual(const QString &topic, QString *missingPage)
+bool MainWindow::openManual(const QString &topic, QString *missingPage)
 {
     const ManualPage page = manualPage(m_env.helpFolder, m_manualEdition, topic);
     if (!page.exists) {
@@ -404,7 +404,7 @@ bool Tmain::openManual(const QString &topic, QString *missingPage)
     return true;
 }
 
-void Tmain::showmsgWithManual(const QString &text, const char *topic, Prompts *prompts)
+void MainWindow::showmsgWithManual(const QString &text, const char *topic, Prompts *prompts)
 {
     Prompts &boxes = prompts ? *prompts : *m_env.prompts;
     if (!boxes.messageWithHelp(this, text, this->text(QStringLiteral("HelpButton"))))
@@ -414,12 +414,12 @@ void Tmain::showmsgWithManual(const QString &text, const char *topic, Prompts *p
         boxes.message(this, this->text(QStringLiteral("HelpMissing")) + missing);
 }
 
-void Tmain::TBItem9Click()
+void MainWindow::TBItem9Click()
 {
     QMessageBox::about(this, text(QStringLiteral("TBItem9.Caption")), windowTitle());
 }
 
-void Tmain::option_btnClick()
+void MainWindow::option_btnClick()
 {
     m_timer3->stop();
     QToolTip::hideText();

@@ -1,7 +1,7 @@
 #pragma once
-// The main window `Tmain`: the shell that holds the job list view, the preview with its sliders,
-// the time-correction page, the command buttons, the status bar, the menus, the timers and the
-// notices, and moves between the four states Empty, Ready, Working and Stopping. It binds the
+// The main window `MainWindow`: the shell that holds the job list view, the preview with its
+// sliders, the time-correction page, the command buttons, the status bar, the menus, the timers and
+// the notices, and moves between the four states Empty, Ready, Working and Stopping. It binds the
 // widgets to the core's models; it holds no recording-time, drawing or engine logic of its own.
 // GUI thread only.
 
@@ -42,8 +42,8 @@ class NoticeBoard;
 class PreviewView;
 class Prompts;
 class TimeCorrectionPanel;
-class Toption_frm;
-class Tsubtitle;
+class OptionsWindow;
+class SubtitleDialog;
 
 // What the window needs from outside; tests hand in fakes.
 struct MainWindowEnvironment
@@ -58,12 +58,12 @@ struct MainWindowEnvironment
     float scaleFactor = 0;               // 0: from the screen
 };
 
-class Tmain : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Tmain(MainWindowEnvironment environment, QWidget *parent = nullptr);
-    ~Tmain() override;
+    explicit MainWindow(MainWindowEnvironment environment, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     enum class State { Empty, Ready, Working, Stopping };
     State state() const { return m_state; }
@@ -77,9 +77,9 @@ public:
 
     float scaleFactor() const { return m_scaleFactor; }
     NoticeBoard &notices() { return *m_notices; }
-    void popmsg(const QString &title, const QString &text, int seconds);
-    void close_popmsg(const QString &text);
-    void close_all_popmsg();
+    void showNotice(const QString &title, const QString &text, int seconds);
+    void closeNoticesWithText(const QString &text);
+    void closeAllNotices();
 
     // The manual's edition ("en", "zh_CN", "zh_TW"); it follows the language on screen.
     void setManualEdition(const QString &edition) { m_manualEdition = edition; }
@@ -93,7 +93,7 @@ public:
 
     // The options window, which holds the live options: the options button shows and hides it,
     // the Empty state hides it, and the preview reads the stamp's look from it.
-    void setOptionsWindow(Toption_frm *window);
+    void setOptionsWindow(OptionsWindow *window);
 
     // State changes of the control tables.
     void enterEmptyState();
@@ -143,7 +143,7 @@ public:
     void BarxMouseUp();
     void trcPreviewMouseUp();
     void pos_timerTimer();
-    // loadconfig for the current frame size, with its slider update applied.
+    // The settings file read for the current frame size, with its slider update applied.
     void loadSettings(bool fromFile);
     void saveSettings();
 
@@ -156,7 +156,7 @@ public:
     // Widgets by their control names, for the parts of the program that drive them.
     JobListView *lvFiles() const { return m_lvFiles; }
     PreviewView *ImageEn1() const { return m_imageEn1; }
-    TimeCorrectionPanel *sPageControl1() const { return m_sPageControl1; }
+    TimeCorrectionPanel *timeCorrectionPanel() const { return m_timeCorrectionPanel; }
 
 signals:
     // The run, pause and stop buttons; the job runner's binding answers them.
@@ -166,7 +166,7 @@ signals:
     // The options window asks to be shown or hidden.
     void optionsToggled(bool visible);
     // The subtitle window was made (its language table can be linked now).
-    void subtitleDialogCreated(Tsubtitle *dialog);
+    void subtitleDialogCreated(SubtitleDialog *dialog);
     // An add operation appended files.
     void filesAdded();
     // A stamp slider moved by the user: the options window mirrors the position.
@@ -195,11 +195,11 @@ private:
     // Job list helpers.
     void runAddBatch(const QStringList &names);
     void finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString &zoneHintValue);
-    QStringList rowTexts(const TFileEntry &entry) const;
+    QStringList rowTexts(const FileEntry &entry) const;
     void syncRows();
     void refreshAllRows();
     QString dateTimeText(double value) const;
-    QString intervalText(const TFileEntry &entry) const;
+    QString intervalText(const FileEntry &entry) const;
     void showCountForm();
     void showPositionForm();
     void showEmptyForm();
@@ -216,11 +216,11 @@ private:
     // Preview helpers.
     SettingsInputs settingsInputs() const;
     void applySliderUpdate(const SliderUpdate &update);
-    const TFileEntry *currentEntry() const;
+    const FileEntry *currentEntry() const;
     // The frame at the given time of the file open in the preview decoder, at its own size.
     QImage decodePreviewFrame(int64_t timeUs);
     // The preview time of a DV entry: the frame's own recorded date when the reader has one.
-    double previewDvTime(const TFileEntry &entry, int64_t seconds, double fallback);
+    double previewDvTime(const FileEntry &entry, int64_t seconds, double fallback);
     void writeSubtitles(int kind);
     void refreshpreview_timerTimer();
     void refreshpreview_timer2Timer();
@@ -232,7 +232,7 @@ private:
     void offsetTickReleased(bool ticked);
     void offsetChanged();
     void singleStartChanged(const QDateTime &start);
-    void showEntryStart(const TFileEntry &entry);
+    void showEntryStart(const FileEntry &entry);
 
     MainWindowEnvironment m_env;
     MessageTable m_texts;
@@ -253,7 +253,7 @@ private:
     JobListView *m_lvFiles = nullptr;
     QWidget *m_sPanel1 = nullptr;
     QStackedWidget *m_leftStack = nullptr;
-    TimeCorrectionPanel *m_sPageControl1 = nullptr;
+    TimeCorrectionPanel *m_timeCorrectionPanel = nullptr;
     QWidget *m_sPanel2 = nullptr;
     QWidget *m_panel1 = nullptr;
     QPushButton *m_add_btn = nullptr;
@@ -269,7 +269,7 @@ private:
     QCheckBox *m_checkbox1 = nullptr;
     QList<QLabel *> m_statusPanels;
     QList<DropFileTarget *> m_dropTargets;
-    QPointer<Toption_frm> m_optionsWindow;
+    QPointer<OptionsWindow> m_optionsWindow;
 
     // Menus.
     QMenu *m_files = nullptr;
@@ -311,7 +311,7 @@ private:
     // Preview.
     // Held by pointer so that the window's header does not pull in FFmpeg's.
     std::unique_ptr<Decoder> m_previewDecoder;
-    std::unique_ptr<DvReader> m_videoGrabberxx; // the preview's DV frame reader
+    std::unique_ptr<DvReader> m_previewDvReader; // the preview's DV frame reader
     Options m_options;
     FrameSize m_frame;
     int m_pw = 0;

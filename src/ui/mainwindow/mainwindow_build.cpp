@@ -83,7 +83,7 @@ QSlider *slider(QWidget *parent, const char *name, Qt::Orientation orientation)
 
 } // namespace
 
-void Tmain::buildWidgets()
+void MainWindow::buildWidgets()
 {
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
@@ -143,10 +143,10 @@ void Tmain::buildWidgets()
     bottom->setContentsMargins(6, 4, 6, 4);
     m_leftStack = new QStackedWidget(m_sPanel1);
     m_leftStack->setObjectName(QStringLiteral("leftStack"));
-    m_sPageControl1 = new TimeCorrectionPanel(m_leftStack);
+    m_timeCorrectionPanel = new TimeCorrectionPanel(m_leftStack);
     m_sPanel2 = new QWidget(m_leftStack);
     m_sPanel2->setObjectName(QStringLiteral("sPanel2"));
-    m_leftStack->addWidget(m_sPageControl1);
+    m_leftStack->addWidget(m_timeCorrectionPanel);
     m_leftStack->addWidget(m_sPanel2);
     m_leftStack->setFixedWidth(400);
     m_leftStack->setFixedHeight(130);
@@ -206,21 +206,21 @@ void Tmain::buildWidgets()
     m_dropTargets = {new DropFileTarget(m_lvFiles, QStringLiteral("DropFileTarget1")),
                      new DropFileTarget(m_imageEn1, QStringLiteral("DropFileTarget3")),
                      new DropFileTarget(m_sPanel1, QStringLiteral("DropFileTarget4")),
-                     new DropFileTarget(m_sPageControl1, QStringLiteral("DropFileTarget5"))};
+                     new DropFileTarget(m_timeCorrectionPanel, QStringLiteral("DropFileTarget5"))};
 }
 
-void Tmain::connectCommands()
+void MainWindow::connectCommands()
 {
-    connect(m_option_btn, &QPushButton::clicked, this, &Tmain::option_btnClick);
-    connect(m_run_btn, &QPushButton::clicked, this, &Tmain::runRequested);
-    connect(m_pause_btn, &QPushButton::clicked, this, &Tmain::pauseRequested);
-    connect(m_stop_btn, &QPushButton::clicked, this, &Tmain::stop_btnClick);
-    connect(m_add_btn, &QPushButton::clicked, this, &Tmain::add_btnClick);
-    connect(m_sSpeedButton2, &QPushButton::clicked, this, &Tmain::add_btnClick);
-    connect(m_del_btn, &QPushButton::clicked, this, &Tmain::del_btnClick);
-    connect(m_clear_btn, &QPushButton::clicked, this, &Tmain::clear_btnClick);
-    connect(m_output_btn, &QPushButton::clicked, this, &Tmain::output_btnClick);
-    connect(m_creattitle_btn, &QPushButton::clicked, this, &Tmain::creattitle_btnClick);
+    connect(m_option_btn, &QPushButton::clicked, this, &MainWindow::option_btnClick);
+    connect(m_run_btn, &QPushButton::clicked, this, &MainWindow::runRequested);
+    connect(m_pause_btn, &QPushButton::clicked, this, &MainWindow::pauseRequested);
+    connect(m_stop_btn, &QPushButton::clicked, this, &MainWindow::stop_btnClick);
+    connect(m_add_btn, &QPushButton::clicked, this, &MainWindow::add_btnClick);
+    connect(m_sSpeedButton2, &QPushButton::clicked, this, &MainWindow::add_btnClick);
+    connect(m_del_btn, &QPushButton::clicked, this, &MainWindow::del_btnClick);
+    connect(m_clear_btn, &QPushButton::clicked, this, &MainWindow::clear_btnClick);
+    connect(m_output_btn, &QPushButton::clicked, this, &MainWindow::output_btnClick);
+    connect(m_creattitle_btn, &QPushButton::clicked, this, &MainWindow::creattitle_btnClick);
     for (DropFileTarget *target : std::as_const(m_dropTargets)) {
         // Queued: the drag source is released before the batch starts.
         connect(
@@ -228,25 +228,26 @@ void Tmain::connectCommands()
             [this](DropFileTarget *, const QStringList &paths) { addDroppedFiles(paths); },
             Qt::QueuedConnection);
     }
-    connect(m_lvFiles, &JobListView::rowSelectionChanged, this, &Tmain::lvFilesSelectItem);
+    connect(m_lvFiles, &JobListView::rowSelectionChanged, this, &MainWindow::lvFilesSelectItem);
     connect(m_lvFiles, &QTableWidget::cellClicked, this, [this] { lvFilesClick(); });
     connect(m_lvFiles, &QTableWidget::cellDoubleClicked, this, [this] { lvFilesDblClick(); });
-    connect(m_barx, &QSlider::valueChanged, this, &Tmain::BarxChange);
-    connect(m_bary, &QSlider::valueChanged, this, &Tmain::BarxChange);
+    connect(m_barx, &QSlider::valueChanged, this, &MainWindow::BarxChange);
+    connect(m_bary, &QSlider::valueChanged, this, &MainWindow::BarxChange);
     for (QSlider *s : {m_barx, m_bary, m_trcPreview})
         s->installEventFilter(this);
     connect(m_trcPreview, &QSlider::actionTriggered, this, [this](int action) {
         // Keyboard steps count as a release; mouse drags are handled on the button's release.
         if (!m_trcPreview->isSliderDown() && action != QAbstractSlider::SliderMove)
-            QTimer::singleShot(0, this, &Tmain::trcPreviewMouseUp);
+            QTimer::singleShot(0, this, &MainWindow::trcPreviewMouseUp);
     });
-    connect(m_pos_timer, &QTimer::timeout, this, &Tmain::pos_timerTimer);
-    connect(m_refreshpreview_timer, &QTimer::timeout, this, &Tmain::refreshpreview_timerTimer);
-    connect(m_refreshpreview_timer2, &QTimer::timeout, this, &Tmain::refreshpreview_timer2Timer);
-    connect(m_timer_lvFilesClick, &QTimer::timeout, this, &Tmain::Timer_lvFilesClickTimer);
+    connect(m_pos_timer, &QTimer::timeout, this, &MainWindow::pos_timerTimer);
+    connect(m_refreshpreview_timer, &QTimer::timeout, this, &MainWindow::refreshpreview_timerTimer);
+    connect(m_refreshpreview_timer2, &QTimer::timeout, this,
+            &MainWindow::refreshpreview_timer2Timer);
+    connect(m_timer_lvFilesClick, &QTimer::timeout, this, &MainWindow::Timer_lvFilesClickTimer);
 }
 
-void Tmain::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -260,7 +261,7 @@ void Tmain::buildMenus()
 
     m_help = bar->addMenu(QString());
     m_help->setObjectName(QStringLiteral("TBItem2"));
-    m_tbitem3 = m_help->addAction(QString(), this, &Tmain::TBItem3Click);
+    m_tbitem3 = m_help->addAction(QString(), this, &MainWindow::TBItem3Click);
     m_tbitem3->setObjectName(QStringLiteral("TBItem3"));
     m_tbitem6 = m_help->addAction(QString());
     m_tbitem6->setObjectName(QStringLiteral("tbitem6"));
@@ -271,14 +272,14 @@ void Tmain::buildMenus()
     m_tbitem4->setCheckable(true);
     m_tbitem4->setChecked(true);
     m_help->addSeparator();
-    m_tbitem9 = m_help->addAction(QString(), this, &Tmain::TBItem9Click);
+    m_tbitem9 = m_help->addAction(QString(), this, &MainWindow::TBItem9Click);
     m_tbitem9->setObjectName(QStringLiteral("TBItem9"));
 
     m_n2 = bar->addAction(QString());
     m_n2->setObjectName(QStringLiteral("N2"));
 }
 
-QTimer *Tmain::makeTimer(const char *name, int interval, bool singleShot)
+QTimer *MainWindow::makeTimer(const char *name, int interval, bool singleShot)
 {
     auto *t = new QTimer(this);
     t->setObjectName(QLatin1String(name));
@@ -287,7 +288,7 @@ QTimer *Tmain::makeTimer(const char *name, int interval, bool singleShot)
     return t;
 }
 
-void Tmain::buildTimers()
+void MainWindow::buildTimers()
 {
     m_timer1 = makeTimer("Timer1", 3000, false);
     m_timer2 = makeTimer("Timer2", 5000, false);
@@ -302,7 +303,7 @@ void Tmain::buildTimers()
     m_hide_hint_timer = makeTimer("hide_hint_timer", 2000, false);
     m_timer_lvFilesClick = makeTimer("Timer_lvFilesClick", 1000, false);
 
-    connect(m_timer5, &QTimer::timeout, this, &Tmain::Timer5Timer);
+    connect(m_timer5, &QTimer::timeout, this, &MainWindow::Timer5Timer);
     connect(m_updatesoft_timer, &QTimer::timeout, this, [this] {
         // The update check owns what happens next; the tag makes the first paint start it once.
         m_updatesoftTag = 1;

@@ -1,4 +1,4 @@
-// Tmain: the job list commands and the add operation.
+// MainWindow: the job list commands and the add operation.
 
 #include "ui/mainwindow/mainwindow.h"
 
@@ -27,18 +27,18 @@
 
 namespace marvane::ui {
 
-QString Tmain::dateTimeText(double value) const
+QString MainWindow::dateTimeText(double value) const
 {
     // The regional short date with the long time, the time left out at midnight.
     return formatDateTime(QStringLiteral("c"), value);
 }
 
-QString Tmain::intervalText(const TFileEntry &entry) const
+QString MainWindow::intervalText(const FileEntry &entry) const
 {
     return dateTimeText(entry.StartTime) + QStringLiteral("-->") + dateTimeText(entry.EndTime);
 }
 
-QStringList Tmain::rowTexts(const TFileEntry &entry) const
+QStringList MainWindow::rowTexts(const FileEntry &entry) const
 {
     QStringList t(JobListView::ColumnCount);
     t[JobListView::ColFile] = entry.FileName;
@@ -53,7 +53,7 @@ QStringList Tmain::rowTexts(const TFileEntry &entry) const
 }
 
 // Brings the view in line with the list: rows for new entries, fewer rows after removals.
-void Tmain::syncRows()
+void MainWindow::syncRows()
 {
     while (m_lvFiles->rowCount() > m_jobs.size())
         m_lvFiles->removeRow(m_lvFiles->rowCount() - 1);
@@ -63,7 +63,7 @@ void Tmain::syncRows()
     }
 }
 
-void Tmain::refreshAllRows()
+void MainWindow::refreshAllRows()
 {
     for (int r = 0; r < m_jobs.size() && r < m_lvFiles->rowCount(); ++r) {
         QStringList t = rowTexts(m_jobs.at(r));
@@ -72,14 +72,14 @@ void Tmain::refreshAllRows()
     }
 }
 
-void Tmain::showCountForm()
+void MainWindow::showCountForm()
 {
     setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.size())
                          + text(QStringLiteral("3"))
                          + timeOfDayText(m_jobs.TotalDurationUs() / kUsPerSecond));
 }
 
-void Tmain::showPositionForm()
+void MainWindow::showPositionForm()
 {
     setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.SelectedNumber())
                          + QLatin1Char('/') + QString::number(m_jobs.size())
@@ -87,13 +87,13 @@ void Tmain::showPositionForm()
                          + timeOfDayText(m_jobs.TotalDurationUs() / kUsPerSecond));
 }
 
-void Tmain::showEmptyForm()
+void MainWindow::showEmptyForm()
 {
     setStatusText(2, text(QStringLiteral("2")) + QStringLiteral("0") + text(QStringLiteral("3"))
                          + QStringLiteral("00:00:00"));
 }
 
-void Tmain::showListHint()
+void MainWindow::showListHint()
 {
     switch (m_jobs.hint()) {
     case ListHint::PlaySource:
@@ -108,17 +108,17 @@ void Tmain::showListHint()
     }
 }
 
-bool Tmain::rowHasEntry(int row) const
+bool MainWindow::rowHasEntry(int row) const
 {
     return row >= 0 && row < m_jobs.size() && row < m_lvFiles->rowCount();
 }
 
-bool Tmain::jobRunning() const
+bool MainWindow::jobRunning() const
 {
     return m_stop_btn->isEnabled();
 }
 
-const TFileEntry *Tmain::currentEntry() const
+const FileEntry *MainWindow::currentEntry() const
 {
     const auto current = m_jobs.CurrentEntry();
     if (!current || *current < 0 || *current >= m_jobs.size())
@@ -126,14 +126,14 @@ const TFileEntry *Tmain::currentEntry() const
     return &m_jobs.at(*current);
 }
 
-void Tmain::reportVanished(const QString &path)
+void MainWindow::reportVanished(const QString &path)
 {
     m_env.prompts->message(this, text(QStringLiteral("ID_vanished")) + path);
 }
 
 // ---- select, preview trigger, play --------------------------------------------------------
 
-void Tmain::lvFilesSelectItem(int row, bool selected)
+void MainWindow::lvFilesSelectItem(int row, bool selected)
 {
     try {
         if (m_adding && !selected)
@@ -143,31 +143,31 @@ void Tmain::lvFilesSelectItem(int row, bool selected)
         if (!selected || !m_run_btn->isVisibleTo(this) || m_jobs.isEmpty()
             || m_lvFiles->selectedRow() != row || !rowHasEntry(row))
             return;
-        const TFileEntry &entry = m_jobs.at(row);
+        const FileEntry &entry = m_jobs.at(row);
         if (!jobRunning()) {
-            m_sPageControl1->show();
-            m_sPageControl1->setMainTabVisible(true);
-            m_leftStack->setCurrentWidget(m_sPageControl1);
+            m_timeCorrectionPanel->show();
+            m_timeCorrectionPanel->setMainTabVisible(true);
+            m_leftStack->setCurrentWidget(m_timeCorrectionPanel);
             // The choice follows the row now selected (the one the question label names).
-            m_sPageControl1->setStartChosen(entry.BaseTimeKind == QLatin1String(kTimeStart));
+            m_timeCorrectionPanel->setStartChosen(entry.BaseTimeKind == QLatin1String(kTimeStart));
         }
         showPositionForm();
         QString question = text(QStringLiteral("ID_23"));
         question.replace(QStringLiteral("#time#"), dateTimeText(entry.BaseTime),
                          Qt::CaseInsensitive);
-        m_sPageControl1->setQuestion(question);
+        m_timeCorrectionPanel->setQuestion(question);
     } catch (...) {
         // Selecting never disturbs the list.
     }
 }
 
-void Tmain::lvFilesDblClick()
+void MainWindow::lvFilesDblClick()
 {
     try {
         const int row = m_lvFiles->selectedRow();
         if (!rowHasEntry(row) || jobRunning())
             return;
-        const TFileEntry &entry = m_jobs.at(row);
+        const FileEntry &entry = m_jobs.at(row);
         const QString path = m_jobs.anyTargetPath() ? entry.TargetPath : entry.SourcePath;
         if (path.isEmpty() || !QFileInfo::exists(path)) {
             reportVanished(path.isEmpty() ? entry.SourcePath : path);
@@ -178,7 +178,7 @@ void Tmain::lvFilesDblClick()
     }
 }
 
-void Tmain::output_btnClick()
+void MainWindow::output_btnClick()
 {
     try {
         const int row = m_lvFiles->selectedRow();
@@ -202,7 +202,7 @@ void Tmain::output_btnClick()
     m_env.desktop->openPath(folder);
 }
 
-void Tmain::gotolistviewline(int index)
+void MainWindow::gotolistviewline(int index)
 {
     if (index < 0 || index >= m_lvFiles->rowCount())
         return;
@@ -215,7 +215,7 @@ void Tmain::gotolistviewline(int index)
 
 // ---- delete and clear -----------------------------------------------------------------------
 
-void Tmain::del_btnClick()
+void MainWindow::del_btnClick()
 {
     if (m_adding)
         return; // the running batch appends to this list
@@ -248,7 +248,7 @@ void Tmain::del_btnClick()
     showListHint();
 }
 
-void Tmain::clear_btnClick()
+void MainWindow::clear_btnClick()
 {
     if (m_adding)
         return;
@@ -264,15 +264,15 @@ void Tmain::clear_btnClick()
 
 // ---- the add operation ----------------------------------------------------------------------
 
-void Tmain::add_btnClick()
+void MainWindow::add_btnClick()
 {
     if (m_adding)
         return;
-    m_sPageControl1->setPickersMuted(true);
+    m_timeCorrectionPanel->setPickersMuted(true);
     m_add_btn->setEnabled(false);
     m_jobs.setPreviewMark(JobList::kNoPreview);
     if (advanceAddCounter(m_env.settingsPath))
-        popmsg(text(QStringLiteral("ID_2")), text(QStringLiteral("ID_multselect")), 30);
+        showNotice(text(QStringLiteral("ID_2")), text(QStringLiteral("ID_multselect")), 30);
 
     IniFile settings(m_env.settingsPath);
     const QString folder
@@ -289,7 +289,7 @@ void Tmain::add_btnClick()
     runAddBatch(chosen);
 }
 
-void Tmain::addDroppedFiles(const QStringList &paths)
+void MainWindow::addDroppedFiles(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
@@ -297,15 +297,15 @@ void Tmain::addDroppedFiles(const QStringList &paths)
         m_queuedDrops.append(paths); // the running batch's names stay as they are
         return;
     }
-    m_sPageControl1->setPickersMuted(true);
+    m_timeCorrectionPanel->setPickersMuted(true);
     m_add_btn->setEnabled(false);
     m_jobs.setPreviewMark(JobList::kNoPreview);
     if (advanceAddCounter(m_env.settingsPath))
-        popmsg(text(QStringLiteral("ID_2")), text(QStringLiteral("ID_multselect")), 30);
+        showNotice(text(QStringLiteral("ID_2")), text(QStringLiteral("ID_multselect")), 30);
     runAddBatch(paths);
 }
 
-void Tmain::runAddBatch(const QStringList &names)
+void MainWindow::runAddBatch(const QStringList &names)
 {
     m_adding = true;
     m_pending = names;
@@ -320,7 +320,7 @@ void Tmain::runAddBatch(const QStringList &names)
     m_waitpanel->show();
     m_waitpanel->raise();
     if (m_jobs.isEmpty()) {
-        m_sPageControl1->setMainTabVisible(false);
+        m_timeCorrectionPanel->setMainTabVisible(false);
         m_leftStack->setCurrentWidget(m_sPanel2);
     }
 
@@ -391,10 +391,10 @@ void Tmain::runAddBatch(const QStringList &names)
     finishAddBatch(result.MoiMissing, result.TimeZoneHintDue, result.timeZoneHintValue());
 }
 
-void Tmain::finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString &zoneHintValue)
+void MainWindow::finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString &zoneHintValue)
 {
     m_adding = false;
-    m_sPageControl1->setPickersMuted(false);
+    m_timeCorrectionPanel->setPickersMuted(false);
     m_add_btn->setEnabled(true);
     m_waitpanel->hide();
     m_env.desktop->beep();
@@ -403,14 +403,14 @@ void Tmain::finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString 
     showListHint();
     if (moiMissing) {
         const QString moi = text(QStringLiteral("ID_11"));
-        popmsg(text(QStringLiteral("ID_2")), moi, 30);
+        showNotice(text(QStringLiteral("ID_2")), moi, 30);
         showmsgWithManual(moi, manual::kMoiMissing);
     }
     if (timeZoneHintDue && !m_pending.isEmpty()) {
-        m_sPageControl1->setCurrentWidget(m_sPageControl1->manualTab());
+        m_timeCorrectionPanel->setCurrentWidget(m_timeCorrectionPanel->manualTab());
         QString hint = text(QStringLiteral("ID_24"));
         hint.replace(QStringLiteral("#Timezone#"), zoneHintValue, Qt::CaseInsensitive);
-        popmsg(text(QStringLiteral("ID_2")), hint, 300);
+        showNotice(text(QStringLiteral("ID_2")), hint, 300);
     }
     m_pending.clear();
 

@@ -1,4 +1,4 @@
-// Tmain: the binding to the options window, which holds the live option values.
+// MainWindow: the binding to the options window, which holds the live option values.
 
 #include "ui/mainwindow/mainwindow.h"
 
@@ -8,7 +8,7 @@
 
 namespace marvane::ui {
 
-void Tmain::setOptionsWindow(Toption_frm *window)
+void MainWindow::setOptionsWindow(OptionsWindow *window)
 {
     m_optionsWindow = window;
     if (!window)
@@ -19,24 +19,24 @@ void Tmain::setOptionsWindow(Toption_frm *window)
     context.chineseEdition = m_env.chineseEdition;
     window->setContext(context);
 
-    connect(this, &Tmain::stampSlidersMoved, window,
+    connect(this, &MainWindow::stampSlidersMoved, window,
             [window](int barxMaximum, int baryMaximum, int barx, int bary) {
                 window->mirrorSliders(barxMaximum, barx, baryMaximum, bary);
             });
-    connect(window, &Toption_frm::stampChanged, this, [this] {
+    connect(window, &OptionsWindow::stampChanged, this, [this] {
         pullOptions();
         m_reRender = true;
         FitDraw_with_text2();
     });
-    connect(window, &Toption_frm::delayedPreviewRequested, this, [this] {
+    connect(window, &OptionsWindow::delayedPreviewRequested, this, [this] {
         pullOptions();
         m_refreshpreview_timer->start();
     });
-    connect(window, &Toption_frm::framePictureRedrawRequested, this, [this] {
+    connect(window, &OptionsWindow::framePictureRedrawRequested, this, [this] {
         pullOptions();
         DrawFramePicture();
     });
-    connect(window, &Toption_frm::positionTyped, this, [this](int barx, int bary) {
+    connect(window, &OptionsWindow::positionTyped, this, [this](int barx, int bary) {
         ++m_barxTag; // typed in the options window: nothing to mirror back
         m_barx->setValue(barx);
         m_bary->setValue(bary);
@@ -46,16 +46,16 @@ void Tmain::setOptionsWindow(Toption_frm *window)
         FitDraw_with_text2();
         m_pos_timer->start();
     });
-    connect(window, &Toption_frm::sliderLimitsLoaded, this, &Tmain::applySliderUpdate);
-    connect(window, &Toption_frm::framePictureBusy, this, [this](bool busy) { m_busy = busy; });
-    connect(window, &Toption_frm::statusTextChanged, this, &Tmain::setStatusText);
-    connect(window, &Toption_frm::convertOnlyChanged, this, [this](bool convertOnly) {
+    connect(window, &OptionsWindow::sliderLimitsLoaded, this, &MainWindow::applySliderUpdate);
+    connect(window, &OptionsWindow::framePictureBusy, this, [this](bool busy) { m_busy = busy; });
+    connect(window, &OptionsWindow::statusTextChanged, this, &MainWindow::setStatusText);
+    connect(window, &OptionsWindow::convertOnlyChanged, this, [this](bool convertOnly) {
         m_options.convertOnly = convertOnly;
         FitDraw_with_text2();
     });
 }
 
-void Tmain::pullOptions()
+void MainWindow::pullOptions()
 {
     if (!m_optionsWindow)
         return;
@@ -64,12 +64,12 @@ void Tmain::pullOptions()
     m_options.y = m_stampY;
 }
 
-bool Tmain::optionsReady() const
+bool MainWindow::optionsReady() const
 {
     return m_optionsWindow ? m_optionsWindow->ready() : m_optionsReady;
 }
 
-void Tmain::primeBitrate(int kbps)
+void MainWindow::primeBitrate(int kbps)
 {
     m_options.customBitrateValue = kbps;
     m_options.customBitrate = false;

@@ -1,4 +1,4 @@
-// Tmain: the preview of the selected file with the stamp overlay, the stamp sliders and the
+// MainWindow: the preview of the selected file with the stamp overlay, the stamp sliders and the
 // scrubber.
 
 #include "ui/mainwindow/mainwindow.h"
@@ -60,7 +60,7 @@ QImage turned(const QImage &image, int degrees)
 
 } // namespace
 
-SettingsInputs Tmain::settingsInputs() const
+SettingsInputs MainWindow::settingsInputs() const
 {
     SettingsInputs in;
     in.frame = m_frame;
@@ -70,7 +70,7 @@ SettingsInputs Tmain::settingsInputs() const
     return in;
 }
 
-void Tmain::applySliderUpdate(const SliderUpdate &update)
+void MainWindow::applySliderUpdate(const SliderUpdate &update)
 {
     ++m_barxTag; // the program sets the sliders: no mirroring back
     if (update.setMaximum) {
@@ -86,7 +86,7 @@ void Tmain::applySliderUpdate(const SliderUpdate &update)
     --m_barxTag;
 }
 
-void Tmain::loadSettings(bool fromFile)
+void MainWindow::loadSettings(bool fromFile)
 {
     if (m_optionsWindow) {
         OptionsContext context = m_optionsWindow->context();
@@ -94,14 +94,15 @@ void Tmain::loadSettings(bool fromFile)
         context.hasHDSource = m_hasHDSource;
         context.hasWideSource = m_hasWideSource;
         m_optionsWindow->setContext(context);
-        m_optionsWindow->loadconfig(fromFile); // sliders and status texts come by its signals
+        m_optionsWindow->loadSettings(fromFile); // sliders and status texts come by its signals
         m_options = m_optionsWindow->options();
         m_options.x = m_stampX;
         m_options.y = m_stampY;
         m_imageEn1->setOverlayVisible(!m_options.convertOnly);
         return;
     }
-    const LoadResult r = loadconfig(m_env.settingsPath, fromFile, m_options, settingsInputs());
+    const LoadResult r
+        = marvane::loadSettings(m_env.settingsPath, fromFile, m_options, settingsInputs());
     if (!r.applied)
         return;
     applySliderUpdate(r.sliders);
@@ -110,25 +111,25 @@ void Tmain::loadSettings(bool fromFile)
     m_imageEn1->setOverlayVisible(!m_options.convertOnly);
 }
 
-void Tmain::saveSettings()
+void MainWindow::saveSettings()
 {
     m_options.x = m_stampX;
     m_options.y = m_stampY;
     if (m_optionsWindow) {
         m_optionsWindow->setStampPosition(m_stampX, m_stampY);
-        m_optionsWindow->saveconfig();
+        m_optionsWindow->saveSettings();
         return;
     }
-    const SaveResult r = saveconfig(m_env.settingsPath, m_options, settingsInputs());
+    const SaveResult r = marvane::saveSettings(m_env.settingsPath, m_options, settingsInputs());
     if (!r.statusTarget.isEmpty())
         setStatusText(1, r.statusTarget);
     if (!r.ok && !r.problem.isEmpty())
-        popmsg(text(QStringLiteral("ID_2")), r.problem, 10);
+        showNotice(text(QStringLiteral("ID_2")), r.problem, 10);
 }
 
 // ---- selection ------------------------------------------------------------------------------
 
-void Tmain::lvFilesClick()
+void MainWindow::lvFilesClick()
 {
     if (!isVisible() || !m_run_btn->isVisibleTo(this) || m_adding)
         return;
@@ -140,14 +141,14 @@ void Tmain::lvFilesClick()
         m_trcPreview->setEnabled(true);
         if (row == m_jobs.previewMark())
             return;
-        const TFileEntry &entry = m_jobs.at(row);
-        m_sPageControl1->setPickersMuted(true);
+        const FileEntry &entry = m_jobs.at(row);
+        m_timeCorrectionPanel->setPickersMuted(true);
         muted = true;
         showEntryStart(entry);
 
         m_previewDecoder->CloseFile();
         if (!QFileInfo::exists(entry.SourcePath) || !m_previewDecoder->LoadFile(entry.SourcePath)) {
-            m_sPageControl1->setPickersMuted(false);
+            m_timeCorrectionPanel->setPickersMuted(false);
             reportVanished(entry.SourcePath);
             return;
         }
@@ -174,13 +175,13 @@ void Tmain::lvFilesClick()
         // A selection that fails leaves the preview as it was.
     }
     if (muted)
-        m_sPageControl1->setPickersMuted(false);
+        m_timeCorrectionPanel->setPickersMuted(false);
     QCoreApplication::processEvents();
 }
 
 // ---- frame redraw ---------------------------------------------------------------------------
 
-void Tmain::DrawFramePicture()
+void MainWindow::DrawFramePicture()
 {
     m_waitpanel->show();
     m_waitpanel->raise();
@@ -192,7 +193,7 @@ void Tmain::DrawFramePicture()
     m_busy = true;
     try {
         const int row = m_lvFiles->selectedRow();
-        const TFileEntry *entry = rowHasEntry(row) ? &m_jobs.at(row) : nullptr;
+        const FileEntry *entry = rowHasEntry(row) ? &m_jobs.at(row) : nullptr;
         if (entry && m_previewDecoder->FileName().isEmpty())
             m_previewDecoder->LoadFile(entry->SourcePath);
         if (!m_scrubberSetup && m_previewDecoder->FirstVideoStreamInfo().Width > 0) {
@@ -237,12 +238,12 @@ void Tmain::DrawFramePicture()
 
 // ---- stamp overlay --------------------------------------------------------------------------
 
-void Tmain::FitDraw_with_text2()
+void MainWindow::FitDraw_with_text2()
 {
     if (!optionsReady())
         return;
     try {
-        const TFileEntry *entry = currentEntry();
+        const FileEntry *entry = currentEntry();
         const bool squeezeTop
             = entry && entry->Is16x9 == QLatin1String("YES") && m_ph > 0
               && QString::number(double(m_pw) / m_ph, 'f', 2) != QLatin1String("1.78")
@@ -261,7 +262,7 @@ void Tmain::FitDraw_with_text2()
             t = previewDvTime(*entry, s, t);
             t = foldYear(t);
 
-            const StampStyle style = refreshfontvalue(m_options.look);
+            const StampStyle style = stampStyleFromLook(m_options.look);
             const StampRenderer renderer(style, roundHalfEven(style.fontSize));
             const StampText stampText = composeStampText(m_options.timeFormat, t);
             const QRectF m1 = renderer.measure(stampText.line1, {0, 0});
@@ -299,7 +300,7 @@ void Tmain::FitDraw_with_text2()
 
 // ---- sliders, scrubber, timers ----------------------------------------------------------------
 
-void Tmain::BarxChange()
+void MainWindow::BarxChange()
 {
     if (!optionsReady())
         return;
@@ -309,7 +310,7 @@ void Tmain::BarxChange()
     FitDraw_with_text2();
 }
 
-void Tmain::BarxMouseUp()
+void MainWindow::BarxMouseUp()
 {
     m_stampX = m_barx->value();
     m_stampY = m_bary->value();
@@ -319,7 +320,7 @@ void Tmain::BarxMouseUp()
     saveSettings();
 }
 
-void Tmain::trcPreviewMouseUp()
+void MainWindow::trcPreviewMouseUp()
 {
     if (m_trcPreview->value() == m_lastReleased)
         return;
@@ -327,7 +328,7 @@ void Tmain::trcPreviewMouseUp()
     DrawFramePicture();
 }
 
-void Tmain::pos_timerTimer()
+void MainWindow::pos_timerTimer()
 {
     if (!optionsReady())
         return;
@@ -343,7 +344,7 @@ void Tmain::pos_timerTimer()
 
 namespace marvane::ui {
 
-QImage Tmain::decodePreviewFrame(int64_t timeUs)
+QImage MainWindow::decodePreviewFrame(int64_t timeUs)
 {
     QImage frame;
     m_previewDecoder->Seek(timeUs);
@@ -358,19 +359,19 @@ QImage Tmain::decodePreviewFrame(int64_t timeUs)
     return frame;
 }
 
-double Tmain::previewDvTime(const TFileEntry &entry, int64_t seconds, double fallback)
+double MainWindow::previewDvTime(const FileEntry &entry, int64_t seconds, double fallback)
 {
     if (!entry.isDv())
         return fallback;
     try {
-        if (m_videoGrabberxx->PlayerFileName() != entry.SourcePath
-            && !m_videoGrabberxx->open(entry.SourcePath))
+        if (m_previewDvReader->PlayerFileName() != entry.SourcePath
+            && !m_previewDvReader->open(entry.SourcePath))
             return fallback;
         // Position 0 leaves the reader where it is: it reports its current frame.
         const int64_t frame = int64_t(std::trunc(double(seconds) * entry.FrameRate));
         if (frame != 0)
-            m_videoGrabberxx->setPlayerFramePosition(frame);
-        if (const std::optional<DateTimeValue> date = m_videoGrabberxx->frameDateTime())
+            m_previewDvReader->setPlayerFramePosition(frame);
+        if (const std::optional<DateTimeValue> date = m_previewDvReader->frameDateTime())
             return *date;
     } catch (...) {
     }

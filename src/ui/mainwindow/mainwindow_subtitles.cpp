@@ -1,4 +1,4 @@
-// Tmain: the subtitles-only command.
+// MainWindow: the subtitles-only command.
 
 #include "ui/mainwindow/mainwindow.h"
 
@@ -9,9 +9,9 @@
 
 namespace marvane::ui {
 
-void Tmain::creattitle_btnClick()
+void MainWindow::creattitle_btnClick()
 {
-    Tsubtitle dialog(
+    SubtitleDialog dialog(
         m_env.settingsPath, m_env.language, m_scaleFactor,
         [this](int kind) { writeSubtitles(kind); }, this,
         [this](const QString &t) { m_env.prompts->message(this, t); });
@@ -22,7 +22,7 @@ void Tmain::creattitle_btnClick()
     lvFilesClick();
 }
 
-void Tmain::writeSubtitles(int kindIndex)
+void MainWindow::writeSubtitles(int kindIndex)
 {
     const std::optional<SubtitleKind> kind = subtitleKindFromIndex(kindIndex);
     if (!kind)

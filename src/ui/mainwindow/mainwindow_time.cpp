@@ -1,4 +1,4 @@
-// Tmain: the time-correction page bound to the job list.
+// MainWindow: the time-correction page bound to the job list.
 
 #include "ui/mainwindow/mainwindow.h"
 
@@ -35,7 +35,7 @@ std::optional<double> fromQDateTime(const QDateTime &dt)
 
 } // namespace
 
-void Tmain::loadTimeCorrection()
+void MainWindow::loadTimeCorrection()
 {
     m_biasMinutes = standardBiasMinutes();
     const IniFile settings(m_env.settingsPath);
@@ -46,26 +46,29 @@ void Tmain::loadTimeCorrection()
         m_correction.hours = -m_biasMinutes / 60;
         m_correction.minutes = -m_biasMinutes % 60;
     }
-    m_sPageControl1->setStartChosen(m_correction.startChosen);
-    m_sPageControl1->setOffset(m_correction.hours, m_correction.minutes, m_correction.seconds);
-    m_sPageControl1->setOffsetTicked(false);
+    m_timeCorrectionPanel->setStartChosen(m_correction.startChosen);
+    m_timeCorrectionPanel->setOffset(m_correction.hours, m_correction.minutes,
+                                     m_correction.seconds);
+    m_timeCorrectionPanel->setOffsetTicked(false);
 
-    connect(m_sPageControl1, &TimeCorrectionPanel::startEndClicked, this, &Tmain::startEndClicked);
-    connect(m_sPageControl1, &TimeCorrectionPanel::offsetTickReleased, this,
-            &Tmain::offsetTickReleased);
-    connect(m_sPageControl1, &TimeCorrectionPanel::offsetChanged, this, &Tmain::offsetChanged);
-    connect(m_sPageControl1, &TimeCorrectionPanel::singleStartChanged, this,
-            &Tmain::singleStartChanged);
+    connect(m_timeCorrectionPanel, &TimeCorrectionPanel::startEndClicked, this,
+            &MainWindow::startEndClicked);
+    connect(m_timeCorrectionPanel, &TimeCorrectionPanel::offsetTickReleased, this,
+            &MainWindow::offsetTickReleased);
+    connect(m_timeCorrectionPanel, &TimeCorrectionPanel::offsetChanged, this,
+            &MainWindow::offsetChanged);
+    connect(m_timeCorrectionPanel, &TimeCorrectionPanel::singleStartChanged, this,
+            &MainWindow::singleStartChanged);
 }
 
-void Tmain::showEntryStart(const TFileEntry &entry)
+void MainWindow::showEntryStart(const FileEntry &entry)
 {
-    m_sPageControl1->showStart(toQDateTime(entry.StartTime));
+    m_timeCorrectionPanel->showStart(toQDateTime(entry.StartTime));
 }
 
-void Tmain::startEndClicked(bool start)
+void MainWindow::startEndClicked(bool start)
 {
-    if (!isVisible() || !m_sPageControl1->mainTabVisible())
+    if (!isVisible() || !m_timeCorrectionPanel->mainTabVisible())
         return;
     {
         IniFile settings(m_env.settingsPath);
@@ -75,37 +78,37 @@ void Tmain::startEndClicked(bool start)
     m_correction.startChosen = start;
     applyStartEndChoice(m_jobs.entries(), m_correction);
     refreshAllRows();
-    if (const TFileEntry *entry = currentEntry())
+    if (const FileEntry *entry = currentEntry())
         showEntryStart(*entry);
     m_reRender = true;
     FitDraw_with_text2();
 }
 
-void Tmain::offsetTickReleased(bool ticked)
+void MainWindow::offsetTickReleased(bool ticked)
 {
     {
         IniFile settings(m_env.settingsPath);
         settings.writeBool(QStringLiteral("time"), QStringLiteral("willdelay"), ticked);
         settings.flush();
     }
-    if (!m_sPageControl1->isVisible())
+    if (!m_timeCorrectionPanel->isVisible())
         return;
     m_correction.offsetOn = ticked;
-    m_sPageControl1->setOffsetTicked(ticked);
+    m_timeCorrectionPanel->setOffsetTicked(ticked);
     applyOffset(m_jobs.entries(), m_correction);
     refreshAllRows();
-    if (const TFileEntry *entry = currentEntry())
+    if (const FileEntry *entry = currentEntry())
         showEntryStart(*entry);
     m_refreshpreview_timer2->start();
 }
 
-void Tmain::offsetChanged()
+void MainWindow::offsetChanged()
 {
-    if (!isVisible() || !m_sPageControl1->isVisible() || m_languageSwitching)
+    if (!isVisible() || !m_timeCorrectionPanel->isVisible() || m_languageSwitching)
         return;
-    m_correction.hours = m_sPageControl1->hours();
-    m_correction.minutes = m_sPageControl1->minutes();
-    m_correction.seconds = m_sPageControl1->seconds();
+    m_correction.hours = m_timeCorrectionPanel->hours();
+    m_correction.minutes = m_timeCorrectionPanel->minutes();
+    m_correction.seconds = m_timeCorrectionPanel->seconds();
     {
         IniFile settings(m_env.settingsPath);
         m_correction.save(settings);
@@ -113,19 +116,19 @@ void Tmain::offsetChanged()
     }
     applyOffset(m_jobs.entries(), m_correction);
     refreshAllRows();
-    if (const TFileEntry *entry = currentEntry())
+    if (const FileEntry *entry = currentEntry())
         showEntryStart(*entry);
     m_refreshpreview_timer2->start();
 }
 
-void Tmain::singleStartChanged(const QDateTime &start)
+void MainWindow::singleStartChanged(const QDateTime &start)
 {
-    if (m_languageSwitching || !m_sPageControl1->isVisible())
+    if (m_languageSwitching || !m_timeCorrectionPanel->isVisible())
         return;
     const auto current = m_jobs.CurrentEntry();
     if (!current || *current >= m_jobs.size())
         return;
-    TFileEntry &entry = m_jobs.at(*current);
+    FileEntry &entry = m_jobs.at(*current);
     if (isVisible() && entry.isDv() && !m_dvChangeConfirmed) {
         const QString question = text(QStringLiteral("ID_changedvvideotime1"))
                                  + QStringLiteral("\n\r")

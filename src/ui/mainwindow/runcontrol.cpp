@@ -19,7 +19,7 @@ constexpr int kFinishedNoticeSeconds = 300;
 
 } // namespace
 
-RunControl::RunControl(Tmain &main, Toption_frm &options, std::shared_ptr<Prompts> prompts,
+RunControl::RunControl(MainWindow &main, OptionsWindow &options, std::shared_ptr<Prompts> prompts,
                        RunnerEnvironment environment, QObject *parent)
     : QObject(parent)
     , m_main(main)
@@ -29,14 +29,14 @@ RunControl::RunControl(Tmain &main, Toption_frm &options, std::shared_ptr<Prompt
 {
     m_shutdown = new ShutdownAfterRun(
         &main, main.findChild<QCheckBox *>(QStringLiteral("checkbox1")), this);
-    connect(&main, &Tmain::runRequested, this, &RunControl::run_btnClick);
-    connect(&main, &Tmain::pauseRequested, this, &RunControl::pause_btnClick);
-    connect(&main, &Tmain::stopRequested, this, &RunControl::stop_btnClick);
+    connect(&main, &MainWindow::runRequested, this, &RunControl::run_btnClick);
+    connect(&main, &MainWindow::pauseRequested, this, &RunControl::pause_btnClick);
+    connect(&main, &MainWindow::stopRequested, this, &RunControl::stop_btnClick);
 
     connect(m_runner.get(), &JobRunner::rowChanged, this, [this](int row) {
         if (row < 0 || row >= m_main.jobs().size() || row >= m_main.lvFiles()->rowCount())
             return;
-        const TFileEntry &entry = m_main.jobs().at(row);
+        const FileEntry &entry = m_main.jobs().at(row);
         m_main.lvFiles()->setCell(row, JobListView::ColProgress, entry.ProgressText);
         m_main.lvFiles()->setCell(row, JobListView::ColState, entry.StateText);
     });
@@ -61,7 +61,7 @@ void RunControl::run_btnClick()
 {
     // The time format is checked and the options saved; the run goes on whatever the check
     // found.
-    m_options.default_btnClick();
+    m_options.onDoneClicked();
     RunnerEnvironment environment = m_runner->environment();
     environment.previewSize = m_main.frameSize();
     m_runner->setEnvironment(environment);
@@ -146,7 +146,7 @@ void RunControl::jobEnded()
     m_main.lvFiles()->setToolTip(
         m_main.jobs().isEmpty() ? QString() : m_main.text(QStringLiteral("ID_listhint2")));
     if (!m_shutdown->runEnded())
-        m_main.popmsg(QString(), m_main.text(QStringLiteral("ID_10")), kFinishedNoticeSeconds);
+        m_main.showNotice(QString(), m_main.text(QStringLiteral("ID_10")), kFinishedNoticeSeconds);
 }
 
 void RunControl::idle()

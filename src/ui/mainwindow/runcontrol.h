@@ -14,8 +14,8 @@ namespace marvane::ui {
 
 class Prompts;
 class ShutdownAfterRun;
-class Tmain;
-class Toption_frm;
+class MainWindow;
+class OptionsWindow;
 
 class RunControl : public QObject
 {
@@ -23,7 +23,7 @@ class RunControl : public QObject
 public:
     // Connects itself to the window's run, pause and stop requests. The runner works on the
     // window's job list.
-    RunControl(Tmain &main, Toption_frm &options, std::shared_ptr<Prompts> prompts,
+    RunControl(MainWindow &main, OptionsWindow &options, std::shared_ptr<Prompts> prompts,
                RunnerEnvironment environment, QObject *parent = nullptr);
     ~RunControl() override;
 
@@ -41,8 +41,8 @@ private:
     void jobEnded();
     void idle();
 
-    Tmain &m_main;
-    Toption_frm &m_options;
+    MainWindow &m_main;
+    OptionsWindow &m_options;
     std::shared_ptr<Prompts> m_prompts;
     std::unique_ptr<JobRunner> m_runner;
     ShutdownAfterRun *m_shutdown = nullptr;

@@ -45,6 +45,7 @@
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
+#include "ui/common/windownames.h"
 #include "ui/options/optionsdialog_colorbox.h"
 #include "ui/options/optionsdialog_rules.h"
 #include "ui/options/optionsdialog_sample.h"
@@ -93,41 +94,41 @@ OptionsPrompts OptionsPrompts::standard()
     return prompts;
 }
 
-Toption_frm::Toption_frm(QWidget *parent)
+OptionsWindow::OptionsWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_prompts(OptionsPrompts::standard())
     , m_texts(optionsDialogTexts())
 {
-    setObjectName(QStringLiteral("Toption_frm"));
+    setObjectName(QString(windowname::kOptions));
     setModal(false);
     buildWindow();
     connectHandlers();
 
     // FormCreate: the thread limit, the first pages, the font list.
     const int threads = processorThreads();
-    sSpinEdit3->setMaximum(threads);
-    sSpinEdit3->setValue(threads);
-    sPageControl1->setCurrentIndex(0);
-    sPageControl2->setCurrentIndex(0);
+    m_threadsSpin->setMaximum(threads);
+    m_threadsSpin->setValue(threads);
+    m_outputPages->setCurrentIndex(0);
+    m_stampPages->setCurrentIndex(0);
     fillFontList();
     retranslate();
     applyEnabling();
 }
 
-Toption_frm::~Toption_frm() = default;
+OptionsWindow::~OptionsWindow() = default;
 
-QString Toption_frm::text(const QString &id) const
+QString OptionsWindow::text(const QString &id) const
 {
     return m_texts.text(id, m_language);
 }
 
-void Toption_frm::setLanguage(LanguageSlot language)
+void OptionsWindow::setLanguage(LanguageSlot language)
 {
     m_language = language;
     retranslate();
 }
 
-void Toption_frm::retranslate()
+void OptionsWindow::retranslate()
 {
     setWindowTitle(text(QStringLiteral("Toption_frm.Caption")));
     const auto &entries = m_texts.entries();
@@ -154,136 +155,136 @@ void Toption_frm::retranslate()
         if (lookup(name + QStringLiteral(".Hint"), &value))
             widget->setToolTip(value);
     }
-    for (QTabWidget *pages : {sPageControl1, sPageControl2})
+    for (QTabWidget *pages : {m_outputPages, m_stampPages})
         for (int i = 0; i < pages->count(); ++i)
             pages->setTabText(i, text(pages->widget(i)->objectName() + QStringLiteral(".Caption")));
     const QStringList items = text(QStringLiteral("RadioGroup1.Items")).split(QLatin1Char('\n'));
     for (int i = 0; i < items.size(); ++i)
-        if (QAbstractButton *item = RadioGroup1Items->button(i))
+        if (QAbstractButton *item = m_bitRateChoices->button(i))
             item->setText(items[i]);
     setTimeFormatList(text(QStringLiteral("ComboBox1.Items")).split(QLatin1Char('\n')));
     // siLang1ChangeLanguage: the thread spin edit explains itself like its group.
-    sSpinEdit3->setToolTip(RzGroupBox2->toolTip());
-    RadioGroup1->setTitle(QString());
+    m_threadsSpin->setToolTip(m_threadsGroup->toolTip());
+    m_bitRateChoiceGroup->setTitle(QString());
 }
 
-void Toption_frm::setTimeFormatList(const QStringList &formats)
+void OptionsWindow::setTimeFormatList(const QStringList &formats)
 {
     ReadyPause pause(*this);
-    const QString current = ComboBox1->currentText();
+    const QString current = m_timeFormatCombo->currentText();
     m_timeFormats = formats;
-    ComboBox1->clear();
-    ComboBox1->addItems(formats);
-    ComboBox1->setCurrentText(current);
+    m_timeFormatCombo->clear();
+    m_timeFormatCombo->addItems(formats);
+    m_timeFormatCombo->setCurrentText(current);
 }
 
-void Toption_frm::setContext(const OptionsContext &context)
+void OptionsWindow::setContext(const OptionsContext &context)
 {
     m_context = context;
 }
 
-void Toption_frm::setFrameSize(FrameSize size)
+void OptionsWindow::setFrameSize(FrameSize size)
 {
     m_context.frameSize = size;
 }
 
 // --- behaviour ----------------------------------------------------------------------------------
 
-void Toption_frm::applyEnabling()
+void OptionsWindow::applyEnabling()
 {
     const bool disc = optionsrules::isDiscFormat(checkedFormatName());
-    radio_pal->setEnabled(disc);
-    radio_ntsc->setEnabled(disc);
-    RzGroupBox3->setVisible(disc);
+    m_palRadio->setEnabled(disc);
+    m_ntscRadio->setEnabled(disc);
+    m_tvSystemGroup->setVisible(disc);
     if (disc) {
-        RadioGroup1->setEnabled(false);
-        Custom_bitrate->setEnabled(false);
-        sSpinEdit4->setEnabled(false);
+        m_bitRateChoiceGroup->setEnabled(false);
+        m_customBitrateCheck->setEnabled(false);
+        m_customBitrateSpin->setEnabled(false);
     } else {
-        Custom_bitrate->setEnabled(true);
-        sSpinEdit4->setEnabled(Custom_bitrate->isChecked());
-        RadioGroup1->setEnabled(!Custom_bitrate->isChecked());
+        m_customBitrateCheck->setEnabled(true);
+        m_customBitrateSpin->setEnabled(m_customBitrateCheck->isChecked());
+        m_bitRateChoiceGroup->setEnabled(!m_customBitrateCheck->isChecked());
     }
 }
 
-void Toption_frm::applyConvertOnlyVisibility()
+void OptionsWindow::applyConvertOnlyVisibility()
 {
-    const bool stamp = !sCheckBox4->isChecked();
-    sPageControl2->setVisible(stamp);
-    GroupBox6->setVisible(stamp);
-    imgPreviewx->setVisible(stamp);
+    const bool stamp = !m_convertOnlyCheck->isChecked();
+    m_stampPages->setVisible(stamp);
+    m_timeFormatGroup->setVisible(stamp);
+    m_sampleFrame->setVisible(stamp);
 }
 
-void Toption_frm::saveIfVisible()
+void OptionsWindow::saveIfVisible()
 {
     if (m_ready && isVisible())
-        saveconfig();
+        saveSettings();
 }
 
-void Toption_frm::radio_vcdClick()
+void OptionsWindow::onFormatChosen()
 {
     applyEnabling();
     if (!isVisible())
         return;
-    loadconfig(false);
-    saveconfig();
+    loadSettings(false);
+    saveSettings();
     emit framePictureRedrawRequested();
 }
 
-void Toption_frm::Custom_bitrateMouseUp()
+void OptionsWindow::onCustomBitrateClicked()
 {
-    RadioGroup1->setEnabled(!Custom_bitrate->isChecked());
-    sSpinEdit4->setEnabled(Custom_bitrate->isChecked());
+    m_bitRateChoiceGroup->setEnabled(!m_customBitrateCheck->isChecked());
+    m_customBitrateSpin->setEnabled(m_customBitrateCheck->isChecked());
     saveIfVisible();
 }
 
-void Toption_frm::sSpinEdit4Change()
+void OptionsWindow::onCustomBitrateEdited()
 {
-    sSpinEdit4->setSingleStep(
-        optionsrules::customRateStep(sSpinEdit4->value(), sSpinEdit4->singleStep()));
+    m_customBitrateSpin->setSingleStep(optionsrules::customRateStep(
+        m_customBitrateSpin->value(), m_customBitrateSpin->singleStep()));
 }
 
-void Toption_frm::ComboBox1Change()
+void OptionsWindow::onTimeFormatEdited()
 {
     if (!m_ready || !isVisible())
         return;
-    saveconfig();
+    saveSettings();
     emit delayedPreviewRequested();
 }
 
-void Toption_frm::XFontChange(QObject *source)
+void OptionsWindow::onStampLookEdited(QObject *source)
 {
     if (!m_ready || !isVisible())
         return;
     {
         ReadyPause pause(*this);
-        if (source == SpinEdit5) {
-            const int alpha = SpinEdit5->value();
-            SpinEdit6->setValue(optionsrules::chainedOpacity(alpha, 70));
-            SpinEdit2->setValue(optionsrules::chainedOpacity(alpha, 50));
+        if (source == m_textOpacitySpin) {
+            const int alpha = m_textOpacitySpin->value();
+            m_outlineOpacitySpin->setValue(optionsrules::chainedOpacity(alpha, 70));
+            m_shadowOpacitySpin->setValue(optionsrules::chainedOpacity(alpha, 50));
         }
     }
-    colorbox4->setEnabled(RadioButton2->isChecked());
+    m_sampleBackColorBox->setEnabled(m_backColorRadio->isChecked());
     emit stampChanged();
     refreshpreview2();
     if (isVisible()) {
-        saveconfig();
+        saveSettings();
         emit delayedPreviewRequested();
     }
 }
 
-void Toption_frm::SpinEdit9Change()
+void OptionsWindow::onPositionEdited()
 {
     if (m_mirroring || !m_ready)
         return;
-    m_stampX = SpinEdit9->value();
-    m_stampY = m_baryMaximum - SpinEdit10->value();
+    m_stampX = m_stampXSpin->value();
+    m_stampY = m_baryMaximum - m_stampYSpin->value();
     emit positionTyped(m_stampX, m_stampY);
-    saveconfig();
+    saveSettings();
 }
 
-void Toption_frm::mirrorSliders(int barxMaximum, int barxPosition, int baryMaximum,
-                                int baryPosition)
+void OptionsWindow::mirrorSliders(int barxMaximum, int barxPosition, int baryMaximum,
+                                  int baryPosition)
 {
     m_stampX = barxPosition;
     m_stampY = baryPosition;
@@ -291,31 +292,31 @@ void Toption_frm::mirrorSliders(int barxMaximum, int barxPosition, int baryMaxim
     if (!m_ready)
         return;
     m_mirroring = true;
-    SpinEdit9->setMaximum(barxMaximum);
-    SpinEdit10->setMaximum(baryMaximum);
-    SpinEdit9->setValue(barxPosition);
-    SpinEdit10->setValue(baryMaximum - baryPosition);
-    SpinEdit9->setSingleStep(std::max(barxMaximum / 20, 1));
-    SpinEdit10->setSingleStep(std::max(baryMaximum / 20, 1));
+    m_stampXSpin->setMaximum(barxMaximum);
+    m_stampYSpin->setMaximum(baryMaximum);
+    m_stampXSpin->setValue(barxPosition);
+    m_stampYSpin->setValue(baryMaximum - baryPosition);
+    m_stampXSpin->setSingleStep(std::max(barxMaximum / 20, 1));
+    m_stampYSpin->setSingleStep(std::max(baryMaximum / 20, 1));
     m_mirroring = false;
 }
 
-void Toption_frm::setStampPosition(int x, int y)
+void OptionsWindow::setStampPosition(int x, int y)
 {
     m_stampX = x;
     m_stampY = y;
 }
 
-void Toption_frm::sCheckBox4MouseUp()
+void OptionsWindow::onConvertOnlyClicked()
 {
     if (!isVisible())
         return;
     applyConvertOnlyVisibility();
-    emit convertOnlyChanged(sCheckBox4->isChecked());
+    emit convertOnlyChanged(m_convertOnlyCheck->isChecked());
     saveIfVisible();
 }
 
-void Toption_frm::sRadioButton2MouseUp()
+void OptionsWindow::onRotationChosen()
 {
     if (!isVisible())
         return;
@@ -323,30 +324,30 @@ void Toption_frm::sRadioButton2MouseUp()
     saveIfVisible();
 }
 
-void Toption_frm::showMessage(const QString &id)
+void OptionsWindow::showMessage(const QString &id)
 {
     if (m_prompts.showMessage)
         m_prompts.showMessage(this, text(id));
 }
 
-bool Toption_frm::default_btnClick()
+bool OptionsWindow::onDoneClicked()
 {
-    if (!optionsrules::isTimeFormatAcceptable(ComboBox1->currentText())) {
+    if (!optionsrules::isTimeFormatAcceptable(m_timeFormatCombo->currentText())) {
         showMessage(QStringLiteral("10"));
         openManualTopic(manual::kTimeFormatRefused);
         return false;
     }
-    saveconfig();
+    saveSettings();
     hide();
     return true;
 }
 
-void Toption_frm::sSpeedButton1Click()
+void OptionsWindow::onTimeFormatHelpClicked()
 {
     openManualTopic(manual::kTimeFormatTokens);
 }
 
-void Toption_frm::openManualTopic(const char *topic)
+void OptionsWindow::openManualTopic(const char *topic)
 {
     QString missing;
     if (m_prompts.openManual && !m_prompts.openManual(this, QLatin1String(topic), &missing)
@@ -354,28 +355,28 @@ void Toption_frm::openManualTopic(const char *topic)
         m_prompts.showMessage(this, text(QStringLiteral("HelpMissing")) + missing);
 }
 
-void Toption_frm::Timer1Timer()
+void OptionsWindow::onSampleTimer()
 {
-    Timer1->stop();
+    m_sampleTimer->stop();
     emit stampChanged();
     refreshpreview2();
 }
 
-void Toption_frm::showEvent(QShowEvent *event)
+void OptionsWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     placeBesideMainWindow();
-    Timer1->start();
+    m_sampleTimer->start();
 }
 
-void Toption_frm::changeEvent(QEvent *event)
+void OptionsWindow::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Timer1->start();
+        m_sampleTimer->start();
 }
 
-void Toption_frm::placeBesideMainWindow()
+void OptionsWindow::placeBesideMainWindow()
 {
     if (!m_mainWindow)
         return;
@@ -390,7 +391,7 @@ void Toption_frm::placeBesideMainWindow()
          main.top() + 5);
 }
 
-void Toption_frm::toggleBeside()
+void OptionsWindow::toggleBeside()
 {
     if (isVisible()) {
         hide();
@@ -404,22 +405,22 @@ void Toption_frm::toggleBeside()
 
 // --- the stamp sample -------------------------------------------------------------------------
 
-void Toption_frm::refreshpreview2()
+void OptionsWindow::refreshpreview2()
 {
     if (!m_ready)
         return;
-    const QSize size = Image2->size().isEmpty() ? QSize(kClientWidth - 16, 54) : Image2->size();
+    const QSize size = m_sample->size().isEmpty() ? QSize(kClientWidth - 16, 54) : m_sample->size();
     QImage picture;
-    if (RadioButton2->isChecked()) {
+    if (m_backColorRadio->isChecked()) {
         picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(colorbox4->color());
-    } else if (RadioButton3->isChecked()) {
+        picture.fill(m_sampleBackColorBox->color());
+    } else if (m_backTransparentRadio->isChecked()) {
         picture = OptionsSample::transparentBackground(size);
     } else {
         picture = OptionsSample::pictureBackground(size);
     }
     const StampLook look = options().look;
-    StampStyle style = refreshfontvalue(look);
+    StampStyle style = stampStyleFromLook(look);
     style.boxOn = false; // the sample shows the text's own look, never the box
     const StampRenderer renderer(style, look.size, RenderHints::optionsSample());
     const QString sample
@@ -429,7 +430,7 @@ void Toption_frm::refreshpreview2()
     layout.line1 = {sample, QPointF((size.width() - measured.width()) / 2,
                                     (size.height() - measured.height()) / 2)};
     renderer.draw(picture, layout);
-    Image2->setPicture(std::move(picture));
+    m_sample->setPicture(std::move(picture));
 }
 
 } // namespace marvane::ui

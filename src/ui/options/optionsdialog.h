@@ -1,5 +1,5 @@
 #pragma once
-// The options window `Toption_frm`: every option of the settings file in controls bound to the
+// The options window `OptionsWindow`: every option of the settings file in controls bound to the
 // options model, a live stamp sample, scheme files, the output folder and the time-format check.
 // Modeless, created once and only hidden. While it is visible every edit is written to the
 // settings file at once. It talks to the main window only through its signals and the slots
@@ -64,12 +64,12 @@ struct OptionsContext
     bool chineseEdition = true;
 };
 
-class Toption_frm : public QDialog
+class OptionsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Toption_frm(QWidget *parent = nullptr);
-    ~Toption_frm() override;
+    explicit OptionsWindow(QWidget *parent = nullptr);
+    ~OptionsWindow() override;
 
     // --- binding ---------------------------------------------------------------------------
     // The controls read into the model (the stamp position is the last mirrored slider state).
@@ -100,108 +100,33 @@ public:
     void setTimeFormatList(const QStringList &formats);
 
     // --- persistence --------------------------------------------------------------------------
-    void loadconfig(bool fromFile);
-    void saveconfig();
-
-    // --- the controls, by their names ------------------------------------------------------
-    QCheckBox *sCheckBox4 = nullptr;
-    QFrame *imgPreviewx = nullptr;
-    OptionsSample *Image2 = nullptr;
-    QGroupBox *GroupBox6 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QToolButton *sSpeedButton1 = nullptr;
-    QTabWidget *sPageControl2 = nullptr;
-    QComboBox *xfont = nullptr;
-    QSpinBox *SpinEdit1 = nullptr;
-    QCheckBox *PDJXPCheckBox1 = nullptr;
-    QCheckBox *PDJXPCheckBox4 = nullptr;
-    OptionsColorBox *colorbox1 = nullptr;
-    QSpinBox *SpinEdit5 = nullptr;
-    QSpinBox *SpinEdit9 = nullptr;
-    QSpinBox *SpinEdit10 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr;
-    OptionsColorBox *sColorSelect1 = nullptr;
-    QCheckBox *PDJXPCheckBox3 = nullptr;
-    OptionsColorBox *colorbox2 = nullptr;
-    QSpinBox *SpinEdit6 = nullptr;
-    QSpinBox *SpinEdit8 = nullptr;
-    QSpinBox *SpinEdit11 = nullptr;
-    QCheckBox *PDJXPCheckBox2 = nullptr;
-    OptionsColorBox *colorbox3 = nullptr;
-    QSpinBox *SpinEdit2 = nullptr;
-    QSpinBox *SpinEdit3 = nullptr;
-    QSpinBox *SpinEdit4 = nullptr;
-    QSpinBox *SpinEdit7 = nullptr;
-    QSpinBox *sSpinEdit5 = nullptr;
-    QDoubleSpinBox *RzSpinEdit1 = nullptr;
-    QDoubleSpinBox *RzSpinEdit2 = nullptr;
-    QSpinBox *sSpinEdit6 = nullptr;
-    QRadioButton *RadioButton1 = nullptr;
-    QRadioButton *RadioButton2 = nullptr;
-    QRadioButton *RadioButton3 = nullptr;
-    OptionsColorBox *colorbox4 = nullptr;
-    QTabWidget *sPageControl1 = nullptr;
-    // The format buttons in the order of kOutputFormatNames.
-    std::vector<QRadioButton *> formatButtons;
-    QGroupBox *RzGroupBox1 = nullptr;
-    QRadioButton *aspac_auto = nullptr;
-    QRadioButton *aspac_43 = nullptr;
-    QRadioButton *aspac_169 = nullptr;
-    QGroupBox *RzGroupBox3 = nullptr;
-    QRadioButton *radio_pal = nullptr;
-    QRadioButton *radio_ntsc = nullptr;
-    QGroupBox *RzGroupBox2 = nullptr;
-    QSpinBox *sSpinEdit3 = nullptr;
-    QRadioButton *sRadioButton2 = nullptr;
-    QRadioButton *sRadioButton3 = nullptr;
-    QRadioButton *sRadioButton4 = nullptr;
-    QRadioButton *sRadioButton1 = nullptr;
-    QCheckBox *timstamp_check = nullptr;
-    QCheckBox *chkRemoveAudio = nullptr;
-    QCheckBox *sCheckBox3 = nullptr;
-    QSpinBox *sSpinEdit2 = nullptr;
-    QGroupBox *sGroupBox1 = nullptr;
-    QGroupBox *RadioGroup1 = nullptr;
-    QButtonGroup *RadioGroup1Items = nullptr;
-    QCheckBox *Custom_bitrate = nullptr;
-    QSpinBox *sSpinEdit4 = nullptr;
-    QCheckBox *manu_frame = nullptr;
-    QSpinBox *sSpinEdit1 = nullptr;
-    QGroupBox *GroupBox4 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QPushButton *brower_btn = nullptr;
-    QCheckBox *sCheckBox2 = nullptr;
-    QCheckBox *sCheckBox6 = nullptr;
-    QCheckBox *sCheckBox5 = nullptr;
-    QPushButton *save_btn = nullptr;
-    QPushButton *load_btn = nullptr;
-    QPushButton *default_btn = nullptr;
-    QTimer *Timer1 = nullptr;
+    void loadSettings(bool fromFile);
+    void saveSettings();
 
 public slots:
     // Handlers, named after the control and event they answer.
-    void radio_vcdClick();
-    void Custom_bitrateMouseUp();
-    void sSpinEdit4Change();
-    void ComboBox1Change();
-    void XFontChange(QObject *source);
-    void SpinEdit9Change();
-    void sCheckBox4MouseUp();
-    void sRadioButton2MouseUp();
-    void brower_btnClick();
+    void onFormatChosen();
+    void onCustomBitrateClicked();
+    void onCustomBitrateEdited();
+    void onTimeFormatEdited();
+    void onStampLookEdited(QObject *source);
+    void onPositionEdited();
+    void onConvertOnlyClicked();
+    void onRotationChosen();
+    void onBrowseClicked();
     // The folder browser of the output folder, started at startFolder. True when a folder was
     // chosen and accepted: it is then the output folder, in the settings file and status bar.
     // A cancel says nothing; a filesystem root gives message "1", an unwritable folder "9".
     bool chooseOutputFolder(const QString &startFolder);
-    void save_btnClick();
-    void load_btnClick();
+    void onSaveSchemeClicked();
+    void onLoadSchemeClicked();
     // The time-format check, then save and hide. False when the format was refused.
-    bool default_btnClick();
-    void sSpeedButton1Click();
+    bool onDoneClicked();
+    void onTimeFormatHelpClicked();
     void openManualTopic(const char *topic);
-    void Timer1Timer();
+    void onSampleTimer();
 
-    // The main window's sliders moved (BarxChange): mirror them into SpinEdit9/SpinEdit10.
+    // The main window's sliders moved (BarxChange): mirror them into m_stampXSpin/m_stampYSpin.
     void mirrorSliders(int barxMaximum, int barxPosition, int baryMaximum, int baryPosition);
     // Remembers the slider positions as the stamp position without touching the spin edits.
     void setStampPosition(int x, int y);
@@ -243,7 +168,7 @@ private:
     class ReadyPause
     {
     public:
-        explicit ReadyPause(Toption_frm &window)
+        explicit ReadyPause(OptionsWindow &window)
             : m_window(window)
             , m_before(window.m_ready)
         {
@@ -254,7 +179,7 @@ private:
         ReadyPause &operator=(const ReadyPause &) = delete;
 
     private:
-        Toption_frm &m_window;
+        OptionsWindow &m_window;
         bool m_before;
     };
 
@@ -283,7 +208,7 @@ private:
     QWidget *m_mainWindow = nullptr;
     QStringList m_timeFormats;
     bool m_ready = true;
-    // Set while the main window writes the position spin edits (the tag of SpinEdit9).
+    // Set while the main window writes the position spin edits (the tag of m_stampXSpin).
     bool m_mirroring = false;
     int m_stampX = 0;
     int m_stampY = 0;
@@ -291,6 +216,82 @@ private:
     QString m_lastProblem;
     std::vector<QWidget *> m_translated;
     std::vector<QLabel *> m_labels;
+
+    // The controls; their object names (kept in the window's texts table) are what language
+    // packs and tests know them by.
+    QCheckBox *m_convertOnlyCheck = nullptr;
+    QFrame *m_sampleFrame = nullptr;
+    OptionsSample *m_sample = nullptr;
+    QGroupBox *m_timeFormatGroup = nullptr;
+    QComboBox *m_timeFormatCombo = nullptr;
+    QToolButton *m_timeFormatHelpButton = nullptr;
+    QTabWidget *m_stampPages = nullptr;
+    QComboBox *m_fontCombo = nullptr;
+    QSpinBox *m_fontSizeSpin = nullptr;
+    QCheckBox *m_boldCheck = nullptr;
+    QCheckBox *m_italicCheck = nullptr;
+    OptionsColorBox *m_textColorBox = nullptr;
+    QSpinBox *m_textOpacitySpin = nullptr;
+    QSpinBox *m_stampXSpin = nullptr;
+    QSpinBox *m_stampYSpin = nullptr;
+    QCheckBox *m_boxCheck = nullptr;
+    OptionsColorBox *m_boxColorBox = nullptr;
+    QCheckBox *m_outlineCheck = nullptr;
+    OptionsColorBox *m_outlineColorBox = nullptr;
+    QSpinBox *m_outlineOpacitySpin = nullptr;
+    QSpinBox *m_outlineSizeSpin = nullptr;
+    QSpinBox *m_outlineSpreadSpin = nullptr;
+    QCheckBox *m_shadowCheck = nullptr;
+    OptionsColorBox *m_shadowColorBox = nullptr;
+    QSpinBox *m_shadowOpacitySpin = nullptr;
+    QSpinBox *m_shadowSizeSpin = nullptr;
+    QSpinBox *m_shadowDistanceSpin = nullptr;
+    QSpinBox *m_shadowAngleSpin = nullptr;
+    QSpinBox *m_lineSpacingSpin = nullptr;
+    QDoubleSpinBox *m_scaleWidthSpin = nullptr;
+    QDoubleSpinBox *m_scaleHeightSpin = nullptr;
+    QSpinBox *m_wordSpacingSpin = nullptr;
+    QRadioButton *m_backPictureRadio = nullptr;
+    QRadioButton *m_backColorRadio = nullptr;
+    QRadioButton *m_backTransparentRadio = nullptr;
+    OptionsColorBox *m_sampleBackColorBox = nullptr;
+    QTabWidget *m_outputPages = nullptr;
+    // The format buttons in the order of kOutputFormatNames.
+    std::vector<QRadioButton *> m_formatButtons;
+    QGroupBox *m_aspectGroup = nullptr;
+    QRadioButton *m_aspectAutoRadio = nullptr;
+    QRadioButton *m_aspect43Radio = nullptr;
+    QRadioButton *m_aspect169Radio = nullptr;
+    QGroupBox *m_tvSystemGroup = nullptr;
+    QRadioButton *m_palRadio = nullptr;
+    QRadioButton *m_ntscRadio = nullptr;
+    QGroupBox *m_threadsGroup = nullptr;
+    QSpinBox *m_threadsSpin = nullptr;
+    QRadioButton *m_rotateNoneRadio = nullptr;
+    QRadioButton *m_rotateCw90Radio = nullptr;
+    QRadioButton *m_rotateCw270Radio = nullptr;
+    QRadioButton *m_rotateHalfRadio = nullptr;
+    QCheckBox *m_copyTimestampCheck = nullptr;
+    QCheckBox *m_removeAudioCheck = nullptr;
+    QCheckBox *m_onlyHeadCheck = nullptr;
+    QSpinBox *m_onlyHeadSecondsSpin = nullptr;
+    QGroupBox *m_bitRateGroup = nullptr;
+    QGroupBox *m_bitRateChoiceGroup = nullptr;
+    QButtonGroup *m_bitRateChoices = nullptr;
+    QCheckBox *m_customBitrateCheck = nullptr;
+    QSpinBox *m_customBitrateSpin = nullptr;
+    QCheckBox *m_manualFrameRateCheck = nullptr;
+    QSpinBox *m_manualFrameRateSpin = nullptr;
+    QGroupBox *m_folderGroup = nullptr;
+    QLineEdit *m_outputFolderEdit = nullptr;
+    QPushButton *m_browseButton = nullptr;
+    QCheckBox *m_overwriteCheck = nullptr;
+    QCheckBox *m_renameByTimeCheck = nullptr;
+    QCheckBox *m_keepPathCheck = nullptr;
+    QPushButton *m_saveSchemeButton = nullptr;
+    QPushButton *m_loadSchemeButton = nullptr;
+    QPushButton *m_doneButton = nullptr;
+    QTimer *m_sampleTimer = nullptr;
 };
 
 } // namespace marvane::ui

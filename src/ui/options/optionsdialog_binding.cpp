@@ -83,152 +83,154 @@ int checkedIndex(const std::vector<QRadioButton *> &buttons)
 
 // --- binding ------------------------------------------------------------------------------------
 
-QString Toption_frm::checkedFormatName() const
+QString OptionsWindow::checkedFormatName() const
 {
-    const int index = checkedIndex(formatButtons);
+    const int index = checkedIndex(m_formatButtons);
     return index < 0 ? QString() : QString::fromLatin1(kOutputFormatNames[index]);
 }
 
-Rotation Toption_frm::checkedRotation() const
+Rotation OptionsWindow::checkedRotation() const
 {
-    if (sRadioButton3->isChecked())
+    if (m_rotateCw90Radio->isChecked())
         return Rotation::Cw90;
-    if (sRadioButton4->isChecked())
+    if (m_rotateCw270Radio->isChecked())
         return Rotation::Cw270;
-    if (sRadioButton1->isChecked())
+    if (m_rotateHalfRadio->isChecked())
         return Rotation::Half;
     return Rotation::None;
 }
 
-void Toption_frm::setFormatName(const QString &name)
+void OptionsWindow::setFormatName(const QString &name)
 {
     int index = -1;
     for (int i = 0; i < int(std::size(kOutputFormatNames)); ++i)
         if (name == QLatin1String(kOutputFormatNames[i]))
             index = i;
-    checkOneOf(formatButtons, index);
+    checkOneOf(m_formatButtons, index);
 }
 
-void Toption_frm::setRotation(Rotation rotation)
+void OptionsWindow::setRotation(Rotation rotation)
 {
-    checkOneOf({sRadioButton2, sRadioButton3, sRadioButton4, sRadioButton1}, int(rotation));
+    checkOneOf({m_rotateNoneRadio, m_rotateCw90Radio, m_rotateCw270Radio, m_rotateHalfRadio},
+               int(rotation));
 }
 
-Options Toption_frm::options() const
+Options OptionsWindow::options() const
 {
     Options o;
     StampLook &look = o.look;
-    look.fontName = xfont->currentText();
-    look.size = SpinEdit1->value();
-    look.bold = PDJXPCheckBox1->isChecked();
-    look.italic = PDJXPCheckBox4->isChecked();
-    look.fontColor = colorbox1->colorRef();
-    look.boxColor = sColorSelect1->colorRef();
-    look.outlineColor = colorbox2->colorRef();
-    look.shadowColor = colorbox3->colorRef();
-    look.previewBackColor = colorbox4->colorRef();
-    look.fontAlpha = SpinEdit5->value();
-    look.shadowAlpha = SpinEdit2->value();
-    look.outline = PDJXPCheckBox3->isChecked();
-    look.box = sCheckBox1->isChecked();
-    look.outlineSize = SpinEdit8->value();
-    look.outlineSpread = SpinEdit11->value();
-    look.shadow = PDJXPCheckBox2->isChecked();
-    look.shadowSize = SpinEdit3->value();
-    look.shadowDistance = SpinEdit4->value();
-    look.outlineAlpha = SpinEdit6->value();
-    look.shadowAngle = SpinEdit7->value();
-    look.lineSpacing = sSpinEdit5->value();
-    look.wordSpacing = sSpinEdit6->value();
-    look.scaleWidth = RzSpinEdit1->value();
-    look.scaleHeight = RzSpinEdit2->value();
+    look.fontName = m_fontCombo->currentText();
+    look.size = m_fontSizeSpin->value();
+    look.bold = m_boldCheck->isChecked();
+    look.italic = m_italicCheck->isChecked();
+    look.fontColor = m_textColorBox->colorRef();
+    look.boxColor = m_boxColorBox->colorRef();
+    look.outlineColor = m_outlineColorBox->colorRef();
+    look.shadowColor = m_shadowColorBox->colorRef();
+    look.previewBackColor = m_sampleBackColorBox->colorRef();
+    look.fontAlpha = m_textOpacitySpin->value();
+    look.shadowAlpha = m_shadowOpacitySpin->value();
+    look.outline = m_outlineCheck->isChecked();
+    look.box = m_boxCheck->isChecked();
+    look.outlineSize = m_outlineSizeSpin->value();
+    look.outlineSpread = m_outlineSpreadSpin->value();
+    look.shadow = m_shadowCheck->isChecked();
+    look.shadowSize = m_shadowSizeSpin->value();
+    look.shadowDistance = m_shadowDistanceSpin->value();
+    look.outlineAlpha = m_outlineOpacitySpin->value();
+    look.shadowAngle = m_shadowAngleSpin->value();
+    look.lineSpacing = m_lineSpacingSpin->value();
+    look.wordSpacing = m_wordSpacingSpin->value();
+    look.scaleWidth = m_scaleWidthSpin->value();
+    look.scaleHeight = m_scaleHeightSpin->value();
 
     o.rotation = checkedRotation();
-    o.timeFormat = ComboBox1->currentText();
-    o.copyTimestamp = timstamp_check->isChecked();
-    const int back = checkedIndex({RadioButton1, RadioButton2, RadioButton3});
+    o.timeFormat = m_timeFormatCombo->currentText();
+    o.copyTimestamp = m_copyTimestampCheck->isChecked();
+    const int back = checkedIndex({m_backPictureRadio, m_backColorRadio, m_backTransparentRadio});
     o.previewBack = back < 0 ? PreviewBack::None : PreviewBack(back + 1);
-    o.overwrite = sCheckBox2->isChecked();
-    o.renameByTime = sCheckBox6->isChecked();
-    o.keepPath = sCheckBox5->isChecked();
-    o.removeAudio = chkRemoveAudio->isChecked();
-    o.manualFrame = manu_frame->isChecked();
-    o.manualFrameRate = sSpinEdit1->value();
-    o.onlyHead = sCheckBox3->isChecked();
-    o.onlyHeadSeconds = sSpinEdit2->value();
-    o.convertOnly = sCheckBox4->isChecked();
+    o.overwrite = m_overwriteCheck->isChecked();
+    o.renameByTime = m_renameByTimeCheck->isChecked();
+    o.keepPath = m_keepPathCheck->isChecked();
+    o.removeAudio = m_removeAudioCheck->isChecked();
+    o.manualFrame = m_manualFrameRateCheck->isChecked();
+    o.manualFrameRate = m_manualFrameRateSpin->value();
+    o.onlyHead = m_onlyHeadCheck->isChecked();
+    o.onlyHeadSeconds = m_onlyHeadSecondsSpin->value();
+    o.convertOnly = m_convertOnlyCheck->isChecked();
     o.outputFormat = checkedFormatName();
-    const int aspect = checkedIndex({aspac_auto, aspac_43, aspac_169});
+    const int aspect = checkedIndex({m_aspectAutoRadio, m_aspect43Radio, m_aspect169Radio});
     o.aspect = aspect < 0 ? AspectMode::None : AspectMode(aspect);
-    o.pal = radio_pal->isChecked();
-    o.threads = sSpinEdit3->value();
-    o.threadsMaximum = sSpinEdit3->maximum();
-    o.bitRateChoice = std::max(RadioGroup1Items->checkedId(), 0) + 1;
-    o.customBitrate = Custom_bitrate->isChecked();
-    o.customBitrateValue = sSpinEdit4->value();
-    o.outputFolder = Edit1->text();
+    o.pal = m_palRadio->isChecked();
+    o.threads = m_threadsSpin->value();
+    o.threadsMaximum = m_threadsSpin->maximum();
+    o.bitRateChoice = std::max(m_bitRateChoices->checkedId(), 0) + 1;
+    o.customBitrate = m_customBitrateCheck->isChecked();
+    o.customBitrateValue = m_customBitrateSpin->value();
+    o.outputFolder = m_outputFolderEdit->text();
     o.x = m_stampX;
     o.y = m_stampY;
     return o;
 }
 
-void Toption_frm::setOptions(const Options &o)
+void OptionsWindow::setOptions(const Options &o)
 {
     ReadyPause pause(*this);
     const StampLook &look = o.look;
-    const int font = xfont->findText(look.fontName, Qt::MatchExactly);
-    xfont->setCurrentIndex(font < 0 ? 0 : font);
-    SpinEdit1->setValue(look.size);
-    PDJXPCheckBox1->setChecked(look.bold);
-    PDJXPCheckBox4->setChecked(look.italic);
-    colorbox1->setColorRef(look.fontColor);
-    sColorSelect1->setColorRef(look.boxColor);
-    colorbox2->setColorRef(look.outlineColor);
-    colorbox3->setColorRef(look.shadowColor);
-    colorbox4->setColorRef(look.previewBackColor);
-    SpinEdit5->setValue(look.fontAlpha);
-    SpinEdit2->setValue(look.shadowAlpha);
-    PDJXPCheckBox3->setChecked(look.outline);
-    sCheckBox1->setChecked(look.box);
-    SpinEdit8->setValue(look.outlineSize);
-    SpinEdit11->setValue(look.outlineSpread);
-    PDJXPCheckBox2->setChecked(look.shadow);
-    SpinEdit3->setValue(look.shadowSize);
-    SpinEdit4->setValue(look.shadowDistance);
-    SpinEdit6->setValue(look.outlineAlpha);
-    SpinEdit7->setValue(look.shadowAngle);
-    sSpinEdit5->setValue(look.lineSpacing);
-    sSpinEdit6->setValue(look.wordSpacing);
-    RzSpinEdit1->setValue(look.scaleWidth);
-    RzSpinEdit2->setValue(look.scaleHeight);
+    const int font = m_fontCombo->findText(look.fontName, Qt::MatchExactly);
+    m_fontCombo->setCurrentIndex(font < 0 ? 0 : font);
+    m_fontSizeSpin->setValue(look.size);
+    m_boldCheck->setChecked(look.bold);
+    m_italicCheck->setChecked(look.italic);
+    m_textColorBox->setColorRef(look.fontColor);
+    m_boxColorBox->setColorRef(look.boxColor);
+    m_outlineColorBox->setColorRef(look.outlineColor);
+    m_shadowColorBox->setColorRef(look.shadowColor);
+    m_sampleBackColorBox->setColorRef(look.previewBackColor);
+    m_textOpacitySpin->setValue(look.fontAlpha);
+    m_shadowOpacitySpin->setValue(look.shadowAlpha);
+    m_outlineCheck->setChecked(look.outline);
+    m_boxCheck->setChecked(look.box);
+    m_outlineSizeSpin->setValue(look.outlineSize);
+    m_outlineSpreadSpin->setValue(look.outlineSpread);
+    m_shadowCheck->setChecked(look.shadow);
+    m_shadowSizeSpin->setValue(look.shadowSize);
+    m_shadowDistanceSpin->setValue(look.shadowDistance);
+    m_outlineOpacitySpin->setValue(look.outlineAlpha);
+    m_shadowAngleSpin->setValue(look.shadowAngle);
+    m_lineSpacingSpin->setValue(look.lineSpacing);
+    m_wordSpacingSpin->setValue(look.wordSpacing);
+    m_scaleWidthSpin->setValue(look.scaleWidth);
+    m_scaleHeightSpin->setValue(look.scaleHeight);
 
     setRotation(o.rotation);
-    ComboBox1->setCurrentText(o.timeFormat);
-    timstamp_check->setChecked(o.copyTimestamp);
-    checkOneOf({RadioButton1, RadioButton2, RadioButton3}, int(o.previewBack) - 1);
-    colorbox4->setEnabled(RadioButton2->isChecked());
-    sCheckBox2->setChecked(o.overwrite);
-    sCheckBox6->setChecked(o.renameByTime);
-    sCheckBox5->setChecked(o.keepPath);
-    chkRemoveAudio->setChecked(o.removeAudio);
-    manu_frame->setChecked(o.manualFrame);
-    sSpinEdit1->setValue(o.manualFrameRate);
-    sCheckBox3->setChecked(o.onlyHead);
-    sSpinEdit2->setValue(o.onlyHeadSeconds);
-    sCheckBox4->setChecked(o.convertOnly);
+    m_timeFormatCombo->setCurrentText(o.timeFormat);
+    m_copyTimestampCheck->setChecked(o.copyTimestamp);
+    checkOneOf({m_backPictureRadio, m_backColorRadio, m_backTransparentRadio},
+               int(o.previewBack) - 1);
+    m_sampleBackColorBox->setEnabled(m_backColorRadio->isChecked());
+    m_overwriteCheck->setChecked(o.overwrite);
+    m_renameByTimeCheck->setChecked(o.renameByTime);
+    m_keepPathCheck->setChecked(o.keepPath);
+    m_removeAudioCheck->setChecked(o.removeAudio);
+    m_manualFrameRateCheck->setChecked(o.manualFrame);
+    m_manualFrameRateSpin->setValue(o.manualFrameRate);
+    m_onlyHeadCheck->setChecked(o.onlyHead);
+    m_onlyHeadSecondsSpin->setValue(o.onlyHeadSeconds);
+    m_convertOnlyCheck->setChecked(o.convertOnly);
     applyConvertOnlyVisibility();
     setFormatName(o.outputFormat);
-    checkOneOf({aspac_auto, aspac_43, aspac_169},
+    checkOneOf({m_aspectAutoRadio, m_aspect43Radio, m_aspect169Radio},
                o.aspect == AspectMode::None ? -1 : int(o.aspect));
-    (o.pal ? radio_pal : radio_ntsc)->setChecked(true);
-    sSpinEdit3->setMaximum(std::max(o.threadsMaximum, 1));
-    sSpinEdit3->setValue(o.threads);
-    if (QAbstractButton *item = RadioGroup1Items->button(o.bitRateChoice - 1))
+    (o.pal ? m_palRadio : m_ntscRadio)->setChecked(true);
+    m_threadsSpin->setMaximum(std::max(o.threadsMaximum, 1));
+    m_threadsSpin->setValue(o.threads);
+    if (QAbstractButton *item = m_bitRateChoices->button(o.bitRateChoice - 1))
         item->setChecked(true);
-    Custom_bitrate->setChecked(o.customBitrate);
-    sSpinEdit4->setValue(o.customBitrateValue);
-    sSpinEdit4->setSingleStep(optionsrules::customRateStep(o.customBitrateValue, 10));
-    Edit1->setText(o.outputFolder);
+    m_customBitrateCheck->setChecked(o.customBitrate);
+    m_customBitrateSpin->setValue(o.customBitrateValue);
+    m_customBitrateSpin->setSingleStep(optionsrules::customRateStep(o.customBitrateValue, 10));
+    m_outputFolderEdit->setText(o.outputFolder);
     m_stampX = o.x;
     m_stampY = o.y;
     applyEnabling();

@@ -100,184 +100,184 @@ QLabel *label(QWidget *parent, const char *name)
 
 } // namespace
 
-void Toption_frm::buildWindow()
+void OptionsWindow::buildWindow()
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(4);
 
-    sCheckBox4 = named(new QCheckBox(this), "sCheckBox4");
-    column->addWidget(sCheckBox4);
+    m_convertOnlyCheck = named(new QCheckBox(this), "sCheckBox4");
+    column->addWidget(m_convertOnlyCheck);
 
-    imgPreviewx = named(new QFrame(this), "imgPreviewx");
-    imgPreviewx->setFrameShape(QFrame::StyledPanel);
-    imgPreviewx->setFixedHeight(56);
-    auto *previewLayout = new QHBoxLayout(imgPreviewx);
+    m_sampleFrame = named(new QFrame(this), "imgPreviewx");
+    m_sampleFrame->setFrameShape(QFrame::StyledPanel);
+    m_sampleFrame->setFixedHeight(56);
+    auto *previewLayout = new QHBoxLayout(m_sampleFrame);
     previewLayout->setContentsMargins(1, 1, 1, 1);
-    Image2 = new OptionsSample(imgPreviewx);
-    previewLayout->addWidget(Image2);
-    column->addWidget(imgPreviewx);
+    m_sample = new OptionsSample(m_sampleFrame);
+    previewLayout->addWidget(m_sample);
+    column->addWidget(m_sampleFrame);
 
-    GroupBox6 = named(new QGroupBox(this), "GroupBox6");
-    auto *formatRow = new QHBoxLayout(GroupBox6);
+    m_timeFormatGroup = named(new QGroupBox(this), "GroupBox6");
+    auto *formatRow = new QHBoxLayout(m_timeFormatGroup);
     formatRow->setContentsMargins(4, 2, 4, 2);
-    ComboBox1 = named(new QComboBox(GroupBox6), "ComboBox1");
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ComboBox1->setMinimumContentsLength(20);
-    sSpeedButton1 = named(new QToolButton(GroupBox6), "sSpeedButton1");
-    formatRow->addWidget(ComboBox1, 1);
-    formatRow->addWidget(sSpeedButton1);
-    column->addWidget(GroupBox6);
+    m_timeFormatCombo = named(new QComboBox(m_timeFormatGroup), "ComboBox1");
+    m_timeFormatCombo->setEditable(true);
+    m_timeFormatCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_timeFormatCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_timeFormatCombo->setMinimumContentsLength(20);
+    m_timeFormatHelpButton = named(new QToolButton(m_timeFormatGroup), "sSpeedButton1");
+    formatRow->addWidget(m_timeFormatCombo, 1);
+    formatRow->addWidget(m_timeFormatHelpButton);
+    column->addWidget(m_timeFormatGroup);
 
     column->addWidget(buildStampPages());
     column->addWidget(buildOutputPages());
     column->addWidget(buildFolderGroup());
 
-    save_btn = named(new QPushButton(this), "save_btn");
-    load_btn = named(new QPushButton(this), "load_btn");
-    default_btn = named(new QPushButton(this), "default_btn");
-    default_btn->setAutoDefault(false);
-    save_btn->setAutoDefault(false);
-    load_btn->setAutoDefault(false);
+    m_saveSchemeButton = named(new QPushButton(this), "save_btn");
+    m_loadSchemeButton = named(new QPushButton(this), "load_btn");
+    m_doneButton = named(new QPushButton(this), "default_btn");
+    m_doneButton->setAutoDefault(false);
+    m_saveSchemeButton->setAutoDefault(false);
+    m_loadSchemeButton->setAutoDefault(false);
     auto *schemeRow = new QHBoxLayout;
-    schemeRow->addWidget(save_btn);
-    schemeRow->addWidget(load_btn);
+    schemeRow->addWidget(m_saveSchemeButton);
+    schemeRow->addWidget(m_loadSchemeButton);
     column->addLayout(schemeRow);
-    column->addWidget(default_btn);
+    column->addWidget(m_doneButton);
 
-    Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setInterval(kTimer1Ms);
-    Timer1->setSingleShot(true);
+    m_sampleTimer = named(new QTimer(this), "Timer1");
+    m_sampleTimer->setInterval(kTimer1Ms);
+    m_sampleTimer->setSingleShot(true);
 
     resize(std::max(kClientWidth, sizeHint().width()),
            std::max(kClientHeight, sizeHint().height()));
 }
 
-QWidget *Toption_frm::buildStampPages()
+QWidget *OptionsWindow::buildStampPages()
 {
-    sPageControl2 = named(new QTabWidget(this), "sPageControl2");
+    m_stampPages = named(new QTabWidget(this), "sPageControl2");
 
     // Basic set.
     auto *basic = named(new QWidget, "sTabSheet3");
     auto *grid = new QGridLayout(basic);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(2);
-    xfont = named(new QComboBox(basic), "xfont");
-    SpinEdit1 = spin(basic, "SpinEdit1", 3, 200);
-    PDJXPCheckBox1 = named(new QCheckBox(basic), "PDJXPCheckBox1");
-    PDJXPCheckBox4 = named(new QCheckBox(basic), "PDJXPCheckBox4");
-    colorbox1 = new OptionsColorBox(QStringLiteral("colorbox1"), basic);
-    SpinEdit5 = spin(basic, "SpinEdit5", 10, 100, 5);
-    SpinEdit9 = makeSpin(new StepOnlySpinBox(basic), "SpinEdit9", 0, 0, 10);
-    SpinEdit10 = makeSpin(new StepOnlySpinBox(basic), "SpinEdit10", 0, 0, 10);
-    sCheckBox1 = named(new QCheckBox(basic), "sCheckBox1");
-    sColorSelect1 = new OptionsColorBox(QStringLiteral("sColorSelect1"), basic);
+    m_fontCombo = named(new QComboBox(basic), "xfont");
+    m_fontSizeSpin = spin(basic, "SpinEdit1", 3, 200);
+    m_boldCheck = named(new QCheckBox(basic), "PDJXPCheckBox1");
+    m_italicCheck = named(new QCheckBox(basic), "PDJXPCheckBox4");
+    m_textColorBox = new OptionsColorBox(QStringLiteral("colorbox1"), basic);
+    m_textOpacitySpin = spin(basic, "SpinEdit5", 10, 100, 5);
+    m_stampXSpin = makeSpin(new StepOnlySpinBox(basic), "SpinEdit9", 0, 0, 10);
+    m_stampYSpin = makeSpin(new StepOnlySpinBox(basic), "SpinEdit10", 0, 0, 10);
+    m_boxCheck = named(new QCheckBox(basic), "sCheckBox1");
+    m_boxColorBox = new OptionsColorBox(QStringLiteral("sColorSelect1"), basic);
     grid->addWidget(label(basic, "LabelFont"), 0, 0);
-    grid->addWidget(xfont, 0, 1, 1, 3);
+    grid->addWidget(m_fontCombo, 0, 1, 1, 3);
     grid->addWidget(label(basic, "LabelSize"), 1, 0);
-    grid->addWidget(SpinEdit1, 1, 1);
-    grid->addWidget(PDJXPCheckBox1, 1, 2);
-    grid->addWidget(PDJXPCheckBox4, 1, 3);
+    grid->addWidget(m_fontSizeSpin, 1, 1);
+    grid->addWidget(m_boldCheck, 1, 2);
+    grid->addWidget(m_italicCheck, 1, 3);
     grid->addWidget(label(basic, "LabelColor"), 2, 0);
-    grid->addWidget(colorbox1, 2, 1);
+    grid->addWidget(m_textColorBox, 2, 1);
     grid->addWidget(label(basic, "LabelAlpha"), 2, 2);
-    grid->addWidget(SpinEdit5, 2, 3);
+    grid->addWidget(m_textOpacitySpin, 2, 3);
     grid->addWidget(label(basic, "LabelLocation"), 3, 0);
-    grid->addWidget(SpinEdit9, 3, 1);
-    grid->addWidget(SpinEdit10, 3, 2);
-    grid->addWidget(sCheckBox1, 4, 0, 1, 2);
-    grid->addWidget(sColorSelect1, 4, 2, 1, 2);
-    sPageControl2->addTab(basic, QString());
+    grid->addWidget(m_stampXSpin, 3, 1);
+    grid->addWidget(m_stampYSpin, 3, 2);
+    grid->addWidget(m_boxCheck, 4, 0, 1, 2);
+    grid->addWidget(m_boxColorBox, 4, 2, 1, 2);
+    m_stampPages->addTab(basic, QString());
 
     // Outline.
     auto *outline = named(new QWidget, "sTabSheet4");
     grid = new QGridLayout(outline);
     grid->setContentsMargins(4, 4, 4, 4);
-    PDJXPCheckBox3 = named(new QCheckBox(outline), "PDJXPCheckBox3");
-    colorbox2 = new OptionsColorBox(QStringLiteral("colorbox2"), outline);
-    SpinEdit6 = spin(outline, "SpinEdit6", 10, 100, 10);
-    SpinEdit8 = spin(outline, "SpinEdit8", 0, 10);
-    SpinEdit11 = spin(outline, "SpinEdit11", 0, 7);
-    grid->addWidget(PDJXPCheckBox3, 0, 0);
+    m_outlineCheck = named(new QCheckBox(outline), "PDJXPCheckBox3");
+    m_outlineColorBox = new OptionsColorBox(QStringLiteral("colorbox2"), outline);
+    m_outlineOpacitySpin = spin(outline, "SpinEdit6", 10, 100, 10);
+    m_outlineSizeSpin = spin(outline, "SpinEdit8", 0, 10);
+    m_outlineSpreadSpin = spin(outline, "SpinEdit11", 0, 7);
+    grid->addWidget(m_outlineCheck, 0, 0);
     grid->addWidget(label(outline, "LabelOutlineColor"), 0, 1);
-    grid->addWidget(colorbox2, 0, 2);
+    grid->addWidget(m_outlineColorBox, 0, 2);
     grid->addWidget(label(outline, "LabelOutlineAlpha"), 1, 0);
-    grid->addWidget(SpinEdit6, 1, 1);
+    grid->addWidget(m_outlineOpacitySpin, 1, 1);
     grid->addWidget(label(outline, "LabelOutlineSize"), 1, 2);
-    grid->addWidget(SpinEdit8, 1, 3);
+    grid->addWidget(m_outlineSizeSpin, 1, 3);
     grid->addWidget(label(outline, "LabelOutlineSpread"), 2, 0, 1, 2);
-    grid->addWidget(SpinEdit11, 2, 2);
+    grid->addWidget(m_outlineSpreadSpin, 2, 2);
     grid->setRowStretch(3, 1);
-    sPageControl2->addTab(outline, QString());
+    m_stampPages->addTab(outline, QString());
 
     // Shadow.
     auto *shadow = named(new QWidget, "sTabSheet5");
     grid = new QGridLayout(shadow);
     grid->setContentsMargins(4, 4, 4, 4);
-    PDJXPCheckBox2 = named(new QCheckBox(shadow), "PDJXPCheckBox2");
-    colorbox3 = new OptionsColorBox(QStringLiteral("colorbox3"), shadow);
-    SpinEdit2 = spin(shadow, "SpinEdit2", 10, 100, 10);
-    SpinEdit3 = spin(shadow, "SpinEdit3", 1, 10);
-    SpinEdit4 = spin(shadow, "SpinEdit4", 1, 10);
-    SpinEdit7 = spin(shadow, "SpinEdit7", 0, 360, 30);
-    grid->addWidget(PDJXPCheckBox2, 0, 0);
+    m_shadowCheck = named(new QCheckBox(shadow), "PDJXPCheckBox2");
+    m_shadowColorBox = new OptionsColorBox(QStringLiteral("colorbox3"), shadow);
+    m_shadowOpacitySpin = spin(shadow, "SpinEdit2", 10, 100, 10);
+    m_shadowSizeSpin = spin(shadow, "SpinEdit3", 1, 10);
+    m_shadowDistanceSpin = spin(shadow, "SpinEdit4", 1, 10);
+    m_shadowAngleSpin = spin(shadow, "SpinEdit7", 0, 360, 30);
+    grid->addWidget(m_shadowCheck, 0, 0);
     grid->addWidget(label(shadow, "LabelShadowColor"), 0, 1);
-    grid->addWidget(colorbox3, 0, 2, 1, 2);
+    grid->addWidget(m_shadowColorBox, 0, 2, 1, 2);
     grid->addWidget(label(shadow, "LabelShadowAlpha"), 1, 0);
-    grid->addWidget(SpinEdit2, 1, 1);
+    grid->addWidget(m_shadowOpacitySpin, 1, 1);
     grid->addWidget(label(shadow, "LabelShadowSize"), 1, 2);
-    grid->addWidget(SpinEdit3, 1, 3);
+    grid->addWidget(m_shadowSizeSpin, 1, 3);
     grid->addWidget(label(shadow, "LabelShadowDistance"), 2, 0);
-    grid->addWidget(SpinEdit4, 2, 1);
+    grid->addWidget(m_shadowDistanceSpin, 2, 1);
     grid->addWidget(label(shadow, "LabelShadowAngle"), 2, 2);
-    grid->addWidget(SpinEdit7, 2, 3);
+    grid->addWidget(m_shadowAngleSpin, 2, 3);
     grid->setRowStretch(3, 1);
-    sPageControl2->addTab(shadow, QString());
+    m_stampPages->addTab(shadow, QString());
 
     // Word other.
     auto *words = named(new QWidget, "sTabSheet6");
     grid = new QGridLayout(words);
     grid->setContentsMargins(4, 4, 4, 4);
-    sSpinEdit5 = spin(words, "sSpinEdit5", -200, 5000, 5);
-    RzSpinEdit1 = ratioSpin(words, "RzSpinEdit1");
-    RzSpinEdit2 = ratioSpin(words, "RzSpinEdit2");
-    sSpinEdit6 = spin(words, "sSpinEdit6", -200, 5000);
+    m_lineSpacingSpin = spin(words, "sSpinEdit5", -200, 5000, 5);
+    m_scaleWidthSpin = ratioSpin(words, "RzSpinEdit1");
+    m_scaleHeightSpin = ratioSpin(words, "RzSpinEdit2");
+    m_wordSpacingSpin = spin(words, "sSpinEdit6", -200, 5000);
     grid->addWidget(label(words, "LabelLineSpacing"), 0, 0);
-    grid->addWidget(sSpinEdit5, 0, 1, 1, 2);
+    grid->addWidget(m_lineSpacingSpin, 0, 1, 1, 2);
     grid->addWidget(label(words, "LabelWidthRatio"), 1, 0);
     grid->addWidget(label(words, "LabelRatio1"), 1, 1);
-    grid->addWidget(RzSpinEdit1, 1, 2);
+    grid->addWidget(m_scaleWidthSpin, 1, 2);
     grid->addWidget(label(words, "LabelHeightRatio"), 2, 0);
     grid->addWidget(label(words, "LabelRatio2"), 2, 1);
-    grid->addWidget(RzSpinEdit2, 2, 2);
+    grid->addWidget(m_scaleHeightSpin, 2, 2);
     grid->addWidget(label(words, "LabelWordSpacing"), 3, 0);
-    grid->addWidget(sSpinEdit6, 3, 1, 1, 2);
-    sPageControl2->addTab(words, QString());
+    grid->addWidget(m_wordSpacingSpin, 3, 1, 1, 2);
+    m_stampPages->addTab(words, QString());
 
     // Other: the sample's background.
     auto *other = named(new QWidget, "sTabSheet8");
     grid = new QGridLayout(other);
     grid->setContentsMargins(4, 4, 4, 4);
-    RadioButton1 = named(new QRadioButton(other), "RadioButton1");
-    RadioButton2 = named(new QRadioButton(other), "RadioButton2");
-    RadioButton3 = named(new QRadioButton(other), "RadioButton3");
-    colorbox4 = new OptionsColorBox(QStringLiteral("colorbox4"), other);
-    RadioButton1->setChecked(true);
+    m_backPictureRadio = named(new QRadioButton(other), "RadioButton1");
+    m_backColorRadio = named(new QRadioButton(other), "RadioButton2");
+    m_backTransparentRadio = named(new QRadioButton(other), "RadioButton3");
+    m_sampleBackColorBox = new OptionsColorBox(QStringLiteral("colorbox4"), other);
+    m_backPictureRadio->setChecked(true);
     grid->addWidget(label(other, "LabelPreviewBack"), 0, 0, 1, 2);
-    grid->addWidget(RadioButton1, 1, 0);
-    grid->addWidget(RadioButton2, 2, 0);
-    grid->addWidget(colorbox4, 2, 1);
-    grid->addWidget(RadioButton3, 3, 0);
-    sPageControl2->addTab(other, QString());
+    grid->addWidget(m_backPictureRadio, 1, 0);
+    grid->addWidget(m_backColorRadio, 2, 0);
+    grid->addWidget(m_sampleBackColorBox, 2, 1);
+    grid->addWidget(m_backTransparentRadio, 3, 0);
+    m_stampPages->addTab(other, QString());
 
-    return sPageControl2;
+    return m_stampPages;
 }
 
-QWidget *Toption_frm::buildOutputPages()
+QWidget *OptionsWindow::buildOutputPages()
 {
-    sPageControl1 = named(new QTabWidget(this), "sPageControl1");
+    m_outputPages = named(new QTabWidget(this), "sPageControl1");
 
     // Output format.
     auto *formats = named(new QWidget, "sTabSheet1");
@@ -292,180 +292,191 @@ QWidget *Toption_frm::buildOutputPages()
     for (const char *name : kButtonNames) {
         auto *button = named(new QRadioButton(formats), name);
         formatGroup->addButton(button);
-        formatButtons.push_back(button);
+        m_formatButtons.push_back(button);
     }
     // The on-screen order of the buttons (indexes into kOutputFormatNames).
     static constexpr int kShown[] = {1, 5, 4, 9, 10, 11, 6, 2, 3, 7, 8};
-    grid->addWidget(formatButtons[0], 0, 0, 1, 2);
+    grid->addWidget(m_formatButtons[0], 0, 0, 1, 2);
     for (int i = 0; i < int(std::size(kShown)); ++i)
-        grid->addWidget(formatButtons[size_t(kShown[i])], 1 + i / 2, i % 2);
-    formatButtons[12]->hide(); // WEBM is never offered
-    formatButtons[3]->setChecked(true);
+        grid->addWidget(m_formatButtons[size_t(kShown[i])], 1 + i / 2, i % 2);
+    m_formatButtons[12]->hide(); // WEBM is never offered
+    m_formatButtons[3]->setChecked(true);
 
-    RzGroupBox1 = named(new QGroupBox(formats), "RzGroupBox1");
-    auto *aspectRow = new QHBoxLayout(RzGroupBox1);
+    m_aspectGroup = named(new QGroupBox(formats), "RzGroupBox1");
+    auto *aspectRow = new QHBoxLayout(m_aspectGroup);
     aspectRow->setContentsMargins(4, 0, 4, 0);
-    aspac_auto = named(new QRadioButton(RzGroupBox1), "aspac_auto");
-    aspac_43 = named(new QRadioButton(RzGroupBox1), "aspac_43");
-    aspac_169 = named(new QRadioButton(RzGroupBox1), "aspac_169");
-    aspac_auto->setChecked(true);
-    aspectRow->addWidget(aspac_auto);
-    aspectRow->addWidget(aspac_43);
-    aspectRow->addWidget(aspac_169);
+    m_aspectAutoRadio = named(new QRadioButton(m_aspectGroup), "aspac_auto");
+    m_aspect43Radio = named(new QRadioButton(m_aspectGroup), "aspac_43");
+    m_aspect169Radio = named(new QRadioButton(m_aspectGroup), "aspac_169");
+    m_aspectAutoRadio->setChecked(true);
+    aspectRow->addWidget(m_aspectAutoRadio);
+    aspectRow->addWidget(m_aspect43Radio);
+    aspectRow->addWidget(m_aspect169Radio);
 
-    RzGroupBox3 = named(new QGroupBox(formats), "RzGroupBox3");
-    auto *palRow = new QHBoxLayout(RzGroupBox3);
+    m_tvSystemGroup = named(new QGroupBox(formats), "RzGroupBox3");
+    auto *palRow = new QHBoxLayout(m_tvSystemGroup);
     palRow->setContentsMargins(4, 0, 4, 0);
-    radio_pal = named(new QRadioButton(RzGroupBox3), "radio_pal");
-    radio_ntsc = named(new QRadioButton(RzGroupBox3), "radio_ntsc");
-    radio_pal->setChecked(true);
-    palRow->addWidget(radio_pal);
-    palRow->addWidget(radio_ntsc);
+    m_palRadio = named(new QRadioButton(m_tvSystemGroup), "radio_pal");
+    m_ntscRadio = named(new QRadioButton(m_tvSystemGroup), "radio_ntsc");
+    m_palRadio->setChecked(true);
+    palRow->addWidget(m_palRadio);
+    palRow->addWidget(m_ntscRadio);
 
-    RzGroupBox2 = named(new QGroupBox(formats), "RzGroupBox2");
-    auto *threadRow = new QHBoxLayout(RzGroupBox2);
+    m_threadsGroup = named(new QGroupBox(formats), "RzGroupBox2");
+    auto *threadRow = new QHBoxLayout(m_threadsGroup);
     threadRow->setContentsMargins(4, 0, 4, 0);
-    sSpinEdit3 = spin(RzGroupBox2, "sSpinEdit3", 1, 4);
-    threadRow->addWidget(sSpinEdit3);
+    m_threadsSpin = spin(m_threadsGroup, "sSpinEdit3", 1, 4);
+    threadRow->addWidget(m_threadsSpin);
 
     const int groupsRow = 1 + int(std::size(kShown) + 1) / 2;
-    grid->addWidget(RzGroupBox1, groupsRow, 0, 1, 2);
-    grid->addWidget(RzGroupBox3, groupsRow + 1, 0);
-    grid->addWidget(RzGroupBox2, groupsRow + 1, 1);
-    sPageControl1->addTab(formats, QString());
+    grid->addWidget(m_aspectGroup, groupsRow, 0, 1, 2);
+    grid->addWidget(m_tvSystemGroup, groupsRow + 1, 0);
+    grid->addWidget(m_threadsGroup, groupsRow + 1, 1);
+    m_outputPages->addTab(formats, QString());
 
     // Video rotation.
     auto *rotation = named(new QWidget, "sTabSheet7");
     auto *rotationColumn = new QVBoxLayout(rotation);
-    sRadioButton2 = named(new QRadioButton(rotation), "sRadioButton2");
-    sRadioButton3 = named(new QRadioButton(rotation), "sRadioButton3");
-    sRadioButton4 = named(new QRadioButton(rotation), "sRadioButton4");
-    sRadioButton1 = named(new QRadioButton(rotation), "sRadioButton1");
-    sRadioButton2->setChecked(true);
-    for (QRadioButton *button : {sRadioButton2, sRadioButton3, sRadioButton4, sRadioButton1})
+    m_rotateNoneRadio = named(new QRadioButton(rotation), "sRadioButton2");
+    m_rotateCw90Radio = named(new QRadioButton(rotation), "sRadioButton3");
+    m_rotateCw270Radio = named(new QRadioButton(rotation), "sRadioButton4");
+    m_rotateHalfRadio = named(new QRadioButton(rotation), "sRadioButton1");
+    m_rotateNoneRadio->setChecked(true);
+    for (QRadioButton *button :
+         {m_rotateNoneRadio, m_rotateCw90Radio, m_rotateCw270Radio, m_rotateHalfRadio})
         rotationColumn->addWidget(button);
     rotationColumn->addStretch();
-    sPageControl1->addTab(rotation, QString());
+    m_outputPages->addTab(rotation, QString());
 
     // Other.
     auto *other = named(new QWidget, "sTabSheet2");
     grid = new QGridLayout(other);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(1);
-    timstamp_check = named(new QCheckBox(other), "timstamp_check");
-    chkRemoveAudio = named(new QCheckBox(other), "chkRemoveAudio");
-    sCheckBox3 = named(new QCheckBox(other), "sCheckBox3");
-    sSpinEdit2 = spin(other, "sSpinEdit2", 2, 3600);
-    sGroupBox1 = named(new QGroupBox(other), "sGroupBox1");
-    auto *ratioColumn = new QVBoxLayout(sGroupBox1);
+    m_copyTimestampCheck = named(new QCheckBox(other), "timstamp_check");
+    m_removeAudioCheck = named(new QCheckBox(other), "chkRemoveAudio");
+    m_onlyHeadCheck = named(new QCheckBox(other), "sCheckBox3");
+    m_onlyHeadSecondsSpin = spin(other, "sSpinEdit2", 2, 3600);
+    m_bitRateGroup = named(new QGroupBox(other), "sGroupBox1");
+    auto *ratioColumn = new QVBoxLayout(m_bitRateGroup);
     ratioColumn->setContentsMargins(4, 0, 4, 2);
-    RadioGroup1 = named(new QGroupBox(sGroupBox1), "RadioGroup1");
-    RadioGroup1->setFlat(true);
-    auto *items = new QGridLayout(RadioGroup1);
+    m_bitRateChoiceGroup = named(new QGroupBox(m_bitRateGroup), "RadioGroup1");
+    m_bitRateChoiceGroup->setFlat(true);
+    auto *items = new QGridLayout(m_bitRateChoiceGroup);
     items->setContentsMargins(0, 0, 0, 0);
     items->setVerticalSpacing(0);
-    RadioGroup1Items = new QButtonGroup(RadioGroup1);
+    m_bitRateChoices = new QButtonGroup(m_bitRateChoiceGroup);
     for (int i = 0; i < 8; ++i) {
-        auto *item = new QRadioButton(RadioGroup1);
+        auto *item = new QRadioButton(m_bitRateChoiceGroup);
         item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-        RadioGroup1Items->addButton(item, i);
+        m_bitRateChoices->addButton(item, i);
         items->addWidget(item, i / 4, i % 4);
     }
-    RadioGroup1Items->button(0)->setChecked(true);
-    Custom_bitrate = named(new QCheckBox(sGroupBox1), "Custom_bitrate");
-    sSpinEdit4 = spin(sGroupBox1, "sSpinEdit4", 0, 523824, 10);
+    m_bitRateChoices->button(0)->setChecked(true);
+    m_customBitrateCheck = named(new QCheckBox(m_bitRateGroup), "Custom_bitrate");
+    m_customBitrateSpin = spin(m_bitRateGroup, "sSpinEdit4", 0, 523824, 10);
     auto *rateRow = new QHBoxLayout;
-    rateRow->addWidget(Custom_bitrate);
-    rateRow->addWidget(sSpinEdit4);
-    ratioColumn->addWidget(RadioGroup1);
+    rateRow->addWidget(m_customBitrateCheck);
+    rateRow->addWidget(m_customBitrateSpin);
+    ratioColumn->addWidget(m_bitRateChoiceGroup);
     ratioColumn->addLayout(rateRow);
-    manu_frame = named(new QCheckBox(other), "manu_frame");
-    sSpinEdit1 = spin(other, "sSpinEdit1", 2, 3600);
-    grid->addWidget(timstamp_check, 0, 0);
-    grid->addWidget(chkRemoveAudio, 0, 1);
-    grid->addWidget(sCheckBox3, 1, 0);
-    grid->addWidget(sSpinEdit2, 1, 1);
-    grid->addWidget(sGroupBox1, 2, 0, 1, 2);
-    grid->addWidget(manu_frame, 3, 0);
-    grid->addWidget(sSpinEdit1, 3, 1);
-    sPageControl1->addTab(other, QString());
+    m_manualFrameRateCheck = named(new QCheckBox(other), "manu_frame");
+    m_manualFrameRateSpin = spin(other, "sSpinEdit1", 2, 3600);
+    grid->addWidget(m_copyTimestampCheck, 0, 0);
+    grid->addWidget(m_removeAudioCheck, 0, 1);
+    grid->addWidget(m_onlyHeadCheck, 1, 0);
+    grid->addWidget(m_onlyHeadSecondsSpin, 1, 1);
+    grid->addWidget(m_bitRateGroup, 2, 0, 1, 2);
+    grid->addWidget(m_manualFrameRateCheck, 3, 0);
+    grid->addWidget(m_manualFrameRateSpin, 3, 1);
+    m_outputPages->addTab(other, QString());
 
-    return sPageControl1;
+    return m_outputPages;
 }
 
-QWidget *Toption_frm::buildFolderGroup()
+QWidget *OptionsWindow::buildFolderGroup()
 {
-    GroupBox4 = named(new QGroupBox(this), "GroupBox4");
-    auto *grid = new QGridLayout(GroupBox4);
+    m_folderGroup = named(new QGroupBox(this), "GroupBox4");
+    auto *grid = new QGridLayout(m_folderGroup);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(1);
-    Edit1 = named(new QLineEdit(GroupBox4), "Edit1");
-    Edit1->setReadOnly(true);
-    brower_btn = named(new QPushButton(GroupBox4), "brower_btn");
-    brower_btn->setAutoDefault(false);
-    sCheckBox2 = named(new QCheckBox(GroupBox4), "sCheckBox2");
-    sCheckBox6 = named(new QCheckBox(GroupBox4), "sCheckBox6");
-    sCheckBox5 = named(new QCheckBox(GroupBox4), "sCheckBox5");
-    grid->addWidget(Edit1, 0, 0);
-    grid->addWidget(brower_btn, 0, 1);
-    grid->addWidget(sCheckBox2, 1, 0, 1, 2);
-    grid->addWidget(sCheckBox6, 2, 0, 1, 2);
-    grid->addWidget(sCheckBox5, 3, 0, 1, 2);
-    return GroupBox4;
+    m_outputFolderEdit = named(new QLineEdit(m_folderGroup), "Edit1");
+    m_outputFolderEdit->setReadOnly(true);
+    m_browseButton = named(new QPushButton(m_folderGroup), "brower_btn");
+    m_browseButton->setAutoDefault(false);
+    m_overwriteCheck = named(new QCheckBox(m_folderGroup), "sCheckBox2");
+    m_renameByTimeCheck = named(new QCheckBox(m_folderGroup), "sCheckBox6");
+    m_keepPathCheck = named(new QCheckBox(m_folderGroup), "sCheckBox5");
+    grid->addWidget(m_outputFolderEdit, 0, 0);
+    grid->addWidget(m_browseButton, 0, 1);
+    grid->addWidget(m_overwriteCheck, 1, 0, 1, 2);
+    grid->addWidget(m_renameByTimeCheck, 2, 0, 1, 2);
+    grid->addWidget(m_keepPathCheck, 3, 0, 1, 2);
+    return m_folderGroup;
 }
 
-void Toption_frm::connectHandlers()
+void OptionsWindow::connectHandlers()
 {
-    const auto live = [this](QObject *source) { return [this, source] { XFontChange(source); }; };
-    for (QSpinBox *box : {SpinEdit1, SpinEdit5, SpinEdit6, SpinEdit8, SpinEdit11, SpinEdit2,
-                          SpinEdit3, SpinEdit4, SpinEdit7, sSpinEdit5, sSpinEdit6, sSpinEdit3})
+    const auto live
+        = [this](QObject *source) { return [this, source] { onStampLookEdited(source); }; };
+    for (QSpinBox *box :
+         {m_fontSizeSpin, m_textOpacitySpin, m_outlineOpacitySpin, m_outlineSizeSpin,
+          m_outlineSpreadSpin, m_shadowOpacitySpin, m_shadowSizeSpin, m_shadowDistanceSpin,
+          m_shadowAngleSpin, m_lineSpacingSpin, m_wordSpacingSpin, m_threadsSpin})
         connect(box, &QSpinBox::valueChanged, this, live(box));
-    for (QDoubleSpinBox *box : {RzSpinEdit1, RzSpinEdit2})
+    for (QDoubleSpinBox *box : {m_scaleWidthSpin, m_scaleHeightSpin})
         connect(box, &QDoubleSpinBox::valueChanged, this, live(box));
-    for (QCheckBox *box :
-         {PDJXPCheckBox1, PDJXPCheckBox4, PDJXPCheckBox3, PDJXPCheckBox2, sCheckBox1})
+    for (QCheckBox *box : {m_boldCheck, m_italicCheck, m_outlineCheck, m_shadowCheck, m_boxCheck})
         connect(box, &QCheckBox::toggled, this, live(box));
-    for (OptionsColorBox *box : {colorbox1, sColorSelect1, colorbox2, colorbox3, colorbox4})
+    for (OptionsColorBox *box :
+         {m_textColorBox, m_boxColorBox, m_outlineColorBox, m_shadowColorBox, m_sampleBackColorBox})
         connect(box, &OptionsColorBox::colorChanged, this, live(box));
-    for (QRadioButton *button : {RadioButton1, RadioButton2, RadioButton3})
+    for (QRadioButton *button : {m_backPictureRadio, m_backColorRadio, m_backTransparentRadio})
         connect(button, &QRadioButton::toggled, this, [this, button](bool on) {
             if (on)
-                XFontChange(button);
+                onStampLookEdited(button);
         });
-    connect(xfont, &QComboBox::currentIndexChanged, this, live(xfont));
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, &Toption_frm::ComboBox1Change);
-    connect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, this, live(ComboBox1));
-    connect(ComboBox1, &QComboBox::activated, this, live(ComboBox1));
+    connect(m_fontCombo, &QComboBox::currentIndexChanged, this, live(m_fontCombo));
+    connect(m_timeFormatCombo, &QComboBox::currentTextChanged, this,
+            &OptionsWindow::onTimeFormatEdited);
+    connect(m_timeFormatCombo->lineEdit(), &QLineEdit::editingFinished, this,
+            live(m_timeFormatCombo));
+    connect(m_timeFormatCombo, &QComboBox::activated, this, live(m_timeFormatCombo));
 
-    connect(SpinEdit9, &QSpinBox::valueChanged, this, &Toption_frm::SpinEdit9Change);
-    connect(SpinEdit10, &QSpinBox::valueChanged, this, &Toption_frm::SpinEdit9Change);
+    connect(m_stampXSpin, &QSpinBox::valueChanged, this, &OptionsWindow::onPositionEdited);
+    connect(m_stampYSpin, &QSpinBox::valueChanged, this, &OptionsWindow::onPositionEdited);
 
-    for (QRadioButton *button : formatButtons)
-        connect(button, &QRadioButton::clicked, this, &Toption_frm::radio_vcdClick);
-    connect(Custom_bitrate, &QCheckBox::clicked, this, &Toption_frm::Custom_bitrateMouseUp);
-    connect(sSpinEdit4, &QSpinBox::valueChanged, this, &Toption_frm::sSpinEdit4Change);
-    connect(sCheckBox4, &QCheckBox::clicked, this, &Toption_frm::sCheckBox4MouseUp);
-    for (QRadioButton *button : {sRadioButton2, sRadioButton3, sRadioButton4, sRadioButton1})
-        connect(button, &QRadioButton::clicked, this, &Toption_frm::sRadioButton2MouseUp);
+    for (QRadioButton *button : m_formatButtons)
+        connect(button, &QRadioButton::clicked, this, &OptionsWindow::onFormatChosen);
+    connect(m_customBitrateCheck, &QCheckBox::clicked, this,
+            &OptionsWindow::onCustomBitrateClicked);
+    connect(m_customBitrateSpin, &QSpinBox::valueChanged, this,
+            &OptionsWindow::onCustomBitrateEdited);
+    connect(m_convertOnlyCheck, &QCheckBox::clicked, this, &OptionsWindow::onConvertOnlyClicked);
+    for (QRadioButton *button :
+         {m_rotateNoneRadio, m_rotateCw90Radio, m_rotateCw270Radio, m_rotateHalfRadio})
+        connect(button, &QRadioButton::clicked, this, &OptionsWindow::onRotationChosen);
 
     // The remaining choices have no handler of their own; they still reach the file at once.
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
-             aspac_auto, aspac_43, aspac_169, radio_pal, radio_ntsc, timstamp_check, chkRemoveAudio,
-             sCheckBox3, manu_frame, sCheckBox2, sCheckBox6, sCheckBox5})
-        connect(button, &QAbstractButton::clicked, this, &Toption_frm::saveIfVisible);
-    connect(RadioGroup1Items, &QButtonGroup::idClicked, this, &Toption_frm::saveIfVisible);
-    for (QSpinBox *box : {sSpinEdit2, sSpinEdit1})
-        connect(box, &QSpinBox::valueChanged, this, &Toption_frm::saveIfVisible);
+             m_aspectAutoRadio, m_aspect43Radio, m_aspect169Radio, m_palRadio, m_ntscRadio,
+             m_copyTimestampCheck, m_removeAudioCheck, m_onlyHeadCheck, m_manualFrameRateCheck,
+             m_overwriteCheck, m_renameByTimeCheck, m_keepPathCheck})
+        connect(button, &QAbstractButton::clicked, this, &OptionsWindow::saveIfVisible);
+    connect(m_bitRateChoices, &QButtonGroup::idClicked, this, &OptionsWindow::saveIfVisible);
+    for (QSpinBox *box : {m_onlyHeadSecondsSpin, m_manualFrameRateSpin})
+        connect(box, &QSpinBox::valueChanged, this, &OptionsWindow::saveIfVisible);
 
-    connect(brower_btn, &QPushButton::clicked, this, &Toption_frm::brower_btnClick);
-    connect(save_btn, &QPushButton::clicked, this, &Toption_frm::save_btnClick);
-    connect(load_btn, &QPushButton::clicked, this, &Toption_frm::load_btnClick);
-    connect(default_btn, &QPushButton::clicked, this, &Toption_frm::default_btnClick);
-    connect(sSpeedButton1, &QToolButton::clicked, this, &Toption_frm::sSpeedButton1Click);
-    connect(Timer1, &QTimer::timeout, this, &Toption_frm::Timer1Timer);
+    connect(m_browseButton, &QPushButton::clicked, this, &OptionsWindow::onBrowseClicked);
+    connect(m_saveSchemeButton, &QPushButton::clicked, this, &OptionsWindow::onSaveSchemeClicked);
+    connect(m_loadSchemeButton, &QPushButton::clicked, this, &OptionsWindow::onLoadSchemeClicked);
+    connect(m_doneButton, &QPushButton::clicked, this, &OptionsWindow::onDoneClicked);
+    connect(m_timeFormatHelpButton, &QToolButton::clicked, this,
+            &OptionsWindow::onTimeFormatHelpClicked);
+    connect(m_sampleTimer, &QTimer::timeout, this, &OptionsWindow::onSampleTimer);
 }
 
-void Toption_frm::fillFontList()
+void OptionsWindow::fillFontList()
 {
     QStringList families = QFontDatabase::families();
     // Stored names are often the usual Windows faces; offer those whose fontconfig substitute is
@@ -480,8 +491,8 @@ void Toption_frm::fillFontList()
     }
     families.removeDuplicates();
     families.sort(Qt::CaseInsensitive);
-    xfont->clear();
-    xfont->addItems(families);
+    m_fontCombo->clear();
+    m_fontCombo->addItems(families);
 }
 
 } // namespace marvane::ui

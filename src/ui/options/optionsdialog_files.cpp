@@ -53,20 +53,20 @@ namespace marvane::ui {
 
 // --- persistence, folders and schemes --------------------------------------------------------
 
-SettingsInputs Toption_frm::settingsInputs() const
+SettingsInputs OptionsWindow::settingsInputs() const
 {
     SettingsInputs inputs;
     inputs.frame = m_context.frameSize;
     inputs.language = m_language;
     inputs.hasHDSource = m_context.hasHDSource;
     inputs.hasWideSource = m_context.hasWideSource;
-    for (int i = 0; i < xfont->count(); ++i)
-        inputs.fontFamilies.append(xfont->itemText(i));
+    for (int i = 0; i < m_fontCombo->count(); ++i)
+        inputs.fontFamilies.append(m_fontCombo->itemText(i));
     inputs.texts = &m_texts;
     return inputs;
 }
 
-void Toption_frm::reportProblem(const QString &problem)
+void OptionsWindow::reportProblem(const QString &problem)
 {
     // A damaged or unwritable settings file is told once, not on every edit.
     if (problem.isEmpty() || problem == m_lastProblem)
@@ -76,7 +76,7 @@ void Toption_frm::reportProblem(const QString &problem)
         m_prompts.showMessage(this, problem);
 }
 
-void Toption_frm::applyLoadResult(const LoadResult &result)
+void OptionsWindow::applyLoadResult(const LoadResult &result)
 {
     if (result.sliders.setMaximum || result.sliders.setPosition)
         emit sliderLimitsLoaded(result.sliders);
@@ -89,7 +89,7 @@ void Toption_frm::applyLoadResult(const LoadResult &result)
     reportProblem(result.problem);
 }
 
-void Toption_frm::loadconfig(bool fromFile)
+void OptionsWindow::loadSettings(bool fromFile)
 {
     if (m_context.settingsPath.isEmpty())
         return;
@@ -97,26 +97,26 @@ void Toption_frm::loadconfig(bool fromFile)
     {
         ReadyPause pause(*this);
         Options loaded = options();
-        result = marvane::loadconfig(m_context.settingsPath, fromFile, loaded, settingsInputs());
+        result = marvane::loadSettings(m_context.settingsPath, fromFile, loaded, settingsInputs());
         setOptions(loaded);
     }
     applyLoadResult(result);
     refreshpreview2();
 }
 
-void Toption_frm::saveconfig()
+void OptionsWindow::saveSettings()
 {
     if (m_context.settingsPath.isEmpty())
         return;
     const SaveResult result
-        = marvane::saveconfig(m_context.settingsPath, options(), settingsInputs());
-    colorbox4->setEnabled(result.previewBackColorEnabled);
+        = marvane::saveSettings(m_context.settingsPath, options(), settingsInputs());
+    m_sampleBackColorBox->setEnabled(result.previewBackColorEnabled);
     emit statusTextChanged(1, result.statusTarget);
     if (!result.ok)
         reportProblem(result.problem);
 }
 
-QString Toption_frm::schemeFolder() const
+QString OptionsWindow::schemeFolder() const
 {
     const QString folder
         = getdatafolder(QString::fromLatin1(kDataFolderName)) + QStringLiteral("config/");
@@ -124,12 +124,12 @@ QString Toption_frm::schemeFolder() const
     return folder;
 }
 
-void Toption_frm::brower_btnClick()
+void OptionsWindow::onBrowseClicked()
 {
-    chooseOutputFolder(Edit1->text());
+    chooseOutputFolder(m_outputFolderEdit->text());
 }
 
-bool Toption_frm::chooseOutputFolder(const QString &startFolder)
+bool OptionsWindow::chooseOutputFolder(const QString &startFolder)
 {
     if (!m_prompts.chooseFolder)
         return false;
@@ -147,15 +147,15 @@ bool Toption_frm::chooseOutputFolder(const QString &startFolder)
         break;
     }
     const QString chosen = QDir::cleanPath(folder);
-    Edit1->setText(chosen);
+    m_outputFolderEdit->setText(chosen);
     emit statusTextChanged(0, text(QStringLiteral("4")) + chosen);
     // The choice is kept even while the window is hidden (the run asks for it that way).
     if (m_ready)
-        saveconfig();
+        saveSettings();
     return true;
 }
 
-void Toption_frm::save_btnClick()
+void OptionsWindow::onSaveSchemeClicked()
 {
     if (!m_prompts.saveSchemeFile)
         return;
@@ -168,13 +168,13 @@ void Toption_frm::save_btnClick()
         && !(m_prompts.askYesNo
              && m_prompts.askYesNo(this, text(QStringLiteral("7")), text(QStringLiteral("8")))))
         return;
-    const SaveResult result = saveconfigold(file, options(), settingsInputs());
-    colorbox4->setEnabled(result.previewBackColorEnabled);
+    const SaveResult result = saveScheme(file, options(), settingsInputs());
+    m_sampleBackColorBox->setEnabled(result.previewBackColorEnabled);
     if (!result.ok && m_prompts.showMessage)
         m_prompts.showMessage(this, result.problem);
 }
 
-void Toption_frm::load_btnClick()
+void OptionsWindow::onLoadSchemeClicked()
 {
     if (!m_prompts.openSchemeFile)
         return;
@@ -193,7 +193,7 @@ void Toption_frm::load_btnClick()
         ReadyPause pause(*this);
         emit framePictureBusy(true);
         Options loaded = options();
-        result = loadconfigold(file, loaded, settingsInputs());
+        result = loadScheme(file, loaded, settingsInputs());
         if (result.applied)
             setOptions(loaded);
         emit framePictureBusy(false);
@@ -209,7 +209,7 @@ void Toption_frm::load_btnClick()
     refreshpreview2();
     if (isVisible())
         emit framePictureRedrawRequested();
-    saveconfig();
+    saveSettings();
 }
 
 } // namespace marvane::ui

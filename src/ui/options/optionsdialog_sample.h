@@ -1,5 +1,5 @@
 #pragma once
-// The options window's stamp sample (`Image2`): shows the picture the window composes, and the
+// The options window's stamp sample (`sample`): shows the picture the window composes, and the
 // two built-in backgrounds it can compose on (a picture, and the chequer of a transparent one).
 
 #include <QImage>
