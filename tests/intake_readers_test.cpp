@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "base/datetime.h"
 #include "media/filename_reader.h"
 #include "media/mdpm_reader.h"
 #include "media/modd_reader.h"
@@ -178,6 +179,14 @@ TEST(ModdReader, FollowsThePlistPathAndRefusesEverythingElse)
     EXPECT_FALSE(parseModd("<list><dict><array><dict><real>1</real></dict></array></dict></list>"));
     EXPECT_FALSE(parseModd("<plist><dict><array><dict><real>1e300</real></dict></array></dict>"
                            "</plist>"));
+    // 9999-12-31 23:59:59.9996 rounds to whole milliseconds as 10000-01-01: no date.
+    EXPECT_FALSE(parseModd("<plist><dict><array><dict><real>2958465.9999999959</real></dict>"
+                           "</array></dict></plist>"));
+    // 9999-12-31 23:59:59 is still a date.
+    const auto last = parseModd("<plist><dict><array><dict><real>2958465.99998843</real></dict>"
+                                "</array></dict></plist>");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(decodeDateTime(*last).year, 9999);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include "base/datetime.h"
 #include "base/regularfile.h"
 #include "media/sidefile.h"
 
@@ -53,7 +54,12 @@ std::optional<DateTimeValue> parseModd(const QByteArray &data)
     double value = QLocale::system().toDouble(text, &ok);
     if (!ok)
         value = QLocale::c().toDouble(text, &ok);
-    if (!ok || value == 0.0 || !std::isfinite(value) || value < kFirstDay || value >= kLastDay)
+    if (!ok || !std::isfinite(value) || value < kFirstDay || value >= kLastDay)
+        return std::nullopt;
+    // The rest of the program counts whole milliseconds: the last half millisecond of 9999 would
+    // round into the year 10000, which no date field can show.
+    value = addMilliseconds(value, 0);
+    if (value == 0.0 || value >= kLastDay)
         return std::nullopt;
     return value;
 }
