@@ -175,7 +175,7 @@ void iniSeeds(Seeds &seeds)
     inputs.processors = 2;
     const QString settings = dir.filePath(QStringLiteral("configx.ini"));
     const QString scheme = dir.filePath(QStringLiteral("scheme.ini"));
-    if (!saveconfig(settings, options, inputs).ok || !saveconfigold(scheme, options, inputs).ok)
+    if (!saveSettings(settings, options, inputs).ok || !saveScheme(scheme, options, inputs).ok)
         return seeds.fail(QStringLiteral("cannot write the settings seeds"));
     for (const QString &path : {settings, scheme}) {
         const QByteArray bytes = readFile(path, seeds);

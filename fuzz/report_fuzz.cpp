@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "av/duration_check.h"
 #include "base/datetime.h"
 #include "fuzz_support.h"
 #include "media/report_readers.h"
@@ -18,9 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const int64_t durationMs = get_FileDuration(report);
     FUZZ_CHECK(durationMs >= 0);
-    // The file list keeps durations in microseconds.
-    FUZZ_CHECK(durationMs <= std::numeric_limits<int64_t>::max() / 1000);
-    (void)getrotate_get(report);
+    // The file list keeps durations in microseconds; a claim beyond what they hold saturates.
+    const int64_t durationUs = reportDurationUs(durationMs);
+    FUZZ_CHECK(durationUs >= 0);
+    FUZZ_CHECK(durationMs <= std::numeric_limits<int64_t>::max() / 1000
+                   ? durationUs == durationMs * 1000
+                   : durationUs == std::numeric_limits<int64_t>::max());
+    (void)readRotation(report);
     (void)aspratio_get(report);
     FUZZ_CHECK(Framerate_get(report).size() <= 6);
     for (const QString &yesNo : {interlace_get(report), is16x9_get(report), is4x3_get(report)})
@@ -34,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int biases[] = {0, -480, 300};
     const std::optional<DateTimeValue> written[] = {39877.0 + (4 * 60 + 40) / 1440.0, {}};
     const size_t pick = fuzz::pick(data, size);
-    const ReportTime t = get_videodatetime_from_Internal(
-        QString::fromLatin1(paths[pick % 2]), report, durationMs * 1000, biases[pick / 2 % 3],
+    const ReportTime t = readReportTime(
+        QString::fromLatin1(paths[pick % 2]), report, durationUs, biases[pick / 2 % 3],
         written[pick / 6 % 2]);
     // Fields that form no date give no value.
     FUZZ_CHECK(!(t.invalidDate && t.value));
