@@ -105,6 +105,21 @@ TEST(IniFile, RefusedWriteLeavesTheOldFile)
     QString error;
     EXPECT_FALSE(ini.flush(&error));
     EXPECT_FALSE(error.isEmpty());
+
+    // A write the system refuses half-way (no room for the new file) keeps the old one whole.
+    const QString old = dir.filePath("old.ini");
+    const QByteArray oldBytes = "[a]\r\nb=1\r\n";
+    writeAll(old, oldBytes);
+    {
+        IniFile grown(old);
+        grown.writeString("a", "long", QString(200, QLatin1Char('x')));
+        const FileSizeLimit limit(64);
+        QString refused;
+        EXPECT_FALSE(grown.flush(&refused));
+        EXPECT_FALSE(refused.isEmpty());
+        EXPECT_EQ(readAll(old), oldBytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.ini"});
+    } // the destructor's write comes after the limit is lifted
 }
 
 TEST(IniFile, DamagedFilesAreNeverWrittenBack)
@@ -115,16 +130,18 @@ TEST(IniFile, DamagedFilesAreNeverWrittenBack)
         const char *name;
         QByteArray bytes; // null: no file; "dir": a folder in its place
         IniFile::ReadState state;
+        bool written; // a damaged file must never be replaced by what little was read of it
     };
     const Case cases[] = {
-        {"missing", QByteArray(), IniFile::ReadState::Missing},
-        {"plain", "[a]\r\nb=1\r\n", IniFile::ReadState::Read},
-        {"utf-16 cut mid-unit", QByteArray("\xFF\xFE[\0a\0]\0x", 9), IniFile::ReadState::Read},
-        {"invalid utf-8", "[a]\r\nb=\xC3\x28\r\n", IniFile::ReadState::Undecodable},
+        {"missing", QByteArray(), IniFile::ReadState::Missing, true},
+        {"plain", "[a]\r\nb=1\r\n", IniFile::ReadState::Read, true},
+        {"utf-16 cut mid-unit", QByteArray("\xFF\xFE[\0a\0]\0x", 9), IniFile::ReadState::Read,
+         true},
+        {"invalid utf-8", "[a]\r\nb=\xC3\x28\r\n", IniFile::ReadState::Undecodable, false},
         {"utf-16 lone surrogate", QByteArray("\xFF\xFE[\0a\0]\0\r\0\n\0b\0=\0\0\xD8\r\0\n\0", 22),
-         IniFile::ReadState::Undecodable},
-        {"binary", QByteArray("[a]\r\nb=1\0\0\x01", 12), IniFile::ReadState::Undecodable},
-        {"dir", "dir", IniFile::ReadState::Unreadable},
+         IniFile::ReadState::Undecodable, false},
+        {"binary", QByteArray("[a]\r\nb=1\0\0\x01", 12), IniFile::ReadState::Undecodable, false},
+        {"dir", "dir", IniFile::ReadState::Unreadable, false},
     };
     for (const Case &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
@@ -136,12 +153,17 @@ TEST(IniFile, DamagedFilesAreNeverWrittenBack)
         EXPECT_EQ(ini.readState(), c.state) << c.name;
         ini.writeString("a", "c", "2");
         QString error;
-        EXPECT_EQ(ini.flush(&error), !ini.isDamaged()) << c.name;
-        if (ini.isDamaged()) {
-            EXPECT_FALSE(error.isEmpty());
-            if (c.bytes != "dir") {
+        EXPECT_EQ(ini.flush(&error), c.written) << c.name;
+        EXPECT_EQ(ini.isDamaged(), !c.written) << c.name;
+        if (!c.written) {
+            EXPECT_FALSE(error.isEmpty()) << c.name;
+            if (c.bytes == "dir") {
+                EXPECT_TRUE(QFileInfo(path).isDir()) << c.name;
+            } else {
                 EXPECT_EQ(readAll(path), c.bytes) << c.name;
             }
+        } else {
+            EXPECT_EQ(IniFile(path).readString("a", "c", ""), QStringLiteral("2")) << c.name;
         }
     }
     EXPECT_EQ(IniFile(dir.filePath("plain")).readInteger("A", "B", 0), 1);

@@ -366,8 +366,11 @@ bool IniFile::flush(QString *error)
     } else {
         bytes = text.toUtf8();
     }
+    // Unbuffered: a write the system cuts short (a full disk, a size limit) then shows in the
+    // count written; through Qt's buffer it went unseen and the cut file was committed.
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString());
         return false;
@@ -384,7 +387,8 @@ bool IniFile::createEmptyUtf16(const QString &path, QString *error)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kUtf16Bom, 2) != 2 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(kUtf16Bom, 2) != 2
+        || !file.commit()) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;

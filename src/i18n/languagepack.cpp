@@ -232,8 +232,11 @@ std::optional<QStringList> exportLanguagePacks(const std::map<QString, MessageTa
         }
 
         const QString path = QDir(folder).filePath(name + QStringLiteral(".ini"));
+        // Unbuffered, so that a write cut short shows in the count and is never committed.
+        const QByteArray bytes = out.toUtf8();
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(out.toUtf8()) < 0 || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            || file.write(bytes) != bytes.size() || !file.commit()) {
             if (error)
                 *error = QStringLiteral("Cannot write the language pack %1: %2")
                              .arg(QDir::toNativeSeparators(path), file.errorString());
