@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "base/inifile.h"
+#include "engine_support.h"
 #include "media_fixtures.h"
 #include "subtitles/subtitlewriter.h"
 #include "test_support.h"
@@ -134,17 +135,24 @@ TEST_F(AddFiles, SkipsDuplicatesRejectedNamesAndBadFilesWithoutStopping)
         cut = mts.read(5000);
     }
     const QString truncated = write("cut.MTS", cut);
-    const QString audioOnly = write("a.wav", {});
+    const QString emptyWav = write("a.wav", {});
+    const QString audioOnly = m_dir.filePath("tone.mp4");
+    ASSERT_TRUE(enginetest::makeAudioOnlyClip(audioOnly));
+    // The same file named in other letter case (as a case-blind file system would show it).
+    const QString caseVariant
+        = mediaFixture("clip_utc.mp4").replace("clip_utc.mp4", "CLIP_UTC.MP4");
+    ASSERT_NE(caseVariant, mediaFixture("clip_utc.mp4"));
     const QStringList names{mediaFixture("clip_utc.mp4"),
-                            mediaFixture("CLIP_UTC.MP4").replace("CLIP_UTC.MP4", "clip_utc.mp4"),
+                            caseVariant,
                             write("x.JPG", "x"),
                             write("x.srt", "x"),
                             fake,
                             zero,
                             truncated,
-                            audioOnly,
+                            emptyWav,
                             QStringLiteral("/nonexistent/file.mp4"),
-                            mediaFixture("VID_20150703_142315.mp4")};
+                            mediaFixture("VID_20150703_142315.mp4"),
+                            audioOnly};
     const AddResult r = addFiles(list, names, m_options);
     ASSERT_EQ(r.names.size(), size_t(names.size()));
     EXPECT_TRUE(r.names[0].row);
@@ -156,8 +164,16 @@ TEST_F(AddFiles, SkipsDuplicatesRejectedNamesAndBadFilesWithoutStopping)
     EXPECT_EQ(r.names[8].skip, SkipReason::Unreadable);
     EXPECT_TRUE(r.names[9].row);
     EXPECT_EQ(r.names[9].origin, TimeOrigin::FileName);
-    // The truncated stream may still open; whatever it gives, the batch goes on.
-    EXPECT_GE(list.size(), 2);
+    EXPECT_EQ(r.names[7].skip, SkipReason::Unreadable); // an empty file opens as nothing
+    EXPECT_EQ(r.names[10].skip, SkipReason::NoVideo);
+    EXPECT_FALSE(r.names[10].row);
+    // The first 5000 bytes of the stream hold its first pictures: it is still a video.
+    EXPECT_TRUE(r.names[6].row) << r.names[6].detail.toStdString();
+    EXPECT_EQ(list.size(), 3);
+    for (const FileEntry &e : list.entries()) {
+        EXPECT_GT(e.Width, 0) << e.FileName.toStdString();
+        EXPECT_GT(e.Height, 0) << e.FileName.toStdString();
+    }
     EXPECT_FALSE(r.differentResolution);
 
     // Adding the same files again adds nothing.

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -148,23 +149,38 @@ TEST_F(EmbedCli, UsageErrorsAndRefusalsGiveTheirExitStatus)
 
 TEST_F(EmbedCli, InterruptStopsTheJobAndReportsTheTaskStopped)
 {
-    const QString longClip = clip(QStringLiteral("long.mp4"), 20.0, QStringLiteral("640x360"));
+    const QString longClip = clip(QStringLiteral("long.mp4"), 40.0, QStringLiteral("640x360"));
     QProcess p;
     startEmbed(p, {QStringLiteral("--format"), QStringLiteral("MP4(H264)"),
                    QStringLiteral("--output"), m_out, longClip});
     ASSERT_TRUE(p.waitForStarted());
-    // Wait until the job runs (its output file appears), then press Ctrl+C.
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()
-           && (!QDir(m_out).exists() || QDir(m_out).entryList(QDir::Files).isEmpty()))
-        QThread::msleep(50);
-    QThread::msleep(300);
+    // Wait until the encode is under way (a progress line past 0 %), then press Ctrl+C: a stop
+    // during the analysis before it would say "stopped" as well.
+    static const QRegularExpression percent(QStringLiteral("\\] +([0-9.]+)%"));
+    QByteArray err;
+    double shown = 0;
+    QDeadlineTimer deadline(120000);
+    while (shown <= 0 && !deadline.hasExpired() && p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        err += p.readAllStandardError();
+        const QList<QByteArray> lines = err.split('\n');
+        for (const QByteArray &line : lines) {
+            const auto m = percent.match(QString::fromUtf8(line));
+            if (m.hasMatch())
+                shown = std::max(shown, m.captured(1).toDouble());
+        }
+    }
+    ASSERT_GT(shown, 0.0) << err.toStdString();
+    ASSERT_LT(shown, 100.0) << err.toStdString();
     ::kill(pid_t(p.processId()), SIGINT);
     const Result r = finish(p);
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_EQ(r.lines.size(), 1u) << r.err.toStdString();
     EXPECT_EQ(r.lines[0].value(QLatin1String("state")).toString(), QStringLiteral("stopped"));
     EXPECT_TRUE(r.err.contains(QLatin1String("stopped")));
+    // Stopped mid-encode: nothing of the output is left, finished or half-written.
+    EXPECT_TRUE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
 TEST_F(EmbedCli, UnknownFormatInTheSettingsIsNamedWithTheKnownOnes)

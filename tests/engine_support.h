@@ -3,6 +3,7 @@
 // event, and reading an output back with libavformat.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 extern "C" {
@@ -25,6 +27,25 @@ extern "C" {
 #include "engine/engine.h"
 
 namespace enginetest {
+
+// Runs the ffmpeg tool (fixtures only) with args after its quiet-overwrite switches.
+inline bool runFfmpeg(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-y"), QStringLiteral("-nostdin"),
+                                                  QStringLiteral("-v"), QStringLiteral("error")}
+                                          + args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A clip with a sine tone and no picture at all.
+inline bool makeAudioOnlyClip(const QString &path, const QString &codec = QStringLiteral("aac"),
+                              double seconds = 1.0)
+{
+    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"),
+                      QString::number(seconds), QStringLiteral("-c:a"), codec, path});
+}
 
 // Makes a clip with the ffmpeg tool (fixtures only); true on success.
 inline bool makeClip(const QString &path, const QStringList &extra = {}, double seconds = 2.0,
@@ -87,6 +108,27 @@ inline bool waitForEnd(marvane::Engine &engine, RunLog &log, int timeoutMs = 120
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return log.ended;
+}
+
+// Runs the owner thread's events for ms milliseconds.
+inline void settle(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(5);
+    }
+}
+
+// Runs the owner thread's events until condition holds (or the time is up); gives condition.
+inline bool waitFor(const std::function<bool()> &condition, int ms = 60000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(2);
+    }
+    return condition();
 }
 
 struct StreamFacts

@@ -85,32 +85,31 @@ TEST(FrameTime, LineOneOriginAppliesPadsAndDiscFactors)
     EXPECT_EQ(dvLineOneOrigin(p, k), QPointF(230, 160));
     EXPECT_EQ(presentationLineOneOrigin(p, k, 720, 576), QPointF(230, 160));
 
+    // x = round(576 * 100 * c * 2 / 720) + round(720 * 10 / 576), each rounded half to even,
+    // worked by hand: the second term is 12.5, which rounds to 12; y = 50 * 3 + 30 = 180.
     struct Case
     {
         TargetTag target;
         bool is16x9;
-        double c;
+        double x;
     };
     const Case cases[] = {
-        {TargetTag::Dvd, true, 0.86},  {TargetTag::Dvd, false, 1.12}, {TargetTag::Svcd, true, 1.25},
-        {TargetTag::Svcd, false, 1.0}, {TargetTag::Vcd, true, 1.0},   {TargetTag::Vcd, false, 1.0},
+        {TargetTag::Dvd, true, 150},   // c 0.86: 137.6 -> 138, + 12
+        {TargetTag::Dvd, false, 191},  // c 1.12: 179.2 -> 179, + 12
+        {TargetTag::Svcd, true, 212},  // c 1.25: 200, + 12
+        {TargetTag::Svcd, false, 172}, // c 1: 160, + 12
+        {TargetTag::Vcd, true, 172},   {TargetTag::Vcd, false, 172},
     };
     p.turned = true;
     p.disc = true;
     for (const Case &c : cases) {
         p.target = c.target;
         p.is16x9 = c.is16x9;
-        const double x0 = double(roundHalfEven(576.0 * 100 * c.c * 2.0 / 720))
-                          + double(roundHalfEven(720.0 * 10 / 576));
-        EXPECT_EQ(presentationLineOneOrigin(p, k, 720, 576), QPointF(x0, 50 * 3.0 + 30))
+        EXPECT_EQ(presentationLineOneOrigin(p, k, 720, 576), QPointF(c.x, 180))
             << int(c.target) << c.is16x9;
         // Turned disc frames stamped from DV dates keep the plain placement.
         EXPECT_EQ(dvLineOneOrigin(p, k), QPointF(230, 160));
     }
-    // 576*100*0.86*2/720 = 137.6 -> 138; 720*10/576 = 12.5 -> 12.
-    p.target = TargetTag::Dvd;
-    p.is16x9 = true;
-    EXPECT_EQ(presentationLineOneOrigin(p, k, 720, 576).x(), 150);
 }
 
 TEST(FrameTime, PresentationTimeInWholeSecondsNeverRunsBackwards)

@@ -595,7 +595,12 @@ TEST_F(SettingsStoreTest, DamagedFilesLoadDefaultsAndAreNotMadeWorse)
             EXPECT_EQ(readAll(path), c.bytes) << c.name;
             EXPECT_FALSE(result.problem.isEmpty()) << c.name;
         } else {
+            // What was there is kept (bar a last byte cut mid-character), and the output folder
+            // the load had to choose is written down, in an empty file too.
             EXPECT_TRUE(readAll(path).startsWith(c.bytes.left(c.bytes.size() - 1))) << c.name;
+            EXPECT_EQ(IniFile(path).readState(), IniFile::ReadState::Read) << c.name;
+            EXPECT_EQ(IniFile(path).readString("savepath", "newfilepath", ""), defaultFolder())
+                << c.name;
         }
     }
     EXPECT_EQ(options.threads, 1); // read from the part before the cut

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "base/debuglog.h"
+#include "stamp/stampfonts.h"
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
@@ -286,4 +288,45 @@ TEST(StampHook, FailuresAreLoggedAndLeaveTheFrameAlone)
     QFile file(log.path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QLatin1String(" Output2:")));
+}
+
+// A frame whose stamping fails part-way goes to the encoder as it came, and the failure is logged
+// with its own text.
+TEST(StampHook, AFailingDrawLeavesTheFrameAsItCame)
+{
+    struct Case
+    {
+        const char *name;
+        bool dvTask;        // asks for a DV reader on its first frame
+        const char *family; // of the stamp's font
+    };
+    const Case cases[] = {
+        {"reader request throws", true, "Liberation Serif"},
+        {"font look-up throws while the renderer is made", false, "No Such Family Marvane"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        DebugLog log(dir.filePath(QLatin1String(kDebugLogName)));
+        StampRun run = boxedRun();
+        run.style.fontName = QLatin1String(c.family);
+        StampFontResolver fonts([](const QString &requested, const QString &) {
+            throw std::runtime_error("no font " + requested.toStdString());
+        });
+        StampHook hook(run, &log, &fonts);
+        hook.addTask(0, {QStringLiteral("tape.dv"), at(2001, 1, 1, 0, 0, 0), false, c.dvTask});
+        hook.setReaderRequest([](int, const QString &) -> std::optional<DvDateReader> {
+            throw std::runtime_error("reader request broke");
+        });
+        QImage frame = greyFrame();
+        call(hook, frame, 1, 0);
+        EXPECT_EQ(frame, greyFrame());
+        QFile file(log.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(logged.contains(QLatin1String(" Output2:"))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(c.dvTask ? QLatin1String("reader request broke")
+                                             : QLatin1String("no font No Such Family")))
+            << logged.toStdString();
+    }
 }

@@ -40,6 +40,9 @@ public:
     void answer(const QByteArray &path, Answer a) { m_answers[path] = std::move(a); }
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
     QStringList requests;
+    // The first bytes of every connection: a TLS handshake opens with a 0x16 record, plain HTTP
+    // with its method.
+    QList<QByteArray> openings;
 
 private:
     void accept()
@@ -47,6 +50,8 @@ private:
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
             QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                if (!m_buffers.contains(socket))
+                    openings << socket->peek(4);
                 m_buffers[socket] += socket->readAll();
                 const QByteArray &request = m_buffers[socket];
                 if (!request.contains("\r\n\r\n"))
@@ -315,7 +320,13 @@ TEST(UpdateCheck, ManualCheckReportsEveryOutcome)
         f.secondary.answer("/update/marvane_update.txt", c.file);
         f.prompter.notices.clear();
         f.prompter.opened.clear();
+        f.secondary.requests.clear();
         EXPECT_EQ(check->manualCheck(), c.result) << c.file.body.toStdString();
+        // Each outcome comes from the update file's own answer (a 500 for the failed fetch), not
+        // from a request that went elsewhere or never went.
+        QStringList asked = f.secondary.requests;
+        asked.removeAll(QStringLiteral("/iptest.txt")); // the race, on the first check only
+        EXPECT_EQ(asked, QStringList{"/update/marvane_update.txt"}) << c.file.body.toStdString();
         EXPECT_EQ(f.prompter.notices, c.notice ? QStringList({f.shown(c.notice)}) : QStringList())
             << c.file.body.toStdString();
         const QString want = c.opened == nullptr                   ? QString()
@@ -334,15 +345,37 @@ TEST(UpdateCheck, EnglishEditionUsesTheSiteAndReportsFailures)
     Fixture f;
     f.setHosts({}, {}, "http://" + f.primary.host());
     f.setLastDate(kToday - 10);
-    // The automatic check of the English edition is not silent: a failed fetch is reported.
+    // The automatic check of the English edition is not silent: a failed fetch is reported. The
+    // failure is the server's 404 for the file asked, nothing else.
     EXPECT_EQ(f.check(Edition::English)->autoUpdate(), UpdateCheck::Result::FetchFailed);
     EXPECT_EQ(f.prompter.notices, QStringList({f.shown("fetch_failed")}));
-    EXPECT_TRUE(f.primary.requests.contains("/update/quenlit_en.txt"));
+    EXPECT_EQ(f.primary.requests, QStringList{"/update/quenlit_en.txt"});
 
     f.primary.answer("/update/marvane_update_en.txt", {updateFile("12.80")});
     f.prompter.notices.clear();
     EXPECT_EQ(f.check(Edition::English)->manualCheck(), UpdateCheck::Result::UpToDate);
     EXPECT_EQ(f.check(Edition::English)->webPage().toString(), "http://" + f.primary.host() + "/");
+}
+
+// A site named without a scheme: the automatic check goes there over https, the manual check
+// over http.
+TEST(UpdateCheck, TheAutomaticCheckAsksABareSiteOverHttps)
+{
+    Fixture f;
+    f.setHosts({}, {}, f.primary.host());
+    f.primary.answer("/update/marvane_update_en.txt", {updateFile("12.80")});
+    f.primary.answer("/update/quenlit_en.txt", {updateFile("12.80")});
+    f.setLastDate(kToday - 10);
+    // The test server speaks plain HTTP only, so the https fetch fails at the handshake.
+    EXPECT_EQ(f.check(Edition::English)->autoUpdate(), UpdateCheck::Result::FetchFailed);
+    EXPECT_TRUE(f.primary.requests.isEmpty());
+    ASSERT_EQ(f.primary.openings.size(), 1);
+    EXPECT_EQ(f.primary.openings[0].left(1), QByteArray("\x16", 1))
+        << f.primary.openings[0].toHex().toStdString();
+
+    EXPECT_EQ(f.check(Edition::English)->manualCheck(), UpdateCheck::Result::UpToDate);
+    EXPECT_EQ(f.primary.requests, QStringList{"/update/marvane_update_en.txt"});
+    EXPECT_EQ(f.check(Edition::English)->webPage().toString(), "https://" + f.primary.host() + "/");
 }
 
 TEST(UpdateCheck, NothingHappensWhileTheWindowIsHidden)

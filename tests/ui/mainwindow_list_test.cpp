@@ -68,10 +68,11 @@ TEST_F(WindowList, AddingFillsTheColumnsAndEntersReady)
     EXPECT_EQ(list()->cell(0, JobListView::ColTimeSource), QStringLiteral("Accurately get"));
     EXPECT_EQ(list()->cell(0, JobListView::ColDuration), QStringLiteral("00:00:01"));
     EXPECT_EQ(list()->cell(1, JobListView::ColDuration), QStringLiteral("00:00:02"));
-    const FileEntry &a = f.window->jobs().at(0);
+    // The clip's creation tag is 2009-03-05 04:34:56 UTC, kept as it is for an .mp4 and taken by
+    // default as the end of the recording, which lasts a second; written in the C locale the
+    // tests run in.
     EXPECT_EQ(list()->cell(0, JobListView::ColInterval),
-              formatDateTime(QStringLiteral("c"), a.StartTime) + QStringLiteral("-->")
-                  + formatDateTime(QStringLiteral("c"), a.EndTime));
+              QStringLiteral("5 Mar 2009 04:34:55-->5 Mar 2009 04:34:56"));
 
     EXPECT_EQ(f.window->state(), MainWindow::State::Ready);
     for (const char *on :
@@ -243,9 +244,9 @@ TEST_F(WindowList, TheOffsetMovesTheIntervalColumn)
     const FileEntry &after = f.window->jobs().at(0);
     EXPECT_EQ(toIsoText(after.StartTime), toIsoText(addSeconds(before.StartTime, 25 * 3600)));
     EXPECT_EQ(toIsoText(after.EndTime), toIsoText(addSeconds(before.EndTime, 25 * 3600)));
+    // 25 hours on: the next day, an hour later.
     EXPECT_EQ(list()->cell(0, JobListView::ColInterval),
-              formatDateTime(QStringLiteral("c"), after.StartTime) + QStringLiteral("-->")
-                  + formatDateTime(QStringLiteral("c"), after.EndTime));
+              QStringLiteral("6 Mar 2009 05:34:55-->6 Mar 2009 05:34:56"));
 
     // Unticking restores the times from the base.
     QTest::mouseClick(autoDelay, Qt::LeftButton, {}, QPoint(4, autoDelay->height() / 2));

@@ -71,8 +71,8 @@ TEST(ShippedPacks, ReadCleanlyAndTranslateEveryLinkedWindow)
     ShellFixture s(QStringLiteral(MARVANE_SOURCE_DIR));
     s.choose("English");
     EXPECT_EQ(s.f.window->findChild<QMenu *>("TBItem2")->title(), "Help me");
-    EXPECT_EQ(s.options.windowTitle(),
-              s.options.texts().text("Toption_frm.Caption", LanguageSlot::SimplifiedChinese));
+    // The English pack's own caption of the options window, not the table's guess at it.
+    EXPECT_EQ(s.options.windowTitle(), "Setting");
     const QString englishTitle = s.options.windowTitle();
     s.choose("中文繁體");
     EXPECT_EQ(s.f.window->findChild<QMenu *>("TBItem2")->title(), "幫幫我");
