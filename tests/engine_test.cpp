@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QThread>
+#include <QtEndian>
 
 #include "engine_support.h"
 #include "jobs/outputprofile.h"
+#include "test_support.h"
 
 using namespace marvane;
 using namespace enginetest;
@@ -259,25 +262,6 @@ const QString kMp4Options = QStringLiteral(
     " -b:a 128000 -b:v 300000 -ar 48000 -ac 2 -r 25 -c:v libx264 -pix_fmt yuv420p -c:a aac -sn "
     "-max_muxing_queue_size 9999");
 
-void settle(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(5);
-    }
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = 60000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(2);
-    }
-    return condition();
-}
-
 } // namespace
 
 TEST_F(EngineTest, PauseResumeAndStopActAtFrameBoundaries)
@@ -513,4 +497,271 @@ TEST_F(EngineTest, RotatedSourceIsTurnedUpright)
     ASSERT_TRUE(f);
     EXPECT_EQ(f->width, 240);
     EXPECT_EQ(f->height, 320);
+}
+
+namespace {
+
+// A copy of the clip whose media data is overwritten with bytes no decoder reads as a picture;
+// the container around it stays whole, so the file opens and only decoding fails.
+bool writeUndecodableCopy(const QString &from, const QString &to)
+{
+    QByteArray bytes = readAll(from);
+    const qsizetype box = bytes.indexOf("mdat");
+    if (box < 4)
+        return false;
+    const qsizetype size = qsizetype(qFromBigEndian<quint32>(bytes.constData() + box - 4));
+    for (qsizetype i = box + 4; i < box - 4 + size && i < bytes.size(); ++i)
+        bytes[i] = char(0xFF);
+    QFile out(to);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// A task that cannot be made ends with an exception naming the file and why, writes nothing, and
+// leaves a file already at the output path as it was (the output replaces it only when complete).
+TEST_F(EngineTest, FailingTasksNameTheirReasonAndLeaveTheTargetAlone)
+{
+    const QString audioOnly = s_dir->filePath(QStringLiteral("tone.mp4"));
+    ASSERT_TRUE(makeAudioOnlyClip(audioOnly));
+    const QString undecodable = s_dir->filePath(QStringLiteral("undecodable.mp4"));
+    ASSERT_TRUE(writeUndecodableCopy(s_clip, undecodable));
+    struct Case
+    {
+        const char *name;
+        QString source;
+        rlim_t sizeLimit;    // 0: none; else no file may grow past it (a full disk)
+        bool folderAtTarget; // else an earlier output file
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"audio only", audioOnly, 0, false, "no video stream"},
+        {"undecodable video", undecodable, 0, false, "no video frame could be decoded"},
+        {"output cannot be written", s_clip, 16 * 1024, false, "File too large"},
+        {"output cannot be renamed", s_clip, 0, true, "cannot give the output its name"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = s_dir->filePath(QStringLiteral("failed-%1.mp4").arg(c.name));
+        const QByteArray old = "an earlier output";
+        const QString kept = c.folderAtTarget ? out + QStringLiteral("/kept.txt") : out;
+        writeAll(kept, old);
+        Engine engine;
+        RunLog log;
+        record(engine, log);
+        engine.setOnVideoOutputHook(paintSquare);
+        ASSERT_EQ(engine.SetOutput(engine.AddTask({c.source, {}}), {out, kMp4Options, true}), 0);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit.emplace(c.sizeLimit);
+            ASSERT_TRUE(engine.Start(1));
+            ASSERT_TRUE(waitForEnd(engine, log));
+        }
+        ASSERT_EQ(log.terminates.size(), 2u);
+        const TerminateInfo &t = log.terminates[0];
+        EXPECT_FALSE(t.finished);
+        EXPECT_TRUE(t.exception);
+        EXPECT_TRUE(t.exceptionMsg.contains(QFileInfo(c.source).fileName())
+                    || t.exceptionMsg.contains(QFileInfo(out).fileName()))
+            << t.exceptionMsg.toStdString();
+        EXPECT_TRUE(t.exceptionMsg.contains(QLatin1String(c.reason)))
+            << t.exceptionMsg.toStdString();
+        EXPECT_EQ(readAll(kept), old);
+        EXPECT_FALSE(partLeftBeside(out));
+    }
+}
+
+// The picture size changes part-way (two recordings joined): the later pictures are encoded at
+// the size the output began with, and the task finishes with all of them.
+TEST_F(EngineTest, APictureSizeChangeMidFileKeepsTheOutputSize)
+{
+    const QString first = s_dir->filePath(QStringLiteral("part1.ts"));
+    const QString second = s_dir->filePath(QStringLiteral("part2.ts"));
+    const QStringList mpeg2{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"),
+                            QStringLiteral("-c:a"), QStringLiteral("mp2")};
+    ASSERT_TRUE(makeClip(first, mpeg2, 1.0, QStringLiteral("320x240")));
+    // Its clock goes on from where the first part's ends, as a camera's would.
+    ASSERT_TRUE(makeClip(
+        second, mpeg2 + QStringList{QStringLiteral("-output_ts_offset"), QStringLiteral("1")}, 1.0,
+        QStringLiteral("160x120")));
+    const QString joined = s_dir->filePath(QStringLiteral("joined.ts"));
+    writeAll(joined, readAll(first) + readAll(second));
+
+    Engine engine;
+    RunLog log;
+    record(engine, log);
+    std::mutex m;
+    std::vector<QSize> hookSizes;
+    engine.setOnVideoOutputHook([&](HookInfo &info) {
+        std::lock_guard lock(m);
+        hookSizes.push_back(info.bitmap->size());
+        paintSquare(info);
+    });
+    const QString out = s_dir->filePath(QStringLiteral("joined.mp4"));
+    ASSERT_EQ(engine.SetOutput(engine.AddTask({joined, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(waitForEnd(engine, log));
+    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    // Both parts reach the hook.
+    EXPECT_GE(hookSizes.size(), 45u);
+    EXPECT_EQ(hookSizes.front(), QSize(320, 240));
+    const auto f = probe(out);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->width, 320);
+    EXPECT_EQ(f->height, 240);
+    EXPECT_NEAR(f->duration, 2.0, 0.3);
+    // A frame of the second part, decoded: the size held and the hook's square drawn.
+    const auto pic = decodeFrame(out, 45);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width, 320);
+    EXPECT_GT(pic->at(48, 48)[0], 200);
+}
+
+namespace {
+
+// The audio packets of a file, their bytes in order.
+std::vector<QByteArray> audioPackets(const QString &path)
+{
+    std::vector<QByteArray> packets;
+    auto in = av::openInput(path.toUtf8().constData());
+    if (!in || avformat_find_stream_info(in.get(), nullptr) < 0)
+        return packets;
+    const int ai = av_find_best_stream(in.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    auto pkt = av::makePacket();
+    while (ai >= 0 && av_read_frame(in.get(), pkt.get()) >= 0) {
+        av::PacketUnref unref(pkt.get());
+        if (pkt->stream_index == ai)
+            packets.emplace_back(reinterpret_cast<const char *>(pkt->data), pkt->size);
+    }
+    return packets;
+}
+
+} // namespace
+
+// AC-3 audio goes into the AC-3 formats as it is, packet for packet; other audio is encoded.
+TEST_F(EngineTest, Ac3AudioIsCopiedStraightThrough)
+{
+    const QString source = s_dir->filePath(QStringLiteral("ac3.mts"));
+    ASSERT_TRUE(makeClip(source,
+                         {QStringLiteral("-c:a"), QStringLiteral("ac3"), QStringLiteral("-b:a"),
+                          QStringLiteral("192k"), QStringLiteral("-f"), QStringLiteral("mpegts")},
+                         2.0));
+    const std::vector<QByteArray> sourcePackets = audioPackets(source);
+    ASSERT_GT(sourcePackets.size(), 10u);
+    for (const char *format : {"M2TS", "AVI(MPEG4)"}) {
+        SCOPED_TRACE(format);
+        Options o;
+        o.outputFormat = QLatin1String(format);
+        o.customBitrate = false;
+        o.outputFolder = s_dir->filePath(QStringLiteral("ac3-out"));
+        const auto profile = buildOutputProfile(o, describe(source));
+        ASSERT_TRUE(profile);
+        ASSERT_TRUE(profile->options.contains(QLatin1String("-c:a copy")))
+            << profile->options.toStdString();
+        Engine engine;
+        RunLog log;
+        record(engine, log);
+        engine.setOnVideoOutputHook(paintSquare);
+        ASSERT_EQ(engine.SetOutput(engine.AddTask({source, profile->inputOptions}),
+                                   {profile->outputPath, profile->options, true}),
+                  0);
+        ASSERT_TRUE(engine.Start(1));
+        ASSERT_TRUE(waitForEnd(engine, log));
+        ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+        EXPECT_EQ(probe(profile->outputPath)->audioCodec, "ac3");
+        EXPECT_EQ(audioPackets(profile->outputPath), sourcePackets);
+    }
+}
+
+// A stop while one task runs and two wait: the waiting ones never start and end unfinished
+// without an error; a stop while paused ends the paused task at once. Either way nothing of an
+// output is left, and a file already at an output path (overwrite on) is as it was.
+TEST_F(EngineTest, StopEndsRunningPausedAndQueuedTasksAndKeepsExistingTargets)
+{
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        Engine engine;
+        RunLog log;
+        record(engine, log);
+        std::mutex m;
+        std::map<int, int> calls;
+        engine.setOnVideoOutputHook([&](HookInfo &info) {
+            {
+                std::lock_guard lock(m);
+                ++calls[info.taskIndex];
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        });
+        const QByteArray old = "an earlier output";
+        std::vector<QString> outs;
+        for (int i = 0; i < 3; ++i) {
+            outs.push_back(s_dir->filePath(QStringLiteral("stop-%1-%2.mp4").arg(paused).arg(i)));
+            writeAll(outs.back(), old);
+            ASSERT_EQ(
+                engine.SetOutput(engine.AddTask({s_clip, {}}), {outs.back(), kMp4Options, true}),
+                i);
+        }
+        ASSERT_TRUE(engine.Start(1));
+        ASSERT_TRUE(waitFor([&] {
+            std::lock_guard lock(m);
+            return calls[0] >= 3;
+        }));
+        if (paused) {
+            engine.Pause();
+            EXPECT_TRUE(engine.Paused());
+        }
+        engine.Stop(false);
+        ASSERT_TRUE(waitForEnd(engine, log));
+        ASSERT_EQ(log.terminates.size(), 4u);
+        // The queued tasks may be reported before the running one has wound down.
+        std::map<int, TerminateInfo> byTask;
+        for (const TerminateInfo &t : log.terminates)
+            byTask[t.taskIndex] = t;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(byTask.count(i), 1u) << i;
+            EXPECT_FALSE(byTask[i].finished) << i;
+            EXPECT_FALSE(byTask[i].exception) << i << byTask[i].exceptionMsg.toStdString();
+            EXPECT_EQ(readAll(outs[size_t(i)]), old) << i;
+            EXPECT_FALSE(partLeftBeside(outs[size_t(i)])) << i;
+        }
+        EXPECT_EQ(log.terminates[3].taskIndex, -1);
+        EXPECT_EQ(calls.count(1), 0u);
+        EXPECT_EQ(calls.count(2), 0u);
+        EXPECT_FALSE(engine.Working());
+    }
+}
+
+// An engine destroyed while it works (running or paused) stops its tasks, waits for them and
+// leaves nothing half-written.
+TEST_F(EngineTest, DestroyingTheEngineMidRunStopsAndCleansUp)
+{
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        const QString out = s_dir->filePath(QStringLiteral("destroyed-%1.mp4").arg(paused));
+        const QString queued = s_dir->filePath(QStringLiteral("destroyed-q-%1.mp4").arg(paused));
+        std::atomic<int> frames{0};
+        {
+            Engine engine;
+            engine.setOnVideoOutputHook([&](HookInfo &) {
+                ++frames;
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            });
+            ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
+            ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {queued, kMp4Options, true}),
+                      1);
+            ASSERT_TRUE(engine.Start(1));
+            ASSERT_TRUE(waitFor([&] { return frames.load() >= 3; }));
+            if (paused)
+                engine.Pause();
+        }
+        const int atEnd = frames.load();
+        EXPECT_LT(atEnd, 50); // the first task did not run to its end
+        settle(100);
+        EXPECT_EQ(frames.load(), atEnd); // and no worker goes on after the engine is gone
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_FALSE(QFile::exists(queued));
+        EXPECT_FALSE(partLeftBeside(out));
+        EXPECT_FALSE(partLeftBeside(queued));
+    }
 }

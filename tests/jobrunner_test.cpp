@@ -459,3 +459,64 @@ TEST_F(JobRunnerTest, AStampOffThePictureFinishesWithAWarning)
         EXPECT_TRUE(QFile::exists(report.output));
     }
 }
+
+// Pause holds every running task where it is while the clock goes on: the work done stays, the
+// elapsed time grows and the remaining time follows from both; resume goes on from there. A stop
+// while paused ends the job at once: rows that had begun say "Stopped", the row that never began
+// stays blank, and nothing of an output is left.
+TEST_F(JobRunnerTest, PauseHoldsTheWorkAndAStopWhilePausedEndsEveryRow)
+{
+    JobList list;
+    for (const char *name : {"a.mp4", "b.mp4", "c.mp4"})
+        addClip(list, QString::fromLatin1(name), "320x240", 6.0);
+    ASSERT_EQ(list.size(), 3);
+    JobRunner runner(list, environment());
+    runner.setProgressInterval(50);
+    JobLog log;
+    record(runner, log);
+    Options o = options(QStringLiteral("MP4(MPEG4)"));
+    o.threads = 2; // two rows at once, the third queued
+    ASSERT_EQ(runner.start(o, false), StartRefusal::None);
+    const QString waiting = QStringLiteral("waiting...");
+    const auto begun = [&] {
+        return list.at(0).StateText == waiting && list.at(1).StateText == waiting
+               && !log.progress.empty() && log.progress.back().doneMs > 0;
+    };
+    ASSERT_TRUE(enginetest::waitFor(begun)) << list.at(0).StateText.toStdString();
+
+    runner.pause();
+    EXPECT_TRUE(runner.isPaused());
+    // Let what was under way when the pause came through settle.
+    enginetest::settle(300);
+    const size_t atPause = log.progress.size();
+    ASSERT_TRUE(enginetest::waitFor([&] { return log.progress.size() >= atPause + 5; }));
+    const int64_t heldDone = log.progress[atPause].doneMs;
+    for (size_t i = atPause; i < log.progress.size(); ++i) {
+        const JobProgress &p = log.progress[i];
+        EXPECT_EQ(p.doneMs, heldDone) << i;
+        if (i > atPause) {
+            EXPECT_GE(p.elapsedSeconds, log.progress[i - 1].elapsedSeconds);
+        }
+        // Remaining = (total - done) * elapsed / done, in whole milliseconds and seconds.
+        EXPECT_EQ(p.remainingSeconds, (p.totalMs - p.doneMs) * p.elapsedSeconds / p.doneMs) << i;
+    }
+    EXPECT_EQ(list.at(2).StateText, QString());
+
+    runner.resume();
+    EXPECT_FALSE(runner.isPaused());
+    ASSERT_TRUE(enginetest::waitFor([&] { return log.progress.back().doneMs > heldDone; }, 120000));
+
+    runner.pause();
+    runner.stop();
+    EXPECT_FALSE(runner.isPaused());
+    ASSERT_TRUE(waitForIdle(log, 60000));
+    EXPECT_EQ(log.jobEnded, 1);
+    ASSERT_EQ(log.ended.size(), 3u);
+    for (const TaskReport &r : log.ended)
+        EXPECT_EQ(r.outcome, TaskOutcome::Stopped) << r.row;
+    EXPECT_EQ(list.at(0).StateText, QStringLiteral("Stopped"));
+    EXPECT_EQ(list.at(1).StateText, QStringLiteral("Stopped"));
+    EXPECT_EQ(list.at(2).StateText, QString());
+    EXPECT_TRUE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}

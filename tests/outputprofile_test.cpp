@@ -322,6 +322,18 @@ TEST_F(OutputProfileTest, OutputPathsAndNumberedNames)
     options.overwrite = true;
     EXPECT_EQ(build(s).outputPath, taken);
     EXPECT_TRUE(QFile::exists(taken));
+
+    // A folder by the output's name is never replaced, whatever the overwrite setting: the first
+    // free numbered name instead.
+    const QString clipFolder = m_dir.path() + QStringLiteral("/folder/clip.m2ts");
+    ASSERT_TRUE(QDir().mkpath(clipFolder));
+    options.outputFolder = m_dir.path() + QStringLiteral("/folder");
+    for (bool overwrite : {true, false}) {
+        options.overwrite = overwrite;
+        EXPECT_EQ(build(s).outputPath, m_dir.path() + QStringLiteral("/folder/clip(1).m2ts"))
+            << overwrite;
+        EXPECT_TRUE(QFileInfo(clipFolder).isDir());
+    }
 }
 
 TEST_F(OutputProfileTest, NamesStayWithinTheLimitAndOffTheBatchsOwnFiles)
