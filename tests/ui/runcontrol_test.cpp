@@ -152,6 +152,52 @@ TEST_F(RunFromWindow, StopGivesStoppedAndNoCountdown)
     EXPECT_FALSE(box()->isVisible());
 }
 
+// Pause and resume from the window: the button's caption turns, the running row's progress holds
+// while paused and goes on after; Stop while paused turns the begun row "Stopped" and leaves the
+// row that never began blank.
+TEST_F(RunFromWindow, PauseHoldsTheRowAndStopWhilePausedStopsIt)
+{
+    run->runner().setProgressInterval(10);
+    f.window->addDroppedFiles({clip("run20.mp4", 20.0), clip("run20b.mp4", 20.0)});
+    ASSERT_EQ(f.window->lvFiles()->rowCount(), 2);
+    f.window->closeAllNotices();
+    button("run_btn")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return cell(0, JobListView::ColState) == "waiting..."
+                   && !cell(0, JobListView::ColProgress).isEmpty();
+        },
+        60000));
+    QPushButton *pause = button("pause_btn");
+    EXPECT_EQ(pause->text(), "Pause");
+    pause->click();
+    EXPECT_EQ(pause->text(), "Resume");
+    EXPECT_TRUE(run->runner().isPaused());
+    // What was under way when the pause came settles first; after that nothing moves.
+    QTest::qWait(300);
+    const QString held = cell(0, JobListView::ColProgress);
+    QTest::qWait(400);
+    EXPECT_EQ(cell(0, JobListView::ColProgress), held);
+    EXPECT_TRUE(cell(1, JobListView::ColState).isEmpty());
+
+    pause->click();
+    EXPECT_EQ(pause->text(), "Pause");
+    EXPECT_FALSE(run->runner().isPaused());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(0, JobListView::ColProgress) != held; }, 60000));
+
+    pause->click();
+    ASSERT_TRUE(run->runner().isPaused());
+    button("stop_btn")->click();
+    EXPECT_FALSE(pause->isEnabled());
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_EQ(cell(0, JobListView::ColState), "Stopped");
+    EXPECT_TRUE(cell(1, JobListView::ColState).isEmpty());
+    EXPECT_FALSE(pause->isVisible());
+    EXPECT_TRUE(QDir(f.dir.filePath(QStringLiteral("out")))
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .isEmpty());
+}
+
 TEST_F(RunFromWindow, FinishedRunWithTheBoxTickedCountsDownAndPowersOff)
 {
     const QString mark = f.dir.filePath(QStringLiteral("powered-off"));
