@@ -221,6 +221,20 @@ TEST(LanguagePacks, ExportReportsAnUnwritableFolder)
     EXPECT_FALSE(exportLanguagePacks(sampleTables(), dir.filePath("file/sub"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(readLanguagePack(dir.filePath("nothing.ini"), &error));
+
+    // A disk that fills part-way through a pack: the export fails and the pack written before
+    // stays whole, never cut.
+    const QString out = dir.filePath("full");
+    ASSERT_TRUE(exportLanguagePacks(sampleTables(), out));
+    const QByteArray before = readAll(QDir(out).filePath("English.ini"));
+    ASSERT_GT(before.size(), 200);
+    {
+        const FileSizeLimit limit(200);
+        error.clear();
+        EXPECT_FALSE(exportLanguagePacks(sampleTables(), out, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(readAll(QDir(out).filePath("English.ini")), before);
 }
 
 TEST(LanguageDispatcher, AppliesAPackToEveryLinkedWindow)
