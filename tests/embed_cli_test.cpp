@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include "engine_support.h"
+#include "media_fixtures.h"
 #include "test_support.h"
 
 namespace {
@@ -37,9 +43,11 @@ protected:
         m_out = m_dir.filePath(QStringLiteral("out"));
     }
 
-    void startEmbed(QProcess &p, const QStringList &args) const
+    void startEmbed(QProcess &p, const QStringList &args, const char *tz = nullptr) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (tz)
+            env.insert(QStringLiteral("TZ"), QLatin1String(tz));
         env.insert(QStringLiteral("MARVANE_DATA_DIR"), m_dir.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
@@ -61,10 +69,10 @@ protected:
         return r;
     }
 
-    Result embed(const QStringList &args) const
+    Result embed(const QStringList &args, const char *tz = nullptr) const
     {
         QProcess p;
-        startEmbed(p, args);
+        startEmbed(p, args, tz);
         return finish(p);
     }
 
@@ -80,7 +88,62 @@ protected:
     QString m_out;
 };
 
+// The container's creation time as libavformat reads it back ("2009-03-05T03:34:56.000000Z").
+QString creationTime(const QString &path)
+{
+    AVFormatContext *input = nullptr;
+    if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return QStringLiteral("(unreadable)");
+    const AVDictionaryEntry *e = av_dict_get(input->metadata, "creation_time", nullptr, 0);
+    const QString value = e ? QString::fromUtf8(e->value) : QString();
+    avformat_close_input(&input);
+    return value;
+}
+
 } // namespace
+
+// A re-encoded file carries its footage's recording start: as the container's creation time (UTC)
+// and as its file time, so that photo managers and file browsers sort it by the day it was filmed.
+TEST_F(EmbedCli, OutputsKeepTheRecordingDate)
+{
+    struct Case
+    {
+        const char *fixture;
+        const char *format;
+        const char *tz;
+        bool keep;
+        const char *utc; // the recording start in UTC, none when the date is not kept
+    };
+    const Case cases[] = {
+        // The camera's clock said 12:34:56 in its own zone, +09:00.
+        {"20090305_043456.MTS", "MP4(H264)", "Europe/Berlin", true, "2009-03-05T03:34:56"},
+        // No zone named: the computer's turns the local start back into the tag's own UTC.
+        {"clip_utc.mov", "MOV", "Asia/Shanghai", true, "2009-03-05T04:34:56"},
+        {"clip_utc.mov", "MOV", "Asia/Shanghai", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + (c.keep ? " kept" : " not kept"));
+        QDir(m_out).removeRecursively();
+        writeAll(m_settings, c.keep ? QByteArray() : "[output]\r\nkeep_recording_date=0\r\n");
+        const Result r = embed({QStringLiteral("--format"), QLatin1String(c.format),
+                                QStringLiteral("--output"), m_out, mediaFixture(c.fixture)},
+                               c.tz);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ASSERT_EQ(r.lines.size(), 1u);
+        const QString output = r.lines[0].value(QLatin1String("output")).toString();
+        const QDateTime modified = QFileInfo(output).lastModified().toUTC();
+        if (c.utc) {
+            EXPECT_TRUE(creationTime(output).startsWith(QLatin1String(c.utc)))
+                << creationTime(output).toStdString();
+            QDateTime expected = QDateTime::fromString(QLatin1String(c.utc), Qt::ISODate);
+            expected.setTimeSpec(Qt::UTC);
+            EXPECT_EQ(modified, expected) << modified.toString(Qt::ISODate).toStdString();
+        } else {
+            EXPECT_FALSE(creationTime(output).startsWith(QLatin1String("2009")));
+            EXPECT_GT(modified.date().year(), 2020);
+        }
+    }
+}
 
 TEST_F(EmbedCli, EmbedsEachFileAndPrintsOneLinePerTask)
 {

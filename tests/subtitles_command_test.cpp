@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,6 +89,9 @@ TEST(SubtitlesCommand, WritesNextToEachSourceAndReportsEveryFile)
         QStringLiteral("1\r\n00:00:00,000 --> 00:00:01,000\r\n05:34:56\\N2009-03-05\r\n\r\n"
                        "2\r\n00:00:01,000 --> 00:00:02,000\r\n05:34:57\\N2009-03-05\r\n\r\n"
                        "3\r\n00:00:02,000 --> 00:00:03,000\r\n05:34:58\\N2009-03-05\r\n\r\n"));
+    // The file's time is the recording start its first caption shows (the computer keeps UTC).
+    EXPECT_EQ(QFileInfo(home.filePath("clip.srt")).lastModified().toUTC(),
+              QDateTime(QDate(2009, 3, 5), QTime(5, 34, 56), Qt::UTC));
 }
 
 TEST(SubtitlesCommand, WithNoLanguageChosenTheDesktopLanguageDecides)

@@ -199,7 +199,9 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     inputs.readOnly = true;
     loadSettings(a.settingsPath, true, options, inputs);
 
-    const CaptionContext context{RegionalSettings::system(), simplifiedChinese};
+    CaptionContext context{RegionalSettings::system(), simplifiedChinese};
+    context.keepRecordingDate = options.keepRecordingDate;
+    context.biasMinutes = standardBiasMinutes();
     const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
     const LanguageSlot messages = LanguageSlot::English;
     const std::vector<FileEntry> &entries = list.entries();

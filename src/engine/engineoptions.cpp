@@ -185,7 +185,15 @@ bool Parser::tableOption(const std::string &base, const std::string &spec, const
                           QString::fromLatin1(what));
         return false;
     };
-    if (base == "f") {
+    if (base == "metadata") {
+        // Global metadata only ("key=value"); stream and chapter metadata are not needed here.
+        const size_t eq = value.find('=');
+        if (!spec.empty() && spec != "g")
+            return bad("only global metadata is supported");
+        if (eq == std::string::npos || eq == 0)
+            return bad("not key=value");
+        setEntry(s.metadata, value.substr(0, eq), value.substr(eq + 1), false);
+    } else if (base == "f") {
         if (output ? !av_guess_format(value.c_str(), nullptr, nullptr)
                    : !av_find_input_format(value.c_str()))
             return bad("no such format");
@@ -277,6 +285,7 @@ constexpr TableEntry kTable[] = {
     {"pix_fmt", true},
     {"top", true},
     {"max_muxing_queue_size", true},
+    {"metadata", true},
     {"copyts", false},
     {"an", false},
     {"sn", false},

@@ -1,8 +1,8 @@
 #pragma once
 // FFmpeg command-line option texts read with the meaning the ffmpeg tool gives them, for an
 // engine that drives the libraries directly. Tool-level options (-f, -target, -c, -r, -aspect,
-// -vf, -copyts, -an, -sn ...) become fields; every other option is looked up among the codec and
-// muxer AVOptions exactly as the tool does and kept for the encoder or muxer to receive.
+// -vf, -copyts, -an, -sn, -metadata ...) become fields; every other option is looked up among the
+// codec and muxer AVOptions exactly as the tool does and kept for the encoder or muxer to receive.
 //
 // Pure functions, callable from any thread. Failures: malformed text gives no value and a
 // message in *error; an option FFmpeg no longer has, or one no stream can use, is passed over
@@ -52,7 +52,8 @@ struct EncodeSettings
     double muxPreloadSeconds = -1;               // set by the VCD preset
     std::vector<OptionEntry> codecOptions;       // in the order the tool keeps them
     std::vector<OptionEntry> formatOptions;
-    std::vector<std::string> notes; // options passed over, in words for the log
+    std::vector<OptionEntry> metadata; // "-metadata key=value": the output's global metadata
+    std::vector<std::string> notes;    // options passed over, in words for the log
 
     // The video filter chain the engine runs before the hook: yadif for -deinterlace, then -vf.
     std::string filterChain() const;

@@ -73,6 +73,8 @@ void Muxer::writeHeader()
 {
     av::DictionaryPtr opts = formatOptionsForMuxer(m_task.settings);
     m_out->max_delay = static_cast<int>(0.7 * AV_TIME_BASE);
+    for (const auto &[key, value] : m_task.settings.metadata)
+        av_dict_set(&m_out->metadata, key.c_str(), value.c_str(), 0);
     const int rc = avformat_write_header(m_out.get(), opts.slot());
     for (const AVDictionaryEntry *e = nullptr;
          (e = av_dict_get(opts.get(), "", e, AV_DICT_IGNORE_SUFFIX));)

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "av/decoder.h"
+#include "base/filetime.h"
 #include "base/outputnames.h"
 #include "batch/joblist.h"
 #include "engine/engine.h"
@@ -20,6 +21,7 @@
 #include "jobs/stamphook.h"
 #include "media/dvreader_pool.h"
 #include "platform/datafolder.h"
+#include "platform/timezone.h"
 #include "stamp/stampstyle.h"
 
 namespace marvane {
@@ -99,6 +101,9 @@ struct JobRunner::Run
     Decoder decoder;
     std::unique_ptr<StampHook> hook;
     std::vector<bool> reported; // per row
+    // Per row, when outputs keep the recording date: the recording's start (UTC).
+    std::vector<std::optional<DateTimeValue>> recordingUtc;
+    int biasMinutes = 0;
 };
 
 JobRunner::JobRunner(JobList &list, RunnerEnvironment environment, QObject *parent)
@@ -177,6 +182,8 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
     p.y = options.y;
     run.rowTask.assign(size_t(m_list.size()), -1);
     run.reported.assign(size_t(m_list.size()), false);
+    run.recordingUtc.assign(size_t(m_list.size()), std::nullopt);
+    run.biasMinutes = standardBiasMinutes();
 
     m_reports.clear();
     for (int row = 0; row < m_list.size(); ++row) {
@@ -246,6 +253,14 @@ void JobRunner::prepareRow(int row)
             OutputOptions output;
             output.fileName = profile->outputPath;
             output.options = profile->options;
+            if (run.options.keepRecordingDate) {
+                // Photo managers sort by the container's creation time: the recording's, not
+                // the moment of encoding.
+                const DateTimeValue utc = recordingStartUtc(entry, run.biasMinutes);
+                output.options += QStringLiteral(" -metadata creation_time=%1Z")
+                                      .arg(toIsoText(utc).replace(QLatin1Char(' '), 'T'));
+                run.recordingUtc[size_t(row)] = utc;
+            }
             // Converting only: the frames need no 32-bit picture at all.
             output.videoOutputHook = profile->videoOutputHook && !run.options.convertOnly;
             if (m_engine->SetOutput(task, output, &error) < 0) {
@@ -400,6 +415,10 @@ void JobRunner::onTerminate(const TerminateInfo &info)
             m_list.at(*row).LastStampTime = last;
     }
     if (info.finished) {
+        if (const auto utc = run.recordingUtc[size_t(*row)]) {
+            // Only a courtesy to file browsers: a refusal loses nothing.
+            setModificationTime(m_reports[size_t(*row)].output, *utc);
+        }
         // Finished all the same, but the user should hear that no frame shows the time.
         if (run.hook && run.hook->stampOutsidePicture(info.taskIndex))
             endTask(*row, TaskOutcome::Finished,

@@ -64,6 +64,11 @@ struct FileEntry
     int64_t durationSeconds() const { return DurationUs / kUsPerSecond; }
 };
 
+// The start of the recording as a UTC moment: the camera's own zone turns it back when the camera
+// named one and the start is still the camera's clock (no correction moved it); otherwise the
+// computer's zone does, the way its times were made local.
+DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes);
+
 // Whole seconds as "hh:mm:ss", each part at least two digits, hours not wrapped (100:00:00).
 QString durationText(int64_t seconds);
 // Whole seconds as a time of day "hh:mm:ss" (hours wrap at 24).

@@ -40,6 +40,12 @@ struct TimeSourceValue
     // The value as the chain takes it, on the local clock the stamp shows: what is compared.
     DateTimeValue asUsed = 0;
     bool chosen = false; // the chain took its time from here
+
+    // The offset of the value's clock from UTC: the zone's, plus the summer hour.
+    std::optional<int> clockOffsetMinutes() const
+    {
+        return utcOffsetMinutes ? std::optional(*utcOffsetMinutes + (dst ? 60 : 0)) : std::nullopt;
+    }
 };
 
 struct TimeConflict

@@ -269,6 +269,10 @@ void readJobKeys(const IniFile &ini, Options &options)
         = readClamped(ini, QStringLiteral("Onlythehead"), QStringLiteral("seconds"), 5, 2, 3600);
     options.convertOnly
         = ini.readBool(QStringLiteral("Dosubtitles"), QStringLiteral("check"), false);
+    options.keepRecordingDate
+        = ini.readBool(QStringLiteral("output"), QStringLiteral("keep_recording_date"), true);
+    options.softTimeTrack
+        = ini.readBool(QStringLiteral("output"), QStringLiteral("soft_time_track"), false);
 }
 
 // The keys that follow the output format in both loads: aspect, PAL/NTSC, threads, bit rate.
@@ -367,6 +371,10 @@ void writeJobKeys(IniFile &ini, const Options &options)
     ini.writeInteger(QStringLiteral("Onlythehead"), QStringLiteral("seconds"),
                      options.onlyHeadSeconds);
     ini.writeBool(QStringLiteral("Dosubtitles"), QStringLiteral("check"), options.convertOnly);
+    ini.writeBool(QStringLiteral("output"), QStringLiteral("keep_recording_date"),
+                  options.keepRecordingDate);
+    ini.writeBool(QStringLiteral("output"), QStringLiteral("soft_time_track"),
+                  options.softTimeTrack);
 }
 
 // The name of the checked format button: empty when the model names no known format.

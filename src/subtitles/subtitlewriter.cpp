@@ -17,6 +17,7 @@
 #include "av/decoder.h"
 #include "av/duration_check.h"
 #include "av/mediainfo_report.h"
+#include "base/filetime.h"
 #include "base/nativename.h"
 #include "base/outputnames.h"
 #include "media/report_readers.h"
@@ -526,6 +527,9 @@ std::vector<SubtitleOutcome> generateSubtitles(const std::vector<FileEntry> &ent
             }
             batch->claim(file.path);
             outcome.written << file.path;
+            // A file time is a courtesy to file browsers: failing to set it loses nothing.
+            if (context.keepRecordingDate)
+                setModificationTime(file.path, recordingStartUtc(entry, context.biasMinutes));
         }
         outcomes.push_back(outcome);
     }

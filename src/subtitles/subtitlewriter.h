@@ -59,6 +59,10 @@ struct CaptionContext
 {
     RegionalSettings regional = RegionalSettings::system();
     bool simplifiedChinese = false;
+    // The files written take the recording start as their modification time; biasMinutes turns
+    // a start on the computer's clock into UTC (recordingStartUtc).
+    bool keepRecordingDate = false;
+    int biasMinutes = 0;
 };
 
 // One video to caption.

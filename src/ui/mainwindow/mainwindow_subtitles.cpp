@@ -33,6 +33,8 @@ void MainWindow::writeSubtitles(int kindIndex)
     stamp.y = m_stampY;
     CaptionContext context;
     context.simplifiedChinese = m_env.language == LanguageSlot::SimplifiedChinese;
+    context.keepRecordingDate = m_options.keepRecordingDate;
+    context.biasMinutes = m_biasMinutes;
     const std::vector<SubtitleOutcome> outcomes
         = generateSubtitles(m_jobs.entries(), *kind, stamp, context);
     QStringList problems;
