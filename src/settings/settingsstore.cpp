@@ -271,8 +271,6 @@ void readJobKeys(const IniFile &ini, Options &options)
         = ini.readBool(QStringLiteral("Dosubtitles"), QStringLiteral("check"), false);
     options.keepRecordingDate
         = ini.readBool(QStringLiteral("output"), QStringLiteral("keep_recording_date"), true);
-    options.softTimeTrack
-        = ini.readBool(QStringLiteral("output"), QStringLiteral("soft_time_track"), false);
 }
 
 // The keys that follow the output format in both loads: aspect, PAL/NTSC, threads, bit rate.
@@ -373,8 +371,6 @@ void writeJobKeys(IniFile &ini, const Options &options)
     ini.writeBool(QStringLiteral("Dosubtitles"), QStringLiteral("check"), options.convertOnly);
     ini.writeBool(QStringLiteral("output"), QStringLiteral("keep_recording_date"),
                   options.keepRecordingDate);
-    ini.writeBool(QStringLiteral("output"), QStringLiteral("soft_time_track"),
-                  options.softTimeTrack);
 }
 
 // The name of the checked format button: empty when the model names no known format.

@@ -121,6 +121,19 @@ TEST_F(OptionsWindowTest, TextOpacityDrivesOutlineAndShadowOpacityAndIsSavedAtOn
     EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 50);
 }
 
+TEST_F(OptionsWindowTest, KeepRecordingDateStartsOnAndIsSavedAtOnce)
+{
+    auto *check = control<QCheckBox>("chkKeepRecordingDate");
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(check->text().startsWith(QLatin1String("Keep the recording date")))
+        << check->text().toStdString();
+    check->click();
+    EXPECT_EQ(storedInt(QStringLiteral("output"), QStringLiteral("keep_recording_date")), 0);
+    check->click();
+    EXPECT_EQ(storedInt(QStringLiteral("output"), QStringLiteral("keep_recording_date")), 1);
+}
+
 TEST_F(OptionsWindowTest, ChangesWhileHiddenOrNotReadyStayOutOfTheFile)
 {
     control<QSpinBox>("SpinEdit1")->setValue(40);

@@ -273,6 +273,7 @@ private:
     QRadioButton *m_rotateHalfRadio = nullptr;
     QCheckBox *m_copyTimestampCheck = nullptr;
     QCheckBox *m_removeAudioCheck = nullptr;
+    QCheckBox *m_keepRecordingDateCheck = nullptr;
     QCheckBox *m_onlyHeadCheck = nullptr;
     QSpinBox *m_onlyHeadSecondsSpin = nullptr;
     QGroupBox *m_bitRateGroup = nullptr;

@@ -153,6 +153,7 @@ Options OptionsWindow::options() const
     o.renameByTime = m_renameByTimeCheck->isChecked();
     o.keepPath = m_keepPathCheck->isChecked();
     o.removeAudio = m_removeAudioCheck->isChecked();
+    o.keepRecordingDate = m_keepRecordingDateCheck->isChecked();
     o.manualFrame = m_manualFrameRateCheck->isChecked();
     o.manualFrameRate = m_manualFrameRateSpin->value();
     o.onlyHead = m_onlyHeadCheck->isChecked();
@@ -213,6 +214,7 @@ void OptionsWindow::setOptions(const Options &o)
     m_renameByTimeCheck->setChecked(o.renameByTime);
     m_keepPathCheck->setChecked(o.keepPath);
     m_removeAudioCheck->setChecked(o.removeAudio);
+    m_keepRecordingDateCheck->setChecked(o.keepRecordingDate);
     m_manualFrameRateCheck->setChecked(o.manualFrame);
     m_manualFrameRateSpin->setValue(o.manualFrameRate);
     m_onlyHeadCheck->setChecked(o.onlyHead);
