@@ -125,9 +125,11 @@ TEST_F(EmbedCli, OutputsKeepTheRecordingDate)
         SCOPED_TRACE(std::string(c.fixture) + (c.keep ? " kept" : " not kept"));
         QDir(m_out).removeRecursively();
         writeAll(m_settings, c.keep ? QByteArray() : "[output]\r\nkeep_recording_date=0\r\n");
-        const Result r = embed({QStringLiteral("--format"), QLatin1String(c.format),
-                                QStringLiteral("--output"), m_out, mediaFixture(c.fixture)},
-                               c.tz);
+        // --start: the tag's time is the start (it could mark either end).
+        const Result r
+            = embed({QStringLiteral("--start"), QStringLiteral("--format"), QLatin1String(c.format),
+                     QStringLiteral("--output"), m_out, mediaFixture(c.fixture)},
+                    c.tz);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         ASSERT_EQ(r.lines.size(), 1u);
         const QString output = r.lines[0].value(QLatin1String("output")).toString();

@@ -369,8 +369,6 @@ void writeJobKeys(IniFile &ini, const Options &options)
     ini.writeInteger(QStringLiteral("Onlythehead"), QStringLiteral("seconds"),
                      options.onlyHeadSeconds);
     ini.writeBool(QStringLiteral("Dosubtitles"), QStringLiteral("check"), options.convertOnly);
-    ini.writeBool(QStringLiteral("output"), QStringLiteral("keep_recording_date"),
-                  options.keepRecordingDate);
 }
 
 // The name of the checked format button: empty when the model names no known format.
@@ -381,6 +379,9 @@ QString checkedFormat(const Options &options)
 
 void writeOutputKeys(IniFile &ini, const Options &options)
 {
+    // Beside the format, so that the file keeps its order of sections.
+    ini.writeBool(QStringLiteral("output"), QStringLiteral("keep_recording_date"),
+                  options.keepRecordingDate);
     ini.writeString(QStringLiteral("AspectRatio"), QStringLiteral("mode"),
                     aspectText(options.aspect));
     ini.writeString(QStringLiteral("mpeg"), QStringLiteral("pal_ntsc"),
