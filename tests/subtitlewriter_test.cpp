@@ -10,6 +10,7 @@
 
 #include "av/duration_check.h"
 #include "engine_support.h"
+#include "media_fixtures.h"
 #include "test_support.h"
 #include "trash_home.h"
 
@@ -440,4 +441,58 @@ TEST(SubtitleWriter, LongSourceNamesStillGetTheirSubtitles)
         // Nothing half-written is left behind.
         EXPECT_TRUE(folder.entryList({QStringLiteral("*.marvane-part")}).isEmpty());
     }
+}
+
+// A tape of two recordings: the captions after the scene change carry the second recording's
+// dates (read from the frames, as the stamp does), not the first one's start plus seconds.
+TEST(SubtitleWriter, DvCaptionsFollowTheTapesOwnDatesAcrossASceneChange)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TrashInTempHome trash(dir.path(), dir.filePath("data"));
+    const QString tape = dir.filePath("scenes.avi");
+    ASSERT_TRUE(QFile::link(mediaFixture("scenes.avi"), tape));
+    FileEntry entry;
+    entry.SourcePath = tape;
+    entry.CodecClass = QLatin1String(kDvVideo);
+    entry.FrameRate = 25.0;
+    entry.StartTime = *tryEncodeDateTime({1998, 2, 3, 10, 0, 0, 0});
+    entry.ResolutionText = QStringLiteral("720 x 576");
+    SubtitleStamp stamp = testStamp();
+    stamp.timeFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+
+    struct Case
+    {
+        bool frameDates;
+        QStringList captions; // by hand: 2 s from 10:00:00, then 1.2 s from 2005-07-04 23:59:59
+    };
+    const Case cases[] = {
+        {true,
+         {"1998-02-03 10:00:00", "1998-02-03 10:00:01", "2005-07-04 23:59:59",
+          "2005-07-05 00:00:00"}},
+        // With the all-files offset on the stamp counts from the start; so do the captions.
+        {false,
+         {"1998-02-03 10:00:00", "1998-02-03 10:00:01", "1998-02-03 10:00:02",
+          "1998-02-03 10:00:03"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.frameDates);
+        CaptionContext context{fixedRegion(), false};
+        context.dvFrameDates = c.frameDates;
+        const auto outcomes = generateSubtitles({entry}, SubtitleKind::Srt, stamp, context);
+        ASSERT_EQ(outcomes.size(), 1u);
+        ASSERT_TRUE(outcomes[0].ok()) << outcomes[0].detail.toStdString();
+        const QByteArray bytes = readAll(outcomes[0].written.value(0));
+        const QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        QStringList captions;
+        for (const QString &block : text.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts))
+            captions << block.split(QStringLiteral("\r\n")).value(2);
+        EXPECT_EQ(captions, c.captions) << text.toStdString();
+    }
+    // Any other source counts seconds from its start.
+    entry.CodecClass = QLatin1String(kNotDvVideo);
+    const std::vector<DateTimeValue> times = captionTimes(entry, 4, true);
+    ASSERT_EQ(times.size(), 4u);
+    EXPECT_EQ(toIsoText(times[3]), "1998-02-03 10:00:03");
 }

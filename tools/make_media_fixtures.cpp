@@ -3,7 +3,7 @@
 // bytes where ffmpeg cannot write what cameras write.
 //
 //   make_media_fixtures OUTDIR [KIND...]     kinds: mp4 mov named modd rotated interlaced mod mts
-//                                            mts_zoned dv wide hugeavi (default: all)
+//                                            mts_zoned dv dv_scenes wide hugeavi (default: all)
 // Prints the paths it made, one per line. Exit status 0 on success, 1 when a step failed.
 
 #include <cstdio>
@@ -18,8 +18,9 @@
 
 namespace {
 
-const QStringList kKinds = {"mp4", "mov", "named",     "modd", "rotated", "interlaced",
-                            "mod", "mts", "mts_zoned", "dv",   "wide",    "hugeavi"};
+const QStringList kKinds
+    = {"mp4", "mov",       "named", "modd",      "rotated", "interlaced", "mod",
+       "mts", "mts_zoned", "dv",    "dv_scenes", "wide",    "hugeavi"};
 
 class Maker
 {
@@ -53,6 +54,8 @@ public:
             return mts(QStringLiteral("20090305_043456.MTS"), 0x12);
         if (kind == QLatin1String("dv"))
             return dv();
+        if (kind == QLatin1String("dv_scenes"))
+            return dvScenes();
         if (kind == QLatin1String("wide"))
             return wide();
         if (kind == QLatin1String("hugeavi"))
@@ -298,6 +301,57 @@ private:
         QFile::remove(es);
         if (ok)
             made(name);
+        return ok;
+    }
+
+    // Raw DV frames of one dated take: the dv muxer writes the date packs from creation_time.
+    bool dvTake(const QString &out, const char *when, const char *seconds)
+    {
+        QStringList args = source(720, 576, "25", seconds);
+        args << "-c:v"
+             << "dvvideo"
+             << "-pix_fmt"
+             << "yuv420p"
+             << "-c:a"
+             << "pcm_s16le"
+             << "-ar"
+             << "48000"
+             << "-ac"
+             << "2"
+             << "-aspect"
+             << "4:3"
+             << "-metadata" << QStringLiteral("creation_time=%1").arg(QLatin1String(when)) << "-f"
+             << "dv" << out;
+        return ffmpeg(args);
+    }
+
+    // A tape capture of two recordings years apart: 2 s from 1998-02-03 10:00:00, then 1.2 s from
+    // 2005-07-04 23:59:59 (its date rolls over to the next day after one second).
+    bool dvScenes()
+    {
+        const QString a = path(QStringLiteral("scene1.dv"));
+        const QString b = path(QStringLiteral("scene2.dv"));
+        if (!dvTake(a, "1998-02-03T10:00:00Z", "2") || !dvTake(b, "2005-07-04T23:59:59Z", "1.2"))
+            return false;
+        QFile fa(a), fb(b);
+        if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray joined = fa.readAll() + fb.readAll();
+        fa.close();
+        fb.close();
+        QFile::remove(a);
+        QFile::remove(b);
+        const QString raw = path(QStringLiteral("scenes_src.dv"));
+        {
+            QFile out(raw);
+            if (!out.open(QIODevice::WriteOnly) || out.write(joined) != joined.size())
+                return false;
+        }
+        const bool ok = ffmpeg(
+            {"-i", raw, "-c", "copy", "-field_order", "bb", path(QStringLiteral("scenes.avi"))});
+        QFile::remove(raw);
+        if (ok)
+            made(QStringLiteral("scenes.avi"));
         return ok;
     }
 

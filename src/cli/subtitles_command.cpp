@@ -202,6 +202,7 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     CaptionContext context{RegionalSettings::system(), simplifiedChinese};
     context.keepRecordingDate = options.keepRecordingDate;
     context.biasMinutes = standardBiasMinutes();
+    context.dvFrameDates = !correction.offsetOn;
     const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
     const LanguageSlot messages = LanguageSlot::English;
     const std::vector<FileEntry> &entries = list.entries();

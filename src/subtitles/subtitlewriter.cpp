@@ -20,6 +20,7 @@
 #include "base/filetime.h"
 #include "base/nativename.h"
 #include "base/outputnames.h"
+#include "media/dvreader.h"
 #include "media/report_readers.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
@@ -290,6 +291,27 @@ QString colorText(ColorRef color)
     return QStringLiteral("&H") + hex(qBlue(rgb)) + hex(qGreen(rgb)) + hex(qRed(rgb));
 }
 
+std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates)
+{
+    std::vector<DateTimeValue> times;
+    if (count <= 0 || count > kMaxPlausibleDurationUs / 1000000 + 1)
+        return times;
+    times.reserve(size_t(count));
+    DvReader reader;
+    const bool frames
+        = dvFrameDates && entry.isDv() && entry.FrameRate > 0 && reader.open(entry.SourcePath);
+    for (int64_t i = 0; i < count; ++i) {
+        std::optional<DateTimeValue> dated;
+        if (frames) {
+            reader.setPlayerFramePosition(std::llround(double(i) * entry.FrameRate) + 1);
+            if (const auto v = reader.frameDateTime())
+                dated = foldYear(*v);
+        }
+        times.push_back(dated ? *dated : addSeconds(entry.StartTime, i));
+    }
+    return times;
+}
+
 std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSource &source,
                                              const SubtitleStamp &stamp,
                                              const CaptionContext &context)
@@ -300,7 +322,10 @@ std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSo
     const bool known = source.durationUs && *source.durationUs <= kMaxPlausibleDurationUs;
     const int64_t captions = known ? std::max<int64_t>(0, *source.durationUs / 1000000 + 1) : 0;
     const auto caption = [&](int64_t i) {
-        return captionText(stamp.timeFormat, addSeconds(source.startTime, i), context);
+        const DateTimeValue time = size_t(i) < source.captionTimes.size()
+                                       ? source.captionTimes[size_t(i)]
+                                       : addSeconds(source.startTime, i);
+        return captionText(stamp.timeFormat, time, context);
     };
     const QString text = colorText(stamp.textColor);
     const QString outline = colorText(stamp.outlineColor);
@@ -486,6 +511,9 @@ std::vector<SubtitleOutcome> generateSubtitles(const std::vector<FileEntry> &ent
         source.startTime = entry.StartTime;
         source.resolutionText = entry.ResolutionText;
         source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
+        if (source.durationUs && *source.durationUs >= 0 && entry.isDv() && context.dvFrameDates)
+            source.captionTimes
+                = captionTimes(entry, *source.durationUs / 1000000 + 1, context.dvFrameDates);
         std::vector<SubtitleFile> files = buildSubtitleFiles(kind, source, stamp, context);
 
         QStringList older = oldCompanionPaths(entry.SourcePath);

@@ -63,6 +63,9 @@ struct CaptionContext
     // a start on the computer's clock into UTC (recordingStartUtc).
     bool keepRecordingDate = false;
     int biasMinutes = 0;
+    // DV sources show their frames' own dates (off while the all-files offset is on, as for the
+    // stamp).
+    bool dvFrameDates = true;
 };
 
 // One video to caption.
@@ -72,6 +75,8 @@ struct SubtitleSource
     DateTimeValue startTime = 0;
     QString resolutionText;            // "1920 x 1080"
     std::optional<int64_t> durationUs; // none: the video could not be loaded (no captions)
+    // The time of caption i where one is given here; past its end, startTime + i seconds.
+    std::vector<DateTimeValue> captionTimes = {};
 };
 
 struct SubtitleFile
@@ -86,6 +91,13 @@ QString changeFileExt(const QString &path, const QString &extension);
 // The caption text of one second: the format applied to the time, "\R" (any case) turned into
 // "\N", and with a Simplified Chinese interface every pair of spaces into "　".
 QString captionText(const QString &format, DateTimeValue time, const CaptionContext &context);
+
+// The recording time of captions 0 to count - 1 (caption i starts i seconds into the video). A
+// DV source whose frames are read (dvFrameDates) takes the date of the frame at each caption's
+// start through the DV frame reader, as the stamp does, so that a tape of several recordings
+// shows each one's own dates; a frame without a date, and any other source, gives the start time
+// plus i seconds.
+std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates);
 
 // The colour text "&HBBGGRR" (upper-case hexadecimal).
 QString colorText(ColorRef color);

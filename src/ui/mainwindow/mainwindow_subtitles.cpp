@@ -35,6 +35,7 @@ void MainWindow::writeSubtitles(int kindIndex)
     context.simplifiedChinese = m_env.language == LanguageSlot::SimplifiedChinese;
     context.keepRecordingDate = m_options.keepRecordingDate;
     context.biasMinutes = m_biasMinutes;
+    context.dvFrameDates = !m_correction.offsetOn;
     const std::vector<SubtitleOutcome> outcomes
         = generateSubtitles(m_jobs.entries(), *kind, stamp, context);
     QStringList problems;
