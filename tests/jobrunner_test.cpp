@@ -24,6 +24,12 @@ using namespace marvane;
 
 namespace {
 
+// The state column as the window shows it in English, the language the runner is given here.
+QString stateText(const FileEntry &entry)
+{
+    return rowStateText(entry, LanguageSlot::English);
+}
+
 const QString kFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
 
 DateTimeValue at(int y, int mo, int d, int h, int mi, int s)
@@ -222,7 +228,7 @@ TEST_F(JobRunnerTest, EmbedsAdvancingStampsAndHonoursOnlyFirstSecondsAndConvertO
         ASSERT_EQ(log.ended[0].outcome, TaskOutcome::Finished)
             << log.ended[0].message.toStdString();
         EXPECT_EQ(log.jobEnded, 1);
-        EXPECT_EQ(list.at(0).StateText, QStringLiteral("Finished"));
+        EXPECT_EQ(stateText(list.at(0)), QStringLiteral("Finished"));
         EXPECT_EQ(list.at(0).ProgressText, QStringLiteral("100%"));
         const QString output = list.at(0).TargetPath;
         ASSERT_TRUE(QFile::exists(output)) << output.toStdString();
@@ -310,9 +316,9 @@ TEST_F(JobRunnerTest, RowsKeepTheirOwnStateWhenAFileCanNoLongerBeRead)
     EXPECT_EQ(runner.reports()[0].outcome, TaskOutcome::Error);
     EXPECT_TRUE(runner.reports()[0].message.contains(QLatin1String("gone.mp4")));
     EXPECT_EQ(runner.reports()[1].outcome, TaskOutcome::Finished);
-    EXPECT_EQ(list.at(0).StateText, QStringLiteral("Error"));
+    EXPECT_EQ(stateText(list.at(0)), QStringLiteral("Error"));
     EXPECT_TRUE(list.at(0).TargetPath.isEmpty());
-    EXPECT_EQ(list.at(1).StateText, QStringLiteral("Finished"));
+    EXPECT_EQ(stateText(list.at(1)), QStringLiteral("Finished"));
     EXPECT_EQ(list.at(1).ProgressText, QStringLiteral("100%"));
     EXPECT_TRUE(QFile::exists(list.at(1).TargetPath));
     EXPECT_TRUE(list.at(1).TargetPath.endsWith(QLatin1String("kept.mp4")));
@@ -337,7 +343,7 @@ TEST_F(JobRunnerTest, StopDuringAnalysisStartsNoTask)
     EXPECT_TRUE(QDir(m_out).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(runner.state(), JobRunner::State::Idle);
     for (const FileEntry &e : list.entries()) {
-        EXPECT_TRUE(e.StateText.isEmpty()); // no task began
+        EXPECT_TRUE(stateText(e).isEmpty()); // no task began
         EXPECT_TRUE(e.ProgressText.isEmpty());
     }
     // The runner takes the next job.
@@ -364,7 +370,7 @@ TEST_F(JobRunnerTest, RefusesMixedResolutionsUnwritableFoldersAndDvAvi)
     EXPECT_EQ(runner.start(unwritable, false), StartRefusal::OutputFolderNotWritable);
     EXPECT_EQ(runner.start(options(QStringLiteral("DV-AVI")), false),
               StartRefusal::FormatNotProduced);
-    EXPECT_EQ(list.at(0).StateText, QString());
+    EXPECT_EQ(stateText(list.at(0)), QString());
 }
 
 TEST_F(JobRunnerTest, NoTaskWritesOverASourceOrAnotherTasksOutput)
@@ -454,8 +460,8 @@ TEST_F(JobRunnerTest, AStampOffThePictureFinishesWithAWarning)
         EXPECT_EQ(report.outcome, TaskOutcome::Finished);
         EXPECT_EQ(report.warning, c.outside ? TaskWarning::StampOutsidePicture : TaskWarning::None);
         EXPECT_EQ(report.message.contains(QLatin1String("outside the picture")), c.outside);
-        EXPECT_EQ(list.at(0).StateText == QStringLiteral("Finished"), !c.outside);
-        EXPECT_TRUE(list.at(0).StateText.startsWith(QLatin1String("Finished")));
+        EXPECT_EQ(stateText(list.at(0)) == QStringLiteral("Finished"), !c.outside);
+        EXPECT_TRUE(stateText(list.at(0)).startsWith(QLatin1String("Finished")));
         EXPECT_TRUE(QFile::exists(report.output));
     }
 }
@@ -479,10 +485,10 @@ TEST_F(JobRunnerTest, PauseHoldsTheWorkAndAStopWhilePausedEndsEveryRow)
     ASSERT_EQ(runner.start(o, false), StartRefusal::None);
     const QString waiting = QStringLiteral("waiting...");
     const auto begun = [&] {
-        return list.at(0).StateText == waiting && list.at(1).StateText == waiting
+        return stateText(list.at(0)) == waiting && stateText(list.at(1)) == waiting
                && !log.progress.empty() && log.progress.back().doneMs > 0;
     };
-    ASSERT_TRUE(enginetest::waitFor(begun)) << list.at(0).StateText.toStdString();
+    ASSERT_TRUE(enginetest::waitFor(begun)) << stateText(list.at(0)).toStdString();
 
     runner.pause();
     EXPECT_TRUE(runner.isPaused());
@@ -500,7 +506,7 @@ TEST_F(JobRunnerTest, PauseHoldsTheWorkAndAStopWhilePausedEndsEveryRow)
         // Remaining = (total - done) * elapsed / done, in whole milliseconds and seconds.
         EXPECT_EQ(p.remainingSeconds, (p.totalMs - p.doneMs) * p.elapsedSeconds / p.doneMs) << i;
     }
-    EXPECT_EQ(list.at(2).StateText, QString());
+    EXPECT_EQ(stateText(list.at(2)), QString());
 
     runner.resume();
     EXPECT_FALSE(runner.isPaused());
@@ -514,9 +520,9 @@ TEST_F(JobRunnerTest, PauseHoldsTheWorkAndAStopWhilePausedEndsEveryRow)
     ASSERT_EQ(log.ended.size(), 3u);
     for (const TaskReport &r : log.ended)
         EXPECT_EQ(r.outcome, TaskOutcome::Stopped) << r.row;
-    EXPECT_EQ(list.at(0).StateText, QStringLiteral("Stopped"));
-    EXPECT_EQ(list.at(1).StateText, QStringLiteral("Stopped"));
-    EXPECT_EQ(list.at(2).StateText, QString());
+    EXPECT_EQ(stateText(list.at(0)), QStringLiteral("Stopped"));
+    EXPECT_EQ(stateText(list.at(1)), QStringLiteral("Stopped"));
+    EXPECT_EQ(stateText(list.at(2)), QString());
     EXPECT_TRUE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }

@@ -189,7 +189,8 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
     for (int row = 0; row < m_list.size(); ++row) {
         FileEntry &entry = m_list.at(row);
         entry.ProgressText.clear();
-        entry.StateText.clear();
+        entry.State = RowState::None;
+        entry.StateNote.clear();
         entry.EncodedUs = 0;
         entry.TargetPath.clear();
         m_reports.push_back({row, entry.SourcePath, QString(), TaskOutcome::Stopped, QString()});
@@ -360,7 +361,7 @@ void JobRunner::onFirstFrame(int taskIndex)
     const auto row = rowOfTask(taskIndex);
     if (!row || m_state != State::Running)
         return;
-    m_list.at(*row).StateText = text(msg::kWaiting);
+    m_list.at(*row).State = RowState::Waiting;
     emit rowChanged(*row);
 }
 
@@ -445,18 +446,18 @@ void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message, Ta
     FileEntry &entry = m_list.at(row);
     switch (outcome) {
     case TaskOutcome::Finished:
-        entry.StateText = text(msg::kFinished);
+        entry.State = RowState::Finished;
         if (warning != TaskWarning::None)
-            entry.StateText += QStringLiteral(": ") + message;
+            entry.StateNote = message;
         entry.ProgressText = QStringLiteral("100%");
         break;
     case TaskOutcome::Error:
-        entry.StateText = text(msg::kError);
+        entry.State = RowState::Failed;
         break;
     case TaskOutcome::Stopped:
         // Only a task that had begun shows "Stopped"; one that never started stays blank.
-        if (entry.StateText == text(msg::kWaiting))
-            entry.StateText = text(msg::kStopped);
+        if (entry.State == RowState::Waiting)
+            entry.State = RowState::Stopped;
         break;
     }
     TaskReport &report = m_reports[size_t(row)];
@@ -516,11 +517,10 @@ void JobRunner::stop()
     if (m_state != State::Running)
         return;
     m_state = State::Stopping;
-    const QString waiting = text(msg::kWaiting);
     for (int row = 0; row < m_list.size(); ++row) {
         FileEntry &entry = m_list.at(row);
-        if (entry.StateText == waiting) {
-            entry.StateText = text(msg::kStopped);
+        if (entry.State == RowState::Waiting) {
+            entry.State = RowState::Stopped;
             emit rowChanged(row);
         }
     }

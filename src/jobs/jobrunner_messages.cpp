@@ -41,4 +41,34 @@ const MessageTable &runnerMessages()
     return table;
 }
 
+QString rowStateText(RowState state, LanguageSlot language)
+{
+    const char *id = nullptr;
+    switch (state) {
+    case RowState::None:
+        return QString();
+    case RowState::Waiting:
+        id = msg::kWaiting;
+        break;
+    case RowState::Finished:
+        id = msg::kFinished;
+        break;
+    case RowState::Failed:
+        id = msg::kError;
+        break;
+    case RowState::Stopped:
+        id = msg::kStopped;
+        break;
+    }
+    return runnerMessages().text(QLatin1String(id), language);
+}
+
+QString rowStateText(const FileEntry &entry, LanguageSlot language)
+{
+    QString text = rowStateText(entry.State, language);
+    if (!entry.StateNote.isEmpty())
+        text += QStringLiteral(": ") + entry.StateNote;
+    return text;
+}
+
 } // namespace marvane

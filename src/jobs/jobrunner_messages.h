@@ -3,10 +3,16 @@
 // the three language slots. Read-only after first use; callable from any thread.
 
 #include "i18n/messages.h"
+#include "media/fileentry.h"
 
 namespace marvane {
 
 const MessageTable &runnerMessages();
+
+// The text of a row's state column in a language; empty for RowState::None.
+QString rowStateText(RowState state, LanguageSlot language);
+// The same with the note a finished task may carry (its warning) after it.
+QString rowStateText(const FileEntry &entry, LanguageSlot language);
 
 // Message ids used by the job runner.
 namespace msg {

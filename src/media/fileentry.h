@@ -18,6 +18,15 @@ inline constexpr char kNotDvVideo[] = "notdvvideo";
 inline constexpr char kTimeStart[] = "time_start";
 inline constexpr char kTimeEnd[] = "time_end";
 
+// Where a row stands in a run; the window and the command line turn it into text.
+enum class RowState {
+    None,    // not part of a run yet, or the run never reached it
+    Waiting, // its task has begun
+    Finished,
+    Failed,
+    Stopped, // its task had begun when the run was stopped
+};
+
 // How the recording time was obtained (the "time get" column).
 enum class TimeSource { Content, FileTime };
 
@@ -55,7 +64,8 @@ struct FileEntry
     DateTimeValue StartTime = 0;
     DateTimeValue EndTime = 0;
     QString ProgressText;
-    QString StateText;
+    RowState State = RowState::None;
+    QString StateNote; // a finished task's warning, shown after its state
     int64_t EncodedUs = 0;
     DateTimeValue LastStampTime = 0;
     QString TargetPath;

@@ -16,6 +16,7 @@
 #include "batch/addfiles.h"
 #include "batch/batch_messages.h"
 #include "i18n/manual.h"
+#include "jobs/jobrunner_messages.h"
 #include "platform/desktop.h"
 #include "platform/timezone.h"
 #include "stamp/timeformat.h"
@@ -48,7 +49,7 @@ QStringList MainWindow::rowTexts(const FileEntry &entry) const
     t[JobListView::ColInterval] = intervalText(entry);
     t[JobListView::ColDuration] = entry.DurationText;
     t[JobListView::ColProgress] = entry.ProgressText;
-    t[JobListView::ColState] = entry.StateText;
+    t[JobListView::ColState] = rowStateText(entry, m_env.language);
     return t;
 }
 

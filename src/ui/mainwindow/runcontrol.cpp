@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "i18n/manual.h"
+#include "jobs/jobrunner_messages.h"
 #include "ui/common/prompts.h"
 #include "ui/dialogs/shutdowndialog.h"
 #include "ui/mainwindow/joblistview.h"
@@ -38,7 +39,8 @@ RunControl::RunControl(MainWindow &main, OptionsWindow &options, std::shared_ptr
             return;
         const FileEntry &entry = m_main.jobs().at(row);
         m_main.lvFiles()->setCell(row, JobListView::ColProgress, entry.ProgressText);
-        m_main.lvFiles()->setCell(row, JobListView::ColState, entry.StateText);
+        m_main.lvFiles()->setCell(row, JobListView::ColState,
+                                  rowStateText(entry, m_runner->environment().language));
     });
     connect(m_runner.get(), &JobRunner::showRow, this, &RunControl::showRow);
     connect(m_runner.get(), &JobRunner::progressChanged, this,
