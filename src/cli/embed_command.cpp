@@ -29,6 +29,7 @@ extern "C" {
 #include "jobs/jobrunner_progress.h"
 #include "platform/datafolder.h"
 #include "platform/timezone.h"
+#include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 
 namespace marvane::cli {
@@ -98,23 +99,16 @@ std::optional<UsageError> parseArgs(const QStringList &words, EmbedArgs &args)
     }
     if (args.files.isEmpty())
         return UsageError{QStringLiteral("no file to embed")};
-    if (!args.format.isEmpty()) {
-        bool known = false;
-        for (const char *name : kOutputFormatNames)
-            known = known || args.format.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-        if (!known)
-            return UsageError{unknownFormatText(args.format)};
-    }
+    if (!args.format.isEmpty() && !outputFormatNamed(args.format, Qt::CaseInsensitive))
+        return UsageError{unknownFormatText(args.format)};
     return std::nullopt;
 }
 
 // The format name as the settings spell it.
 QString canonicalFormat(const QString &name)
 {
-    for (const char *known : kOutputFormatNames)
-        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-            return QLatin1String(known);
-    return name;
+    const std::optional<OutputFormat> known = outputFormatNamed(name, Qt::CaseInsensitive);
+    return known ? outputFormatName(*known) : name;
 }
 
 // One value as JSON text (quoted and escaped).

@@ -22,6 +22,7 @@
 #include "media/dvreader_pool.h"
 #include "platform/datafolder.h"
 #include "platform/timezone.h"
+#include "settings/outputformats.h"
 #include "stamp/stampstyle.h"
 
 namespace marvane {
@@ -39,12 +40,17 @@ int64_t tickSeconds()
 
 stamp::TargetTag targetTagOf(const QString &format)
 {
-    if (format == QLatin1String("DVD"))
+    const std::optional<OutputFormat> known = outputFormatNamed(format);
+    switch (known ? outputFormatInfo(*known).disc : DiscKind::None) {
+    case DiscKind::Dvd:
         return stamp::TargetTag::Dvd;
-    if (format == QLatin1String("SVCD"))
+    case DiscKind::Svcd:
         return stamp::TargetTag::Svcd;
-    if (format == QLatin1String("VCD"))
+    case DiscKind::Vcd:
         return stamp::TargetTag::Vcd;
+    case DiscKind::None:
+        break;
+    }
     return stamp::TargetTag::None;
 }
 
@@ -149,7 +155,7 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
         return StartRefusal::AlreadyRunning;
     if (!outputFolderWritable(options.outputFolder))
         return StartRefusal::OutputFolderNotWritable;
-    if (options.outputFormat.compare(QLatin1String("DV-AVI"), Qt::CaseInsensitive) == 0)
+    if (outputFormatNamed(options.outputFormat, Qt::CaseInsensitive) == OutputFormat::DvAvi)
         return StartRefusal::FormatNotProduced;
 
     const QString dataFolder

@@ -9,13 +9,14 @@
 #include <QThread>
 
 #include "base/nativename.h"
+#include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 
 namespace marvane {
 
 namespace {
 
-enum class Disc { None, Vcd, Svcd, Dvd };
+using Disc = DiscKind;
 
 // The values the profile steps set and the common tail turns into options.
 struct Working
@@ -217,28 +218,18 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     if (!error)
         error = &scratch;
     const QString format = o.outputFormat;
-    if (format == QLatin1String("DV-AVI")) {
+    const std::optional<OutputFormat> known = outputFormatNamed(format);
+    if (known == OutputFormat::DvAvi) {
         error->message = QStringLiteral("The DV-AVI output format is not produced by this edition");
         error->dvAviRefused = true;
         return std::nullopt;
     }
-    Disc disc = Disc::None;
-    if (format == QLatin1String("VCD"))
-        disc = Disc::Vcd;
-    else if (format == QLatin1String("SVCD"))
-        disc = Disc::Svcd;
-    else if (format == QLatin1String("DVD"))
-        disc = Disc::Dvd;
-    static const char *const known[]
-        = {"VCD",        "SVCD", "DVD",       "FLV",        "WMV", "MP4(H264)",
-           "MP4(MPEG4)", "M2TS", "AVI(H264)", "AVI(MPEG4)", "MOV", "WEBM"};
-    bool isKnown = false;
-    for (const char *k : known)
-        isKnown = isKnown || format == QLatin1String(k);
-    if (!isKnown) {
+    if (!known) {
         error->message = unknownFormatText(format);
         return std::nullopt;
     }
+    const OutputFormatInfo &info = outputFormatInfo(*known);
+    const Disc disc = info.disc;
     const bool turned = o.rotation == Rotation::Cw90 || o.rotation == Rotation::Cw270;
     const bool pal = o.pal;
     if (processorCount <= 0)
@@ -261,7 +252,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
         error->message = QStringLiteral("Cannot create the output folder %1").arg(folder);
         return std::nullopt;
     }
-    QString extension = QStringLiteral(".mpeg");
+    const QString extension = QString::fromLatin1(info.extension);
 
     Working w;
     // 2. Pads, 3. target step.
@@ -321,33 +312,28 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     };
     if (disc == Disc::None)
         w.frameRate = QStringLiteral("30");
-    if (format == QLatin1String("FLV")) {
-        extension = QStringLiteral(".flv");
+    if (*known == OutputFormat::Flv) {
         w.add(B);
         w.videoCodec = x264;
         setAudio(QStringLiteral("libmp3lame"), 2, 44100);
         flvWmvSize(false, false);
-    } else if (format == QLatin1String("AVI(H264)")) {
-        extension = QStringLiteral(".avi");
+    } else if (*known == OutputFormat::AviH264) {
         w.add(B);
         w.add(M);
         w.videoCodec = x264;
         setAudio(QStringLiteral("adpcm_ima_wav"), 2, 48000);
-    } else if (format == QLatin1String("MP4(H264)")) {
-        extension = QStringLiteral(".mp4");
+    } else if (*known == OutputFormat::Mp4H264) {
         w.add(QStringLiteral("-b:a 128000"));
         w.add(B);
         w.videoCodec = x264;
         setAudio(aacExperimental, 2, 48000);
-    } else if (format == QLatin1String("MP4(MPEG4)")) {
-        extension = QStringLiteral(".mp4");
+    } else if (*known == OutputFormat::Mp4Mpeg4) {
         for (const char *opt : {"-b:a 256000", "-mbd 2", "-cmp rd", "-f mp4"})
             w.add(QLatin1String(opt));
         w.add(B);
         w.videoCodec = QStringLiteral("mpeg4");
         setAudio(aacExperimental, 2, 48000);
-    } else if (format == QLatin1String("M2TS")) {
-        extension = QStringLiteral(".m2ts");
+    } else if (*known == OutputFormat::M2ts) {
         for (const char *opt : {"-f mpegts", "-mpegts_m2ts_mode 1", "-bf 1", "-b-bias 0", "-refs 2",
                                 "-g 15", "-keyint_min 2", "-sc_threshold 15", "-flags ilme",
                                 "-top 1", "-pix_fmt yuv420p", "-level 4.1", "-bluray-compat 1",
@@ -360,8 +346,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
         w.add(M);
         w.frameRate = QStringLiteral("30000/1001");
         w.videoCodec = x264;
-    } else if (format == QLatin1String("WEBM")) {
-        extension = QStringLiteral(".webm");
+    } else if (*known == OutputFormat::Webm) {
         w.add(QStringLiteral("-f webm"));
         w.audioCodec = QStringLiteral("libvorbis");
         w.add(sourceRule(w, s));
@@ -370,21 +355,18 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
         w.add(B);
         w.add(M);
         w.videoCodec = QStringLiteral("libvpx");
-    } else if (format == QLatin1String("AVI(MPEG4)")) {
-        extension = QStringLiteral(".avi");
+    } else if (*known == OutputFormat::AviMpeg4) {
         const QString audio = ac3Rule(w, s);
         if (!audio.isEmpty())
             w.add(audio);
         w.add(B);
         w.videoCodec = QStringLiteral("mpeg4");
-    } else if (format == QLatin1String("MOV")) {
-        extension = QStringLiteral(".mov");
+    } else if (*known == OutputFormat::Mov) {
         w.add(B);
         w.add(M);
         w.videoCodec = x264;
         setAudio(aacExperimental, 2, 44100);
-    } else if (format == QLatin1String("WMV")) {
-        extension = QStringLiteral(".wmv");
+    } else if (*known == OutputFormat::Wmv) {
         w.add(B);
         w.videoCodec = QStringLiteral("wmv2");
         setAudio(QStringLiteral("wmav2"), 2, 44100);

@@ -90,9 +90,4 @@ struct FrameSize
     friend bool operator==(const FrameSize &, const FrameSize &) = default;
 };
 
-// The thirteen output format names, in the order of their buttons.
-inline constexpr const char *kOutputFormatNames[]
-    = {"DV-AVI", "VCD",        "SVCD",      "DVD",  "WMV",        "FLV", "AVI(H264)",
-       "MOV",    "MP4(MPEG4)", "MP4(H264)", "M2TS", "AVI(MPEG4)", "WEBM"};
-
 } // namespace marvane

@@ -15,6 +15,7 @@
 #include "base/nativename.h"
 #include "platform/drives.h"
 #include "settings/optionwindowtexts.h"
+#include "settings/outputformats.h"
 #include "settings/timeformats.h"
 
 namespace marvane {
@@ -110,8 +111,7 @@ Rotation rotationFromSetting(int value)
 
 bool isFormatName(const QString &name)
 {
-    return std::any_of(std::begin(kOutputFormatNames), std::end(kOutputFormatNames),
-                       [&](const char *known) { return name == QLatin1String(known); });
+    return outputFormatNamed(name).has_value();
 }
 
 QString fontFromList(const QString &stored, const QStringList &families)
@@ -436,15 +436,15 @@ int defaultFontSize(int width)
 QString defaultOutputFormat(bool hasHDSource, bool hasWideSource)
 {
     if (!hasHDSource)
-        return hasWideSource ? QString() : QStringLiteral("DVD");
-    return hasWideSource ? QStringLiteral("MP4(MPEG4)") : QStringLiteral("M2TS");
+        return hasWideSource ? QString() : outputFormatName(OutputFormat::Dvd);
+    return outputFormatName(hasWideSource ? OutputFormat::Mp4Mpeg4 : OutputFormat::M2ts);
 }
 
 QString unknownFormatText(const QString &name)
 {
     QStringList known;
-    for (const char *format : kOutputFormatNames)
-        known << QLatin1String(format);
+    for (const OutputFormatInfo &info : kOutputFormats)
+        known << QLatin1String(info.name);
     return QStringLiteral("Unknown output format \"%1\"; known: %2")
         .arg(name, known.join(QStringLiteral(", ")));
 }

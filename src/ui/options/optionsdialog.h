@@ -256,7 +256,7 @@ private:
     QRadioButton *m_backTransparentRadio = nullptr;
     OptionsColorBox *m_sampleBackColorBox = nullptr;
     QTabWidget *m_outputPages = nullptr;
-    // The format buttons in the order of kOutputFormatNames.
+    // The format buttons in the order of kOutputFormats.
     std::vector<QRadioButton *> m_formatButtons;
     QGroupBox *m_aspectGroup = nullptr;
     QRadioButton *m_aspectAutoRadio = nullptr;

@@ -40,6 +40,7 @@
 #include "base/datetime.h"
 #include "base/inifile.h"
 #include "platform/datafolder.h"
+#include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
@@ -86,7 +87,7 @@ int checkedIndex(const std::vector<QRadioButton *> &buttons)
 QString OptionsWindow::checkedFormatName() const
 {
     const int index = checkedIndex(m_formatButtons);
-    return index < 0 ? QString() : QString::fromLatin1(kOutputFormatNames[index]);
+    return index < 0 ? QString() : outputFormatName(OutputFormat(index));
 }
 
 Rotation OptionsWindow::checkedRotation() const
@@ -102,11 +103,8 @@ Rotation OptionsWindow::checkedRotation() const
 
 void OptionsWindow::setFormatName(const QString &name)
 {
-    int index = -1;
-    for (int i = 0; i < int(std::size(kOutputFormatNames)); ++i)
-        if (name == QLatin1String(kOutputFormatNames[i]))
-            index = i;
-    checkOneOf(m_formatButtons, index);
+    const std::optional<OutputFormat> format = outputFormatNamed(name);
+    checkOneOf(m_formatButtons, format ? int(*format) : -1);
 }
 
 void OptionsWindow::setRotation(Rotation rotation)

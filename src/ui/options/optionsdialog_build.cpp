@@ -294,7 +294,7 @@ QWidget *OptionsWindow::buildOutputPages()
         formatGroup->addButton(button);
         m_formatButtons.push_back(button);
     }
-    // The on-screen order of the buttons (indexes into kOutputFormatNames).
+    // The on-screen order of the buttons (indexes into kOutputFormats).
     static constexpr int kShown[] = {1, 5, 4, 9, 10, 11, 6, 2, 3, 7, 8};
     grid->addWidget(m_formatButtons[0], 0, 0, 1, 2);
     for (int i = 0; i < int(std::size(kShown)); ++i)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStorageInfo>
 
+#include "settings/outputformats.h"
+
 namespace marvane::ui::optionsrules {
 
 int chainedOpacity(int textAlpha, int percent)
@@ -80,8 +82,8 @@ int customRateStep(int rate, int currentStep)
 
 bool isDiscFormat(const QString &formatName)
 {
-    return formatName == QLatin1String("VCD") || formatName == QLatin1String("SVCD")
-           || formatName == QLatin1String("DVD") || formatName == QLatin1String("DV-AVI");
+    const std::optional<OutputFormat> format = outputFormatNamed(formatName);
+    return format && outputFormatInfo(*format).fixedBitRate;
 }
 
 FolderVerdict judgeOutputFolder(const QString &folder, bool (*writable)(const QString &))

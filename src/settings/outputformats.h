@@ -1,0 +1,63 @@
+#pragma once
+// The output formats: their stored names (settings files, schemes and the command line use
+// them), which are discs, and the extension of what they write. One table; every other file
+// asks it. Plain constant data, callable from any thread.
+
+#include <optional>
+
+#include <QString>
+
+namespace marvane {
+
+// In the order of the options window's format buttons.
+enum class OutputFormat {
+    DvAvi,
+    Vcd,
+    Svcd,
+    Dvd,
+    Wmv,
+    Flv,
+    AviH264,
+    Mov,
+    Mp4Mpeg4,
+    Mp4H264,
+    M2ts,
+    AviMpeg4,
+    Webm,
+};
+
+// The disc standard a format targets; None for file formats.
+enum class DiscKind { None, Vcd, Svcd, Dvd };
+
+struct OutputFormatInfo
+{
+    OutputFormat format;
+    const char *name; // stored name, e.g. "MP4(H264)"
+    DiscKind disc;
+    bool fixedBitRate;     // the format fixes the bit rate: the rate choices do not apply
+    const char *extension; // of the written file, with its dot
+};
+
+inline constexpr OutputFormatInfo kOutputFormats[] = {
+    {OutputFormat::DvAvi, "DV-AVI", DiscKind::None, true, ".avi"},
+    {OutputFormat::Vcd, "VCD", DiscKind::Vcd, true, ".mpeg"},
+    {OutputFormat::Svcd, "SVCD", DiscKind::Svcd, true, ".mpeg"},
+    {OutputFormat::Dvd, "DVD", DiscKind::Dvd, true, ".mpeg"},
+    {OutputFormat::Wmv, "WMV", DiscKind::None, false, ".wmv"},
+    {OutputFormat::Flv, "FLV", DiscKind::None, false, ".flv"},
+    {OutputFormat::AviH264, "AVI(H264)", DiscKind::None, false, ".avi"},
+    {OutputFormat::Mov, "MOV", DiscKind::None, false, ".mov"},
+    {OutputFormat::Mp4Mpeg4, "MP4(MPEG4)", DiscKind::None, false, ".mp4"},
+    {OutputFormat::Mp4H264, "MP4(H264)", DiscKind::None, false, ".mp4"},
+    {OutputFormat::M2ts, "M2TS", DiscKind::None, false, ".m2ts"},
+    {OutputFormat::AviMpeg4, "AVI(MPEG4)", DiscKind::None, false, ".avi"},
+    {OutputFormat::Webm, "WEBM", DiscKind::None, false, ".webm"},
+};
+
+const OutputFormatInfo &outputFormatInfo(OutputFormat format);
+// The format of a stored name; names compare exactly unless told otherwise.
+std::optional<OutputFormat> outputFormatNamed(const QString &name,
+                                              Qt::CaseSensitivity cs = Qt::CaseSensitive);
+QString outputFormatName(OutputFormat format);
+
+} // namespace marvane
