@@ -176,7 +176,7 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
     run.options = options;
     run.offsetOn = allFilesOffsetOn;
     stamp::Placement &p = run.placement;
-    p.turned = options.rotation == Rotation::Cw90 || options.rotation == Rotation::Cw270;
+    p.turned = isSideways(options.rotation);
     p.target = targetTagOf(options.outputFormat);
     p.disc = p.target != stamp::TargetTag::None;
     const FrameSize preview = m_env.previewSize.width > 0 && m_env.previewSize.height > 0
@@ -317,7 +317,7 @@ void JobRunner::startEngine()
         StampTask t;
         t.sourcePath = entry.SourcePath;
         t.startTime = entry.StartTime;
-        t.rotatedEntry = entry.Rotation == 90 || entry.Rotation == 270;
+        t.rotatedEntry = isSideways(entry.Rotation);
         t.dvFrameMode = entry.isDv() && !run.offsetOn;
         run.hook->addTask(task, t);
     }

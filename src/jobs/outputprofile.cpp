@@ -230,7 +230,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     }
     const OutputFormatInfo &info = outputFormatInfo(*known);
     const Disc disc = info.disc;
-    const bool turned = o.rotation == Rotation::Cw90 || o.rotation == Rotation::Cw270;
+    const bool turned = isSideways(o.rotation);
     const bool pal = o.pal;
     if (processorCount <= 0)
         processorCount = QThread::idealThreadCount();
@@ -400,7 +400,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     if (o.removeAudio)
         w.add(QStringLiteral("-an"));
     if (disc != Disc::Vcd && disc != Disc::Svcd) {
-        const bool sourcePortrait = s.rotation == 90 || s.rotation == 270;
+        const bool sourcePortrait = isSideways(s.rotation);
         const bool turnedNotDvd = turned && disc != Disc::Dvd;
         const bool portrait = sourcePortrait != turnedNotDvd;
         if (o.aspect == AspectMode::Ratio43) {
@@ -433,7 +433,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     // The size step follows the turns, so the even size is that of the picture as it will be
     // shown: stood upright from how it is stored, then turned by the user. Taken from the stored
     // size it would squeeze a turned picture into the unturned frame.
-    const bool shownSideways = (s.rotation == 90 || s.rotation == 270) != turned;
+    const bool shownSideways = isSideways(s.rotation) != turned;
     const int shownWidth = shownSideways ? s.height : s.width;
     const int shownHeight = shownSideways ? s.width : s.height;
     if (disc == Disc::None && (shownWidth % 2 != 0 || shownHeight % 2 != 0))

@@ -6,9 +6,9 @@
 
 #include <QString>
 
-namespace marvane {
+#include "settings/rotation.h"
 
-enum class Rotation { None = 0, Cw90 = 1, Cw270 = 2, Half = 3 };
+namespace marvane {
 
 // Colours are kept in the 0x00BBGGRR layout of the settings file (red in the low byte).
 using ColorRef = uint32_t;

@@ -88,21 +88,6 @@ ColorRef readColor(const IniFile &ini, const QString &section, const QString &ke
     return value < 0 ? def : ColorRef(value) & 0x00FFFFFFu;
 }
 
-QString rotationText(Rotation rotation)
-{
-    switch (rotation) {
-    case Rotation::Cw90:
-        return QStringLiteral("90");
-    case Rotation::Cw270:
-        return QStringLiteral("270");
-    case Rotation::Half:
-        return QStringLiteral("180");
-    case Rotation::None:
-        break;
-    }
-    return QString();
-}
-
 // A stored rotation outside 0..3 checks no rotation button, which reads back as no rotation.
 Rotation rotationFromSetting(int value)
 {
@@ -417,7 +402,7 @@ QString perSizeSuffix(FrameSize frame, Rotation rotation)
     return QStringLiteral("%1x%2_%3_")
         .arg(frame.width)
         .arg(frame.height)
-        .arg(rotationText(rotation));
+        .arg(degreesText(rotation));
 }
 
 int defaultFontSize(int width)
@@ -501,8 +486,7 @@ LoadResult loadSettings(const QString &path, bool fromFile, Options &options,
     options.x = readPosition(ini, suffix, QStringLiteral("x"), frame.width / 12);
     options.y = readPosition(ini, suffix, QStringLiteral("y"), frame.height / 12);
     if (frame.width != 0 || frame.height != 0) {
-        const bool sideways
-            = options.rotation == Rotation::Cw90 || options.rotation == Rotation::Cw270;
+        const bool sideways = isSideways(options.rotation);
         SliderUpdate &sliders = result.sliders;
         sliders.setMaximum = true;
         sliders.barxMaximum = sideways ? frame.height : frame.width;

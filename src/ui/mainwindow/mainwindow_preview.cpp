@@ -31,26 +31,6 @@ namespace {
 
 constexpr int kOverlayMargin = 300; // the overlay starts this far left of the text
 
-bool quarterTurn(Rotation r)
-{
-    return r == Rotation::Cw90 || r == Rotation::Cw270;
-}
-
-int userDegrees(Rotation r)
-{
-    switch (r) {
-    case Rotation::Cw90:
-        return 90;
-    case Rotation::Cw270:
-        return 270;
-    case Rotation::Half:
-        return 180;
-    case Rotation::None:
-        break;
-    }
-    return 0;
-}
-
 QImage turned(const QImage &image, int degrees)
 {
     if (degrees % 360 == 0)
@@ -215,14 +195,14 @@ void MainWindow::DrawFramePicture()
         m_previewDecoder->CloseFile();
         if (entry && entry->Rotation != 0)
             shown = turned(shown, entry->Rotation);
-        shown = turned(shown, userDegrees(m_options.rotation));
+        shown = turned(shown, rotationDegrees(m_options.rotation));
         m_imageEn1->setPicture(shown);
 
         m_reRender = true;
         FitDraw_with_text2();
 
         const bool sideways
-            = transposed(entry ? entry->Rotation : 0, quarterTurn(m_options.rotation));
+            = transposed(entry ? entry->Rotation : 0, isSideways(m_options.rotation));
         const StampSliderMaxima maxima
             = stampSliderMaxima(shown.width(), shown.height(), sideways, m_textBlockHeight);
         ++m_barxTag;
@@ -247,7 +227,7 @@ void MainWindow::FitDraw_with_text2()
         const bool squeezeTop
             = entry && entry->Is16x9 == QLatin1String("YES") && m_ph > 0
               && QString::number(double(m_pw) / m_ph, 'f', 2) != QLatin1String("1.78")
-              && !quarterTurn(m_options.rotation);
+              && !isSideways(m_options.rotation);
         if (m_reRender) {
             if (!entry)
                 return;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "settings/rotation.h"
+
 namespace marvane::ui {
 
 ScrubberRange scrubberRange(int64_t durationUs, bool imageSequence)
@@ -49,7 +51,7 @@ int squeezedHeight(int width)
 
 bool transposed(int fileRotation, bool userQuarterTurn)
 {
-    const bool fileSideways = fileRotation == 90 || fileRotation == 270;
+    const bool fileSideways = isSideways(fileRotation);
     return fileSideways != userQuarterTurn;
 }
 

@@ -36,17 +36,7 @@ namespace {
 
 QString rotationPart(Rotation rotation)
 {
-    switch (rotation) {
-    case Rotation::Cw90:
-        return QStringLiteral("-90");
-    case Rotation::Cw270:
-        return QStringLiteral("-270");
-    case Rotation::Half:
-        return QStringLiteral("-180");
-    case Rotation::None:
-        break;
-    }
-    return {};
+    return rotation == Rotation::None ? QString() : QLatin1Char('-') + degreesText(rotation);
 }
 
 QString sizeText(FrameSize size)
