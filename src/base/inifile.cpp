@@ -19,39 +19,6 @@ namespace marvane {
 
 namespace {
 
-constexpr char kUtf16Bom[] = "\xFF\xFE";
-constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-
-// Decodes what can be decoded; *clean is false when bytes had to be replaced, the text holds NUL
-// characters (binary content) or unpaired surrogates, so that the caller never writes such a file
-// back.
-QString decodeFile(QByteArray bytes, IniFile::Encoding *encoding, bool *clean)
-{
-    QString text;
-    bool decodedCleanly = false;
-    if (bytes.startsWith(QByteArray(kUtf16Bom, 2))) {
-        *encoding = IniFile::Encoding::Utf16Le;
-        bytes.remove(0, 2);
-        // A file cut off in the middle of a code unit keeps everything before the cut.
-        if (bytes.size() % 2)
-            bytes.chop(1);
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
-        text = decoder(bytes);
-        decodedCleanly = !decoder.hasError();
-    } else {
-        *encoding = IniFile::Encoding::Utf8;
-        if (bytes.startsWith(kUtf8Bom))
-            bytes.remove(0, 3);
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        text = decoder(bytes);
-        decodedCleanly = !decoder.hasError();
-    }
-    // The UTF-16 decoder passes lone surrogates through; the line split (a regular expression)
-    // cannot match in such text, so the whole file would read as one line.
-    *clean = decodedCleanly && !text.contains(QChar(0)) && text.isValidUtf16();
-    return text;
-}
-
 bool writeProtected(const QByteArray &native, const struct stat &info)
 {
     // Root may write anything; a file with no write bit at all is still the user's "read-only".
@@ -110,10 +77,10 @@ IniFile::IniFile(QString path)
         m_readState = ReadState::Unreadable;
         return;
     }
-    bool clean = true;
-    const QString text = decodeFile(bytes, &m_encoding, &clean);
-    m_readState = clean ? ReadState::Read : ReadState::Undecodable;
-    m_lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const DecodedText decoded = decodeText(bytes);
+    m_encoding = decoded.encoding;
+    m_readState = decoded.clean ? ReadState::Read : ReadState::Undecodable;
+    m_lines = decoded.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     while (!m_lines.isEmpty() && m_lines.last().trimmed().isEmpty())
         m_lines.removeLast();
 }
@@ -362,7 +329,7 @@ bool IniFile::flush(QString *error)
     QByteArray bytes;
     if (m_encoding == Encoding::Utf16Le) {
         QStringEncoder encoder(QStringEncoder::Utf16LE);
-        bytes = QByteArray(kUtf16Bom, 2) + QByteArray(encoder(text));
+        bytes = QByteArray(kUtf16LeBom, 2) + QByteArray(encoder(text));
     } else {
         bytes = text.toUtf8();
     }
@@ -387,7 +354,7 @@ bool IniFile::createEmptyUtf16(const QString &path, QString *error)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(kUtf16Bom, 2) != 2
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(kUtf16LeBom, 2) != 2
         || !file.commit()) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());

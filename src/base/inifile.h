@@ -12,12 +12,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/textdecoding.h"
+
 namespace marvane {
 
 class IniFile
 {
 public:
-    enum class Encoding { Utf8, Utf16Le };
+    using Encoding = TextEncoding;
     // What the constructor found. A file that exists but could not be read or decoded is never
     // overwritten by flush(): what it held would be lost. Anything but a regular file (a folder,
     // a FIFO, a device) is Unreadable without being opened, and so is a file over kMaxFileBytes.

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include "base/inifile.h"
+#include "base/textdecoding.h"
 #include "i18n/packcipher.h"
 
 namespace marvane {
@@ -21,16 +22,6 @@ const QStringList &itemSections()
         QStringLiteral("Dialogs"),    QStringLiteral("Fonts"),    QStringLiteral("Hints"),
         QStringLiteral("Multilines"), QStringLiteral("Other"),    QStringLiteral("Strings")};
     return sections;
-}
-
-QString decodePackFile(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
-        return decoder(bytes.mid(2));
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    return decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
 }
 
 void findInto(const QString &folder, const QString &extension, QList<PackEntry> *out)
@@ -155,7 +146,7 @@ std::optional<LanguagePack> readLanguagePack(const QString &path, QString *error
         return std::nullopt;
     }
     const QStringList lines
-        = decodePackFile(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+        = decodeText(file.readAll()).text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
 
     LanguagePack pack;
     QString section;
