@@ -46,6 +46,13 @@ struct StampLook
 enum class AspectMode { Auto, Ratio43, Ratio169, None };
 enum class PreviewBack { Picture = 1, Color = 2, Transparent = 3, None = 0 };
 
+// Tasks run side by side: one per processor, at most four.
+inline constexpr int kMaxThreads = 4;
+constexpr int threadLimit(int processors)
+{
+    return processors < 1 ? 1 : processors > kMaxThreads ? kMaxThreads : processors;
+}
+
 struct Options
 {
     StampLook look;
@@ -67,7 +74,7 @@ struct Options
     AspectMode aspect = AspectMode::Auto;           // "AspectRatio"/"mode"
     bool pal = true;                                // "mpeg"/"pal_ntsc"
     int threads = 1;                                // "work"/"mode"
-    int threadsMaximum = 4;                         // maximum of the thread spin edit
+    int threadsMaximum = kMaxThreads;               // maximum of the thread spin edit
     int bitRateChoice = 1;                          // "bit"/"BitRate", 1..8
     bool customBitrate = true;                      // "Custom_bitrate"/"Check"
     int customBitrateValue = 0; // the custom rate (kbit/s); not in the settings file

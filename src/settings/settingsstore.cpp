@@ -52,7 +52,7 @@ public:
     {
         const int processors
             = m_inputs.processors > 0 ? m_inputs.processors : QThread::idealThreadCount();
-        return std::clamp(processors, 1, 4);
+        return marvane::threadLimit(processors);
     }
 
 private:

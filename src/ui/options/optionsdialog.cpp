@@ -64,7 +64,7 @@ DateTimeValue currentDateTimeValue()
 
 int processorThreads()
 {
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    return threadLimit(int(std::thread::hardware_concurrency()));
 }
 
 } // namespace

@@ -325,7 +325,7 @@ QWidget *OptionsWindow::buildOutputPages()
     m_threadsGroup = named(new QGroupBox(formats), "RzGroupBox2");
     auto *threadRow = new QHBoxLayout(m_threadsGroup);
     threadRow->setContentsMargins(4, 0, 4, 0);
-    m_threadsSpin = spin(m_threadsGroup, "sSpinEdit3", 1, 4);
+    m_threadsSpin = spin(m_threadsGroup, "sSpinEdit3", 1, kMaxThreads);
     threadRow->addWidget(m_threadsSpin);
 
     const int groupsRow = 1 + int(std::size(kShown) + 1) / 2;
