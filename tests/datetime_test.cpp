@@ -65,3 +65,28 @@ TEST(DateTime, UnixSecondsRoundTrip)
     EXPECT_EQ(toIsoText(fromUnixSeconds(1236227696)), QStringLiteral("2009-03-05 04:34:56"));
     EXPECT_EQ(toUnixSeconds(fromUnixSeconds(1236227696)), 1236227696.0);
 }
+
+// The four ways the program writes an offset share one rule; a wrong sign, a lost half hour or a
+// missing pad shows up here against hand-written texts.
+TEST(DateTime, OffsetTextsKeepSignHalfHoursAndPadding)
+{
+    struct Case
+    {
+        int minutes;
+        OffsetSign sign;
+        int hourDigits;
+        const char *text;
+    } cases[] = {
+        {-330, OffsetSign::None, 1, "5:30"},       {480, OffsetSign::None, 1, "8:00"},
+        {-480, OffsetSign::PlusMinus, 1, "±8:00"}, {0, OffsetSign::PlusMinus, 1, "±0:00"},
+        {330, OffsetSign::Signed, 1, "+5:30"},     {-45, OffsetSign::Signed, 1, "-0:45"},
+        {540, OffsetSign::Signed, 2, "+09:00"},    {-300, OffsetSign::Signed, 2, "-05:00"},
+        {0, OffsetSign::Signed, 2, "+00:00"},      {-765, OffsetSign::Signed, 2, "-12:45"},
+        {825, OffsetSign::Signed, 2, "+13:45"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(offsetClockText(c.minutes, c.sign, c.hourDigits), QString::fromUtf8(c.text))
+            << c.minutes;
+    EXPECT_EQ(utcOffsetText(-210), QStringLiteral("-03:30"));
+    EXPECT_EQ(timeZoneOffsetText(210), QStringLiteral("3:30"));
+}

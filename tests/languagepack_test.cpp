@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "base/datetime.h"
 #include "i18n/edition.h"
 #include "i18n/languagedispatcher.h"
 #include "i18n/packcipher.h"

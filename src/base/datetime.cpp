@@ -177,13 +177,28 @@ double toUnixSeconds(DateTimeValue value)
     return double(toMilliseconds(value) - int64_t(25569) * kMsPerDay) / 1000.0;
 }
 
+QString offsetClockText(int minutes, OffsetSign sign, int hourDigits)
+{
+    const int magnitude = minutes < 0 ? -minutes : minutes;
+    QString signText;
+    if (sign == OffsetSign::PlusMinus)
+        signText = QStringLiteral("±");
+    else if (sign == OffsetSign::Signed)
+        signText = minutes < 0 ? QStringLiteral("-") : QStringLiteral("+");
+    return QStringLiteral("%1%2:%3")
+        .arg(signText)
+        .arg(magnitude / 60, hourDigits, 10, QLatin1Char('0'))
+        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString timeZoneOffsetText(int biasMinutes)
+{
+    return offsetClockText(biasMinutes, OffsetSign::None, 1);
+}
+
 QString utcOffsetText(int offsetMinutes)
 {
-    const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    return QStringLiteral("%1%2:%3")
-        .arg(offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-        .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
-        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+    return offsetClockText(offsetMinutes, OffsetSign::Signed, 2);
 }
 
 } // namespace marvane

@@ -51,6 +51,18 @@ DateTimeValue utcToLocal(DateTimeValue utc, int biasMinutes);
 // "YYYY-MM-DD hh:mm:ss".
 QString toIsoText(DateTimeValue value);
 
+// How an offset's sign is written: not at all, as "±" (a bias whose direction the text around
+// it tells), or as "+"/"-" (east of UTC positive).
+enum class OffsetSign { None, PlusMinus, Signed };
+
+// The one way an offset in minutes is written: the sign, the hours (at least hourDigits digits),
+// a colon and two-digit minutes. 330 -> "5:30" (None, 1), "+05:30" (Signed, 2).
+QString offsetClockText(int minutes, OffsetSign sign, int hourDigits);
+
+// A time-zone bias in minutes (UTC minus local time, -480 for UTC+8) as hours and two-digit
+// minutes without a sign: -480 -> "8:00", -330 -> "5:30", 210 -> "3:30".
+QString timeZoneOffsetText(int biasMinutes);
+
 // Seconds since the Unix epoch (UTC) and back.
 DateTimeValue fromUnixSeconds(double unixSeconds);
 double toUnixSeconds(DateTimeValue value);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "base/datetime.h"
+
 namespace marvane {
 
 QString programVersionText()
@@ -12,13 +14,6 @@ QString programVersionText()
 QString mainWindowCaption(const QString &productText)
 {
     return productText + QStringLiteral("  ") + programVersionText();
-}
-
-QString timeZoneOffsetText(int biasMinutes)
-{
-    return QStringLiteral("%1:%2")
-        .arg(std::abs(biasMinutes / 60))
-        .arg(std::abs(biasMinutes % 60), 2, 10, QLatin1Char('0'));
 }
 
 QString timeAdjustHint(const QString &hintTemplate, int biasMinutes)

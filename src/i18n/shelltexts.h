@@ -12,10 +12,6 @@ QString programVersionText();
 // Product text + two blanks + version ("Marvane  12.80").
 QString mainWindowCaption(const QString &productText);
 
-// The time-zone bias in minutes (UTC minus local time, -480 for UTC+8) as hours and two-digit
-// minutes without a sign: -480 -> "8:00", -330 -> "5:30", 210 -> "3:30".
-QString timeZoneOffsetText(int biasMinutes);
-
 // The hint with every "#Time_zone_value#" (any case) replaced by the offset text.
 QString timeAdjustHint(const QString &hintTemplate, int biasMinutes);
 

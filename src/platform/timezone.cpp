@@ -3,6 +3,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "base/datetime.h"
+
 namespace marvane {
 
 int standardBiasMinutes()
@@ -17,20 +19,12 @@ int standardBiasMinutes()
 
 QString biasText(int biasMinutes)
 {
-    const int hours = biasMinutes / 60;
-    const int minutes = biasMinutes % 60;
-    return QStringLiteral("±%1:%2")
-        .arg(hours < 0 ? -hours : hours)
-        .arg(minutes < 0 ? -minutes : minutes, 2, 10, QLatin1Char('0'));
+    return offsetClockText(biasMinutes, OffsetSign::PlusMinus, 1);
 }
 
 QString offsetText(int offsetMinutes)
 {
-    const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    return QStringLiteral("%1%2:%3")
-        .arg(offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-        .arg(magnitude / 60)
-        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+    return offsetClockText(offsetMinutes, OffsetSign::Signed, 1);
 }
 
 } // namespace marvane
