@@ -11,6 +11,7 @@
 #include "av/mediainfo_report.h"
 #include "base/inifile.h"
 #include "base/regularfile.h"
+#include "base/settingskeys.h"
 #include "batch/batch_messages.h"
 #include "media/report_readers.h"
 #include "platform/timezone.h"
@@ -107,9 +108,9 @@ QStringList AddResult::refusalTexts(LanguageSlot slot) const
 bool advanceAddCounter(const QString &settingsPath)
 {
     IniFile ini(settingsPath);
-    const int times = ini.readInteger(QStringLiteral("runtimes"), QStringLiteral("times1"), 0);
+    const int times = ini.readInteger(inisection::kAddCounter, inikey::kAddCount, 0);
     if (times < std::numeric_limits<int>::max())
-        ini.writeInteger(QStringLiteral("runtimes"), QStringLiteral("times1"), times + 1);
+        ini.writeInteger(inisection::kAddCounter, inikey::kAddCount, times + 1);
     ini.flush();
     return times <= 3;
 }

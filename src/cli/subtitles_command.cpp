@@ -10,6 +10,7 @@
 #include "base/inifile.h"
 #include "base/nativename.h"
 #include "base/outputnames.h"
+#include "base/settingskeys.h"
 #include "batch/addfiles.h"
 #include "cli/command_support.h"
 #include "cli/stopsignals.h"
@@ -74,7 +75,7 @@ bool interfaceIsSimplifiedChinese(const IniFile &settings)
 {
     const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QString name
-        = settings.readString(QStringLiteral("language"), QStringLiteral("default_name"),
+        = settings.readString(inisection::kLanguage, inikey::kDefaultName,
                               firstStartLanguageName(programFolder, desktopLanguage()));
     return name == QStringLiteral("中文简体");
 }
@@ -131,8 +132,7 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     {
         const IniFile settings(a.settingsPath);
         correction = TimeCorrection::load(settings);
-        kind = subtitleKindFromIndex(
-                   settings.readInteger(QStringLiteral("subtitle"), QStringLiteral("index"), 0))
+        kind = subtitleKindFromIndex(settings.readInteger(inisection::kSubtitle, inikey::kIndex, 0))
                    .value_or(SubtitleKind::Ass);
         simplifiedChinese = interfaceIsSimplifiedChinese(settings);
     }

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 
 namespace marvane {
 
@@ -25,26 +26,24 @@ DateTimeValue TimeCorrection::offsetDays() const
 TimeCorrection TimeCorrection::load(const IniFile &settings)
 {
     TimeCorrection c;
-    c.startChosen
-        = settings.readBool(QStringLiteral("start_or_end_time"), QStringLiteral("start"), false);
+    c.startChosen = settings.readBool(inisection::kStartOrEnd, inikey::kStart, false);
     // The ranges of the offset's spin edits: a stored value past them would move the times out
     // of the calendar.
-    const auto read = [&settings](const char *key, int limit) {
-        return std::clamp(settings.readInteger(QStringLiteral("delay"), QLatin1String(key), 0),
-                          -limit, limit);
+    const auto read = [&settings](const QString &key, int limit) {
+        return std::clamp(settings.readInteger(inisection::kOffset, key, 0), -limit, limit);
     };
-    c.hours = read("hour", kMaxOffsetHours);
-    c.minutes = read("min", 60);
-    c.seconds = read("sec", 60);
+    c.hours = read(inikey::kOffsetHours, kMaxOffsetHours);
+    c.minutes = read(inikey::kOffsetMinutes, 60);
+    c.seconds = read(inikey::kOffsetSeconds, 60);
     return c;
 }
 
 void TimeCorrection::save(IniFile &settings) const
 {
-    settings.writeBool(QStringLiteral("start_or_end_time"), QStringLiteral("start"), startChosen);
-    settings.writeInteger(QStringLiteral("delay"), QStringLiteral("hour"), hours);
-    settings.writeInteger(QStringLiteral("delay"), QStringLiteral("min"), minutes);
-    settings.writeInteger(QStringLiteral("delay"), QStringLiteral("sec"), seconds);
+    settings.writeBool(inisection::kStartOrEnd, inikey::kStart, startChosen);
+    settings.writeInteger(inisection::kOffset, inikey::kOffsetHours, hours);
+    settings.writeInteger(inisection::kOffset, inikey::kOffsetMinutes, minutes);
+    settings.writeInteger(inisection::kOffset, inikey::kOffsetSeconds, seconds);
 }
 
 void recomputeEntry(FileEntry &entry, const TimeCorrection &correction)

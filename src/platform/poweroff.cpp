@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 
 namespace marvane {
 
@@ -27,10 +28,7 @@ QString PowerOff::configuredCommand(const QString &settingsPath)
     if (settingsPath.isEmpty())
         return {};
     const IniFile ini(settingsPath);
-    return ini
-        .readString(QString::fromLatin1(kSettingsSection), QString::fromLatin1(kSettingsKey),
-                    QString())
-        .trimmed();
+    return ini.readString(inisection::kPowerOff, inikey::kCommand, QString()).trimmed();
 }
 
 PowerOffOutcome PowerOff::request() const

@@ -18,9 +18,6 @@ class PowerOff
 public:
     // The variable that names the replacement command; it wins over the settings file.
     static constexpr const char *kCommandVariable = "MARVANE_POWEROFF_COMMAND";
-    // Section and key of the replacement command in the settings file.
-    static constexpr const char *kSettingsSection = "poweroff";
-    static constexpr const char *kSettingsKey = "command";
 
     // An empty command powers off through logind. A command is a program and its arguments,
     // separated by blanks; double quotes keep blanks inside an argument (no shell is involved).

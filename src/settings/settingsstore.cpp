@@ -13,17 +13,18 @@
 
 #include "base/inifile.h"
 #include "base/nativename.h"
+#include "base/settingskeys.h"
 #include "platform/drives.h"
 #include "settings/optionwindowtexts.h"
 #include "settings/outputformats.h"
+#include "settings/settingsgroups.h"
 #include "settings/timeformats.h"
 
 namespace marvane {
 
 namespace {
 
-const QString kFont = QStringLiteral("font");
-const QString kValue = QStringLiteral("value");
+using namespace settingsgroups;
 
 // Resolves the optional parts of the inputs once per call.
 class Context
@@ -61,39 +62,6 @@ private:
     MessageTable m_ownTexts;
 };
 
-int readClamped(const IniFile &ini, const QString &section, const QString &key, int def, int low,
-                int high)
-{
-    return std::clamp(ini.readInteger(section, key, def), low, high);
-}
-
-double readClampedFloat(const IniFile &ini, const QString &section, const QString &key, double def,
-                        double low, double high)
-{
-    // "nan" and "inf" convert; no range holds them, and they would poison every product.
-    const double value = ini.readFloat(section, key, def);
-    return std::clamp(std::isfinite(value) ? value : def, low, high);
-}
-
-// A stamp position: what is stored, kept within reach of any frame (the default when none is).
-int readPosition(const IniFile &ini, const QString &section, const QString &key, int def)
-{
-    return readClamped(ini, section, key, def, -kStampPositionLimit, kStampPositionLimit);
-}
-
-ColorRef readColor(const IniFile &ini, const QString &section, const QString &key, ColorRef def)
-{
-    const int value = ini.readInteger(section, key, int(def));
-    // Negative values are system colour codes of another platform; they name no colour here.
-    return value < 0 ? def : ColorRef(value) & 0x00FFFFFFu;
-}
-
-// A stored rotation outside 0..3 checks no rotation button, which reads back as no rotation.
-Rotation rotationFromSetting(int value)
-{
-    return value >= 0 && value <= 3 ? Rotation(value) : Rotation::None;
-}
-
 bool isFormatName(const QString &name)
 {
     return outputFormatNamed(name).has_value();
@@ -104,48 +72,6 @@ QString fontFromList(const QString &stored, const QStringList &families)
     if (families.isEmpty() || families.contains(stored))
         return stored;
     return families.first();
-}
-
-AspectMode aspectFromText(const QString &text)
-{
-    if (text == QLatin1String("auto"))
-        return AspectMode::Auto;
-    if (text == QLatin1String("43"))
-        return AspectMode::Ratio43;
-    if (text == QLatin1String("169"))
-        return AspectMode::Ratio169;
-    return AspectMode::None;
-}
-
-QString aspectText(AspectMode mode)
-{
-    switch (mode) {
-    case AspectMode::Auto:
-        return QStringLiteral("auto");
-    case AspectMode::Ratio43:
-        return QStringLiteral("43");
-    case AspectMode::Ratio169:
-        return QStringLiteral("169");
-    case AspectMode::None:
-        break;
-    }
-    return QString();
-}
-
-PreviewBack previewBackFromSetting(int value)
-{
-    return value >= 1 && value <= 3 ? PreviewBack(value) : PreviewBack::None;
-}
-
-// The thread count of "work"/"mode": a number clamped to 1..limit, the limit when it is none.
-int readThreads(const IniFile &ini, int limit)
-{
-    bool ok = false;
-    const int stored
-        = ini.readString(QStringLiteral("work"), QStringLiteral("mode"), QString::number(limit))
-              .trimmed()
-              .toInt(&ok);
-    return ok ? std::clamp(stored, 1, limit) : limit;
 }
 
 void appendProblem(QString &problems, const QString &problem)
@@ -161,8 +87,8 @@ void appendProblem(QString &problems, const QString &problem)
 // and the file corrected. A missing folder stays missing until something is written into it.
 QString resolveOutputFolder(IniFile &ini, const Context &context)
 {
-    const QString section = QStringLiteral("savepath");
-    const QString key = QStringLiteral("newfilepath");
+    const QString section = inisection::kSavePath;
+    const QString key = inikey::kFolder;
     const QString fallback = defaultOutputFolder(context.drives());
     const QString folder = ini.readString(section, key, QString());
     if (!folder.trimmed().isEmpty() && isOnFixedDrive(folder, context.drives()))
@@ -183,102 +109,23 @@ void flushInto(IniFile &ini, QString &problems)
         appendProblem(problems, error);
 }
 
-// The look keys of one "font" section, the same in the settings file and in a scheme.
-struct LookDefaults
-{
-    int fontAlpha = 100;
-    int shadowAlpha = 10;
-    bool outline = false;
-    bool shadow = false;
-};
-
-void readLookKeys(const IniFile &ini, const QString &section, const LookDefaults &defaults,
-                  StampLook &look)
-{
-    look.bold = ini.readBool(section, QStringLiteral("fsBold"), true);
-    look.italic = ini.readBool(section, QStringLiteral("fsItalic"), false);
-    look.fontColor = readColor(ini, section, QStringLiteral("fontcolor"), 16777215);
-    look.boxColor = readColor(ini, section, QStringLiteral("beijingse"), 0);
-    look.outlineColor = readColor(ini, section, QStringLiteral("miaobiancolor"), 0);
-    look.shadowColor = readColor(ini, section, QStringLiteral("shadowcolor"), 0);
-    look.previewBackColor = readColor(ini, section, QStringLiteral("bgcolor"), 16680805);
-    look.fontAlpha
-        = readClamped(ini, section, QStringLiteral("fontAlpha"), defaults.fontAlpha, 10, 100);
-    look.shadowAlpha = readClamped(ini, section, QStringLiteral("fontshadowAlpha"),
-                                   defaults.shadowAlpha, 10, 100);
-    look.outline = ini.readBool(section, QStringLiteral("havemiao"), defaults.outline);
-    look.box = ini.readBool(section, QStringLiteral("havebeijingse"), false);
-    look.outlineSize = readClamped(ini, section, QStringLiteral("miaobiansize"), 2, 0, 10);
-    look.outlineSpread = readClamped(ini, section, QStringLiteral("miaobianexp"), 5, 0, 7);
-}
-
-void readShadowKeys(const IniFile &ini, const QString &section, const LookDefaults &defaults,
-                    StampLook &look)
-{
-    look.shadow = ini.readBool(section, QStringLiteral("haveshadow"), defaults.shadow);
-    look.shadowSize = readClamped(ini, section, QStringLiteral("shadowsize"), 6, 1, 10);
-    look.shadowDistance = readClamped(ini, section, QStringLiteral("shadowDistance"), 2, 1, 10);
-    look.outlineAlpha = readClamped(ini, section, QStringLiteral("fontmiaobianAlpha"), 90, 10, 100);
-    look.shadowAngle = readClamped(ini, section, QStringLiteral("shadowAngle"), 60, 0, 360);
-}
-
-void readFileKeys(const IniFile &ini, Options &options)
-{
-    const QString file = QStringLiteral("file");
-    options.overwrite = ini.readBool(file, QStringLiteral("Overwrite"), true);
-    options.renameByTime = ini.readBool(file, QStringLiteral("ReNameByTime"), false);
-    options.keepPath = ini.readBool(file, QStringLiteral("keeppath"), false);
-}
-
-void readSpacingKeys(const IniFile &ini, const QString &suffix, StampLook &look)
-{
-    look.lineSpacing
-        = readClamped(ini, QStringLiteral("Linespacing") + suffix, kValue, 0, -200, 5000);
-    look.wordSpacing
-        = readClamped(ini, QStringLiteral("wordspacing") + suffix, kValue, 0, -200, 5000);
-    look.scaleWidth
-        = readClampedFloat(ini, QStringLiteral("scalewidth") + suffix, kValue, 1.0, 0.1, 5.0);
-    look.scaleHeight
-        = readClampedFloat(ini, QStringLiteral("scaleheight") + suffix, kValue, 1.0, 0.1, 5.0);
-}
-
-void readJobKeys(const IniFile &ini, Options &options)
-{
-    options.removeAudio
-        = ini.readBool(QStringLiteral("RemoveAudio"), QStringLiteral("check"), false);
-    options.manualFrame
-        = ini.readBool(QStringLiteral("manu_frame"), QStringLiteral("check"), false);
-    options.manualFrameRate = readClamped(ini, QStringLiteral("manu_frame"), kValue, 5, 2, 3600);
-    options.onlyHead = ini.readBool(QStringLiteral("Onlythehead"), QStringLiteral("check"), false);
-    options.onlyHeadSeconds
-        = readClamped(ini, QStringLiteral("Onlythehead"), QStringLiteral("seconds"), 5, 2, 3600);
-    options.convertOnly
-        = ini.readBool(QStringLiteral("Dosubtitles"), QStringLiteral("check"), false);
-    options.keepRecordingDate
-        = ini.readBool(QStringLiteral("output"), QStringLiteral("keep_recording_date"), true);
-}
-
 // The keys that follow the output format in both loads: aspect, PAL/NTSC, threads, bit rate.
 void readOutputKeys(const IniFile &ini, const Context &context, Options &options)
 {
-    options.aspect = aspectFromText(ini.readString(QStringLiteral("AspectRatio"),
-                                                   QStringLiteral("mode"), QStringLiteral("auto")));
+    options.aspect = aspectFromText(
+        ini.readString(inisection::kAspectRatio, inikey::kMode, inivalue::kAspectAuto));
     options.pal
-        = ini.readString(QStringLiteral("mpeg"), QStringLiteral("pal_ntsc"), QStringLiteral("pal"))
-          == QLatin1String("pal");
+        = ini.readString(inisection::kMpeg, inikey::kPalNtsc, inivalue::kPal) == inivalue::kPal;
     options.threadsMaximum = context.threadLimit();
     options.threads = readThreads(ini, options.threadsMaximum);
-    options.bitRateChoice
-        = readClamped(ini, QStringLiteral("bit"), QStringLiteral("BitRate"), 1, 1, 8);
+    options.bitRateChoice = readClamped(ini, inisection::kBitRate, inikey::kBitRate, 1, 1, 8);
 }
 
 void finishLoad(IniFile &ini, const Context &context, Options &options, LoadResult &result)
 {
     options.outputFolder = resolveOutputFolder(ini, context);
-    options.copyTimestamp
-        = ini.readBool(QStringLiteral("time"), QStringLiteral("copytimestamp"), true);
-    options.customBitrate
-        = ini.readBool(QStringLiteral("Custom_bitrate"), QStringLiteral("Check"), true);
+    options.copyTimestamp = ini.readBool(inisection::kTime, inikey::kCopyTimestamp, true);
+    options.customBitrate = ini.readBool(inisection::kCustomBitrate, inikey::kCheckCapital, true);
     result.bitRateChoiceEnabled = !options.customBitrate;
     result.customBitrateEnabled = options.customBitrate;
     result.statusSavePath = context.text("4") + options.outputFolder;
@@ -314,74 +161,10 @@ std::unique_ptr<IniFile> openForSaving(const QString &path, SaveResult &result)
     return std::make_unique<IniFile>(path);
 }
 
-void writeLookKeys(IniFile &ini, const QString &section, const StampLook &look)
-{
-    ini.writeBool(section, QStringLiteral("fsBold"), look.bold);
-    ini.writeBool(section, QStringLiteral("fsItalic"), look.italic);
-    ini.writeInteger(section, QStringLiteral("fontcolor"), int(look.fontColor));
-    ini.writeInteger(section, QStringLiteral("beijingse"), int(look.boxColor));
-    ini.writeInteger(section, QStringLiteral("miaobiancolor"), int(look.outlineColor));
-    ini.writeInteger(section, QStringLiteral("shadowcolor"), int(look.shadowColor));
-    ini.writeInteger(section, QStringLiteral("bgcolor"), int(look.previewBackColor));
-    ini.writeInteger(section, QStringLiteral("fontAlpha"), look.fontAlpha);
-    ini.writeInteger(section, QStringLiteral("fontshadowAlpha"), look.shadowAlpha);
-    ini.writeBool(section, QStringLiteral("havemiao"), look.outline);
-    ini.writeBool(section, QStringLiteral("havebeijingse"), look.box);
-}
-
-void writeSpacingKeys(IniFile &ini, const QString &suffix, const StampLook &look)
-{
-    ini.writeInteger(QStringLiteral("Linespacing") + suffix, kValue, look.lineSpacing);
-    ini.writeInteger(QStringLiteral("wordspacing") + suffix, kValue, look.wordSpacing);
-    ini.writeFloat(QStringLiteral("scalewidth") + suffix, kValue, look.scaleWidth);
-    ini.writeFloat(QStringLiteral("scaleheight") + suffix, kValue, look.scaleHeight);
-}
-
-void writeFileKeys(IniFile &ini, const Options &options)
-{
-    const QString file = QStringLiteral("file");
-    ini.writeBool(file, QStringLiteral("Overwrite"), options.overwrite);
-    ini.writeBool(file, QStringLiteral("ReNameByTime"), options.renameByTime);
-    ini.writeBool(file, QStringLiteral("keeppath"), options.keepPath);
-}
-
-void writeJobKeys(IniFile &ini, const Options &options)
-{
-    ini.writeBool(QStringLiteral("RemoveAudio"), QStringLiteral("check"), options.removeAudio);
-    ini.writeBool(QStringLiteral("manu_frame"), QStringLiteral("check"), options.manualFrame);
-    ini.writeInteger(QStringLiteral("manu_frame"), kValue, options.manualFrameRate);
-    ini.writeBool(QStringLiteral("Onlythehead"), QStringLiteral("check"), options.onlyHead);
-    ini.writeInteger(QStringLiteral("Onlythehead"), QStringLiteral("seconds"),
-                     options.onlyHeadSeconds);
-    ini.writeBool(QStringLiteral("Dosubtitles"), QStringLiteral("check"), options.convertOnly);
-}
-
 // The name of the checked format button: empty when the model names no known format.
 QString checkedFormat(const Options &options)
 {
     return isFormatName(options.outputFormat) ? options.outputFormat : QString();
-}
-
-void writeOutputKeys(IniFile &ini, const Options &options)
-{
-    // Beside the format, so that the file keeps its order of sections.
-    ini.writeBool(QStringLiteral("output"), QStringLiteral("keep_recording_date"),
-                  options.keepRecordingDate);
-    ini.writeString(QStringLiteral("AspectRatio"), QStringLiteral("mode"),
-                    aspectText(options.aspect));
-    ini.writeString(QStringLiteral("mpeg"), QStringLiteral("pal_ntsc"),
-                    options.pal ? QStringLiteral("pal") : QStringLiteral("ntsc"));
-}
-
-void writeTailKeys(IniFile &ini, const Options &options)
-{
-    ini.writeInteger(QStringLiteral("bit"), QStringLiteral("BitRate"), options.bitRateChoice);
-    ini.writeString(QStringLiteral("work"), QStringLiteral("mode"),
-                    QString::number(options.threads));
-    ini.writeString(QStringLiteral("savepath"), QStringLiteral("newfilepath"),
-                    options.outputFolder);
-    ini.writeBool(QStringLiteral("time"), QStringLiteral("copytimestamp"), options.copyTimestamp);
-    ini.writeBool(QStringLiteral("Custom_bitrate"), QStringLiteral("Check"), options.customBitrate);
 }
 
 void finishSave(IniFile &ini, const Context &context, const Options &options, SaveResult &result)
@@ -468,23 +251,23 @@ LoadResult loadSettings(const QString &path, bool fromFile, Options &options,
     result.problem = damagedNote(ini);
 
     if (fromFile)
-        options.rotation = rotationFromSetting(
-            ini.readInteger(QStringLiteral("rotate"), QStringLiteral("set"), 0));
+        options.rotation
+            = rotationFromSetting(ini.readInteger(inisection::kRotate, inikey::kSet, 0));
     const QString suffix = perSizeSuffix(frame, options.rotation);
-    const QString fontSection = kFont + suffix;
+    const QString fontSection = inisection::kFont + suffix;
 
-    options.timeFormat = ini.readString(QStringLiteral("time"), QStringLiteral("model"),
-                                        defaultTimeFormat(inputs.language));
+    options.timeFormat
+        = ini.readString(inisection::kTime, inikey::kModel, defaultTimeFormat(inputs.language));
     StampLook &look = options.look;
     look.fontName = fontFromList(
-        ini.readString(fontSection, QStringLiteral("name2"), QStringLiteral("Times New Roman")),
+        ini.readString(fontSection, inikey::kFontName, QStringLiteral("Times New Roman")),
         inputs.fontFamilies);
     const int sizeDefault = defaultFontSize(frame.width);
-    look.size = readClamped(ini, fontSection, QStringLiteral("size"), sizeDefault, 3, 200);
+    look.size = readClamped(ini, fontSection, inikey::kSize, sizeDefault, 3, 200);
     readSpacingKeys(ini, suffix, look);
 
-    options.x = readPosition(ini, suffix, QStringLiteral("x"), frame.width / 12);
-    options.y = readPosition(ini, suffix, QStringLiteral("y"), frame.height / 12);
+    options.x = readPosition(ini, suffix, inikey::kX, frame.width / 12);
+    options.y = readPosition(ini, suffix, inikey::kY, frame.height / 12);
     if (frame.width != 0 || frame.height != 0) {
         const bool sideways = isSideways(options.rotation);
         SliderUpdate &sliders = result.sliders;
@@ -504,13 +287,13 @@ LoadResult loadSettings(const QString &path, bool fromFile, Options &options,
     readFileKeys(ini, options);
     readShadowKeys(ini, fontSection, defaults, look);
     options.previewBack
-        = previewBackFromSetting(ini.readInteger(kFont, QStringLiteral("prevback"), 1));
+        = previewBackFromSetting(ini.readInteger(inisection::kFont, inikey::kPreviewBack, 1));
     readJobKeys(ini, options);
     result.stampControlsVisible = !options.convertOnly;
 
     QString formatText;
     if (fromFile) {
-        formatText = ini.readString(QStringLiteral("output"), QStringLiteral("format"), QString());
+        formatText = ini.readString(inisection::kOutput, inikey::kFormat, QString());
         if (formatText.isEmpty())
             formatText = defaultOutputFormat(inputs.hasHDSource, inputs.hasWideSource);
         options.outputFormat = isFormatName(formatText) ? formatText : QString();
@@ -535,28 +318,28 @@ SaveResult saveSettings(const QString &path, const Options &options, const Setti
     IniFile &ini = *file;
     const StampLook &look = options.look;
     const QString suffix = perSizeSuffix(inputs.frame, options.rotation);
-    const QString fontSection = kFont + suffix;
+    const QString fontSection = inisection::kFont + suffix;
 
-    ini.writeInteger(QStringLiteral("rotate"), QStringLiteral("set"), int(options.rotation));
-    ini.writeString(QStringLiteral("time"), QStringLiteral("model"), options.timeFormat);
-    ini.writeString(fontSection, QStringLiteral("name2"), look.fontName);
-    ini.writeInteger(fontSection, QStringLiteral("size"), look.size);
+    ini.writeInteger(inisection::kRotate, inikey::kSet, int(options.rotation));
+    ini.writeString(inisection::kTime, inikey::kModel, options.timeFormat);
+    ini.writeString(fontSection, inikey::kFontName, look.fontName);
+    ini.writeInteger(fontSection, inikey::kSize, look.size);
     writeLookKeys(ini, fontSection, look);
-    ini.writeInteger(fontSection, QStringLiteral("miaobiansize"), look.outlineSize);
-    ini.writeInteger(fontSection, QStringLiteral("miaobianexp"), look.outlineSpread);
-    ini.writeBool(fontSection, QStringLiteral("haveshadow"), look.shadow);
-    ini.writeInteger(fontSection, QStringLiteral("shadowsize"), look.shadowSize);
-    ini.writeInteger(fontSection, QStringLiteral("shadowDistance"), look.shadowDistance);
-    ini.writeInteger(fontSection, QStringLiteral("fontmiaobianAlpha"), look.outlineAlpha);
-    ini.writeInteger(fontSection, QStringLiteral("shadowAngle"), look.shadowAngle);
+    ini.writeInteger(fontSection, inikey::kOutlineSize, look.outlineSize);
+    ini.writeInteger(fontSection, inikey::kOutlineSpread, look.outlineSpread);
+    ini.writeBool(fontSection, inikey::kShadow, look.shadow);
+    ini.writeInteger(fontSection, inikey::kShadowSize, look.shadowSize);
+    ini.writeInteger(fontSection, inikey::kShadowDistance, look.shadowDistance);
+    ini.writeInteger(fontSection, inikey::kOutlineAlpha, look.outlineAlpha);
+    ini.writeInteger(fontSection, inikey::kShadowAngle, look.shadowAngle);
     writeSpacingKeys(ini, suffix, look);
     writeFileKeys(ini, options);
     writeJobKeys(ini, options);
-    ini.writeInteger(kFont, QStringLiteral("prevback"), int(options.previewBack));
-    ini.writeString(QStringLiteral("output"), QStringLiteral("format"), checkedFormat(options));
+    ini.writeInteger(inisection::kFont, inikey::kPreviewBack, int(options.previewBack));
+    ini.writeString(inisection::kOutput, inikey::kFormat, checkedFormat(options));
     writeOutputKeys(ini, options);
-    ini.writeInteger(suffix, QStringLiteral("x"), options.x);
-    ini.writeInteger(suffix, QStringLiteral("y"), options.y);
+    ini.writeInteger(suffix, inikey::kX, options.x);
+    ini.writeInteger(suffix, inikey::kY, options.y);
     writeTailKeys(ini, options);
     finishSave(ini, context, options, result);
     return result;
@@ -571,32 +354,32 @@ SaveResult saveScheme(const QString &path, const Options &options, const Setting
     const StampLook &look = options.look;
     const QString format = checkedFormat(options);
 
-    ini.writeInteger(QStringLiteral("rotate"), QStringLiteral("set"), int(options.rotation));
-    ini.writeString(QStringLiteral("w_h"), QStringLiteral("xy"), context.sizeText());
-    ini.writeBool(QStringLiteral("custom_bitrate"), format + QStringLiteral("_check"),
+    ini.writeInteger(inisection::kRotate, inikey::kSet, int(options.rotation));
+    ini.writeString(inisection::kSchemeFrameSize, inikey::kFrameSize, context.sizeText());
+    ini.writeBool(inisection::kSchemeCustomBitrate, format + inikey::kFormatCheckSuffix,
                   options.customBitrate);
     if (options.customBitrateValue != 0)
-        ini.writeInteger(QStringLiteral("custom_bitrate"), format, options.customBitrateValue);
-    ini.writeString(QStringLiteral("time"), QStringLiteral("model"), options.timeFormat);
-    ini.writeString(kFont, QStringLiteral("name2"), look.fontName);
-    ini.writeInteger(kFont, QStringLiteral("size"), look.size);
+        ini.writeInteger(inisection::kSchemeCustomBitrate, format, options.customBitrateValue);
+    ini.writeString(inisection::kTime, inikey::kModel, options.timeFormat);
+    ini.writeString(inisection::kFont, inikey::kFontName, look.fontName);
+    ini.writeInteger(inisection::kFont, inikey::kSize, look.size);
     writeSpacingKeys(ini, QString(), look);
-    writeLookKeys(ini, kFont, look);
-    ini.writeInteger(kFont, QStringLiteral("beijingse"), int(look.boxColor));
-    ini.writeBool(kFont, QStringLiteral("haveshadow"), look.shadow);
-    ini.writeInteger(kFont, QStringLiteral("shadowsize"), look.shadowSize);
-    ini.writeInteger(kFont, QStringLiteral("shadowDistance"), look.shadowDistance);
-    ini.writeInteger(kFont, QStringLiteral("fontmiaobianAlpha"), look.outlineAlpha);
-    ini.writeInteger(kFont, QStringLiteral("shadowAngle"), look.shadowAngle);
-    ini.writeInteger(kFont, QStringLiteral("miaobiansize"), look.outlineSize);
-    ini.writeInteger(kFont, QStringLiteral("miaobianexp"), look.outlineSpread);
+    writeLookKeys(ini, inisection::kFont, look);
+    ini.writeInteger(inisection::kFont, inikey::kBoxColor, int(look.boxColor));
+    ini.writeBool(inisection::kFont, inikey::kShadow, look.shadow);
+    ini.writeInteger(inisection::kFont, inikey::kShadowSize, look.shadowSize);
+    ini.writeInteger(inisection::kFont, inikey::kShadowDistance, look.shadowDistance);
+    ini.writeInteger(inisection::kFont, inikey::kOutlineAlpha, look.outlineAlpha);
+    ini.writeInteger(inisection::kFont, inikey::kShadowAngle, look.shadowAngle);
+    ini.writeInteger(inisection::kFont, inikey::kOutlineSize, look.outlineSize);
+    ini.writeInteger(inisection::kFont, inikey::kOutlineSpread, look.outlineSpread);
     writeFileKeys(ini, options);
     writeJobKeys(ini, options);
-    ini.writeInteger(kFont, QStringLiteral("prevback"), int(options.previewBack));
-    ini.writeString(QStringLiteral("output"), QStringLiteral("format"), format);
+    ini.writeInteger(inisection::kFont, inikey::kPreviewBack, int(options.previewBack));
+    ini.writeString(inisection::kOutput, inikey::kFormat, format);
     writeOutputKeys(ini, options);
-    ini.writeInteger(QStringLiteral("pos"), QStringLiteral("x"), options.x);
-    ini.writeInteger(QStringLiteral("pos"), QStringLiteral("y"), options.y);
+    ini.writeInteger(inisection::kSchemePosition, inikey::kX, options.x);
+    ini.writeInteger(inisection::kSchemePosition, inikey::kY, options.y);
     writeTailKeys(ini, options);
     finishSave(ini, context, options, result);
     return result;
@@ -616,9 +399,9 @@ LoadResult loadScheme(const QString &path, Options &options, const SettingsInput
     }
 
     const QString formatText
-        = ini.readString(QStringLiteral("output"), QStringLiteral("format"), QStringLiteral("DVD"));
+        = ini.readString(inisection::kOutput, inikey::kFormat, outputFormatName(OutputFormat::Dvd));
     const QString madeFor
-        = ini.readString(QStringLiteral("w_h"), QStringLiteral("xy"), context.sizeText());
+        = ini.readString(inisection::kSchemeFrameSize, inikey::kFrameSize, context.sizeText());
     if (madeFor != context.sizeText()) {
         result.applied = false;
         result.refusal = context.text("6");
@@ -629,19 +412,18 @@ LoadResult loadScheme(const QString &path, Options &options, const SettingsInput
     result.sliders.baryMaximum = 10000;
 
     StampLook &look = options.look;
-    if (const int size = ini.readInteger(kFont, QStringLiteral("size"), 0); size != 0)
+    if (const int size = ini.readInteger(inisection::kFont, inikey::kSize, 0); size != 0)
         look.size = std::clamp(size, 3, 200);
     readSpacingKeys(ini, QString(), look);
-    options.rotation
-        = rotationFromSetting(ini.readInteger(QStringLiteral("rotate"), QStringLiteral("set"), 0));
-    options.timeFormat = ini.readString(QStringLiteral("time"), QStringLiteral("model"),
-                                        defaultTimeFormat(inputs.language));
+    options.rotation = rotationFromSetting(ini.readInteger(inisection::kRotate, inikey::kSet, 0));
+    options.timeFormat
+        = ini.readString(inisection::kTime, inikey::kModel, defaultTimeFormat(inputs.language));
     look.fontName = fontFromList(
-        ini.readString(kFont, QStringLiteral("name2"), QStringLiteral("Times New Roman")),
+        ini.readString(inisection::kFont, inikey::kFontName, QStringLiteral("Times New Roman")),
         inputs.fontFamilies);
 
-    options.x = readPosition(ini, QStringLiteral("pos"), QStringLiteral("x"), frame.width / 12);
-    options.y = readPosition(ini, QStringLiteral("pos"), QStringLiteral("y"), frame.height / 12);
+    options.x = readPosition(ini, inisection::kSchemePosition, inikey::kX, frame.width / 12);
+    options.y = readPosition(ini, inisection::kSchemePosition, inikey::kY, frame.height / 12);
     result.sliders.setPosition = true;
     result.sliders.barxPosition = std::clamp(options.x, 0, 10000);
     result.sliders.baryPosition = std::clamp(options.y, 0, 10000);
@@ -651,11 +433,11 @@ LoadResult loadScheme(const QString &path, Options &options, const SettingsInput
     defaults.shadowAlpha = 50;
     defaults.outline = true;
     defaults.shadow = true;
-    readLookKeys(ini, kFont, defaults, look);
-    readShadowKeys(ini, kFont, defaults, look);
+    readLookKeys(ini, inisection::kFont, defaults, look);
+    readShadowKeys(ini, inisection::kFont, defaults, look);
     readFileKeys(ini, options);
     options.previewBack
-        = previewBackFromSetting(ini.readInteger(kFont, QStringLiteral("prevback"), 1));
+        = previewBackFromSetting(ini.readInteger(inisection::kFont, inikey::kPreviewBack, 1));
     readJobKeys(ini, options);
     result.stampControlsVisible = !options.convertOnly;
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 #include "i18n/languagepack.h"
 #include "i18n/manual.h"
 #include "i18n/shelltexts.h"
@@ -37,9 +38,9 @@ namespace {
 int countStart(const QString &settingsPath)
 {
     IniFile ini(settingsPath);
-    const int times = ini.readInteger(QStringLiteral("timetip"), QStringLiteral("times"), 0);
+    const int times = ini.readInteger(inisection::kTimeTip, inikey::kTimes, 0);
     if (times < std::numeric_limits<int>::max())
-        ini.writeInteger(QStringLiteral("timetip"), QStringLiteral("times"), times + 1);
+        ini.writeInteger(inisection::kTimeTip, inikey::kTimes, times + 1);
     return times;
 }
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 #include "i18n/languagedispatcher.h"
 #include "i18n/shelltexts.h"
 #include "update/updatefile.h"
@@ -15,8 +16,6 @@
 namespace marvane {
 
 namespace {
-
-const QString kSection = QStringLiteral("update");
 
 struct Fetched
 {
@@ -51,9 +50,9 @@ Fetched getAndWait(QNetworkAccessManager *network, const QUrl &url, int timeoutM
 UpdateHosts readUpdateHosts(const QString &settingsPath)
 {
     const IniFile ini(settingsPath);
-    return {ini.readString(kSection, QStringLiteral("primary_host"), {}).trimmed(),
-            ini.readString(kSection, QStringLiteral("secondary_host"), {}).trimmed(),
-            ini.readString(kSection, QStringLiteral("site"), {}).trimmed()};
+    return {ini.readString(inisection::kUpdate, inikey::kPrimaryHost, {}).trimmed(),
+            ini.readString(inisection::kUpdate, inikey::kSecondaryHost, {}).trimmed(),
+            ini.readString(inisection::kUpdate, inikey::kSite, {}).trimmed()};
 }
 
 QString hostBase(const QString &host, const QString &scheme)
@@ -129,7 +128,7 @@ UpdateCheck::Result UpdateCheck::updateSoft(const QString &url, bool silent)
         return Result::NotVisible;
     {
         IniFile ini(m_settingsPath);
-        ini.writeFloat(kSection, QStringLiteral("lastdate"), m_today());
+        ini.writeFloat(inisection::kUpdate, inikey::kLastDate, m_today());
     }
 
     const Fetched fetched = getAndWait(m_network, QUrl(url), m_fetchTimeoutMs);
@@ -196,10 +195,10 @@ UpdateCheck::Result UpdateCheck::autoUpdate()
     bool autoOn = true;
     {
         IniFile ini(m_settingsPath);
-        lastDate = ini.readFloat(kSection, QStringLiteral("lastdate"), 0);
-        autoOn = ini.readBool(kSection, QStringLiteral("auto"), true);
+        lastDate = ini.readFloat(inisection::kUpdate, inikey::kLastDate, 0);
+        autoOn = ini.readBool(inisection::kUpdate, inikey::kAuto, true);
         if (lastDate == 0)
-            ini.writeFloat(kSection, QStringLiteral("lastdate"), today);
+            ini.writeFloat(inisection::kUpdate, inikey::kLastDate, today);
     }
     switch (autoCheckDecision(lastDate, today, autoOn)) {
     case AutoCheckDecision::FirstStart:
@@ -241,13 +240,13 @@ QUrl UpdateCheck::webPage()
 
 bool UpdateCheck::autoCheckOn() const
 {
-    return IniFile(m_settingsPath).readBool(kSection, QStringLiteral("auto"), true);
+    return IniFile(m_settingsPath).readBool(inisection::kUpdate, inikey::kAuto, true);
 }
 
 void UpdateCheck::setAutoCheckOn(bool on)
 {
     IniFile ini(m_settingsPath);
-    ini.writeBool(kSection, QStringLiteral("auto"), on);
+    ini.writeBool(inisection::kUpdate, inikey::kAuto, on);
 }
 
 } // namespace marvane

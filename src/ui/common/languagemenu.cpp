@@ -5,14 +5,12 @@
 #include <QMenu>
 
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 #include "i18n/languagedispatcher.h"
 
 namespace marvane::ui {
 
 namespace {
-
-const QString kSection = QStringLiteral("language");
-const QString kKey = QStringLiteral("default_name");
 
 } // namespace
 
@@ -44,7 +42,8 @@ LanguageMenu::LanguageMenu(QMenu *n99, LanguageDispatcher *dispatcher, QString s
 
 QString LanguageMenu::chosenName() const
 {
-    return IniFile(m_settingsPath).readString(kSection, kKey, m_firstStartName);
+    return IniFile(m_settingsPath)
+        .readString(inisection::kLanguage, inikey::kDefaultName, m_firstStartName);
 }
 
 bool LanguageMenu::loadsil(const QString &fileName)
@@ -62,7 +61,7 @@ void LanguageMenu::language_menuClick(int index)
         return;
     {
         IniFile ini(m_settingsPath);
-        ini.writeString(kSection, kKey, m_packs[index].name);
+        ini.writeString(inisection::kLanguage, inikey::kDefaultName, m_packs[index].name);
     }
     loadsil(m_packs[index].path);
     if (QAction *item = m_group->actions().value(index))

@@ -15,6 +15,7 @@
 #include <QTreeView>
 
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 
 namespace marvane::ui {
 
@@ -203,15 +204,14 @@ std::optional<int> storedSkinIndex(const QString &settingsPath)
     if (!ini.valueExists(QStringLiteral("skin"), QStringLiteral("name")))
         return std::nullopt;
     bool ok = false;
-    const int v
-        = ini.readString(QStringLiteral("skin"), QStringLiteral("name"), {}).trimmed().toInt(&ok);
+    const int v = ini.readString(inisection::kSkin, inikey::kName, {}).trimmed().toInt(&ok);
     return ok ? std::optional<int>(v) : std::nullopt;
 }
 
 void storeSkinIndex(const QString &settingsPath, int index)
 {
     IniFile ini(settingsPath);
-    ini.writeInteger(QStringLiteral("skin"), QStringLiteral("name"), index);
+    ini.writeInteger(inisection::kSkin, inikey::kName, index);
 }
 
 void setJobListGridLines(QWidget *list, bool on)

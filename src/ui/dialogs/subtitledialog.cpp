@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 #include "ui/common/formlayout.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/windownames.h"
@@ -60,7 +61,7 @@ SubtitleDialog::SubtitleDialog(QString settingsPath, LanguageSlot language, floa
     retranslate();
 
     const IniFile settings(m_settingsPath);
-    const int index = settings.readInteger(QStringLiteral("subtitle"), QStringLiteral("index"), 0);
+    const int index = settings.readInteger(inisection::kSubtitle, inikey::kIndex, 0);
     m_combo->setCurrentIndex(index >= 0 && index < kKinds ? index : 0);
     m_notebook->setCurrentIndex(m_combo->currentIndex());
     connect(m_combo, &QComboBox::currentIndexChanged, m_notebook, &QStackedWidget::setCurrentIndex);
@@ -97,8 +98,7 @@ void SubtitleDialog::creattitle_btnClick()
 {
     {
         IniFile settings(m_settingsPath);
-        settings.writeInteger(QStringLiteral("subtitle"), QStringLiteral("index"),
-                              m_combo->currentIndex());
+        settings.writeInteger(inisection::kSubtitle, inikey::kIndex, m_combo->currentIndex());
         settings.flush();
     }
     const QString caption = m_button->text();

@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 #include "batch/addfiles.h"
 #include "batch/batch_messages.h"
 #include "i18n/manual.h"
@@ -277,14 +278,14 @@ void MainWindow::add_btnClick()
 
     IniFile settings(m_env.settingsPath);
     const QString folder
-        = settings.readString(QStringLiteral("openpath"), QStringLiteral("path"), QDir::homePath());
+        = settings.readString(inisection::kOpenFolder, inikey::kPath, QDir::homePath());
     const QStringList chosen = m_env.prompts->chooseFiles(this, folder);
     QCoreApplication::processEvents();
     if (chosen.isEmpty()) {
         finishAddBatch(false, false, {});
         return;
     }
-    settings.writeString(QStringLiteral("openpath"), QStringLiteral("path"),
+    settings.writeString(inisection::kOpenFolder, inikey::kPath,
                          QFileInfo(chosen.first()).absolutePath());
     settings.flush();
     runAddBatch(chosen);

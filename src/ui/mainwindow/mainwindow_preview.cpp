@@ -15,6 +15,7 @@
 
 #include "av/decoder.h"
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 #include "media/dvreader.h"
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
@@ -315,8 +316,8 @@ void MainWindow::pos_timerTimer()
     m_pos_timer->stop();
     IniFile settings(m_env.settingsPath);
     const QString section = perSizeSuffix(m_frame, m_options.rotation);
-    settings.writeInteger(section, QStringLiteral("x"), m_stampX);
-    settings.writeInteger(section, QStringLiteral("y"), m_stampY);
+    settings.writeInteger(section, inikey::kX, m_stampX);
+    settings.writeInteger(section, inikey::kY, m_stampY);
     settings.flush();
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/datetime.h"
 #include "base/inifile.h"
+#include "base/settingskeys.h"
 #include "platform/timezone.h"
 #include "ui/common/prompts.h"
 #include "ui/mainwindow/joblistview.h"
@@ -72,7 +73,7 @@ void MainWindow::startEndClicked(bool start)
         return;
     {
         IniFile settings(m_env.settingsPath);
-        settings.writeBool(QStringLiteral("start_or_end_time"), QStringLiteral("start"), start);
+        settings.writeBool(inisection::kStartOrEnd, inikey::kStart, start);
         settings.flush();
     }
     m_correction.startChosen = start;
@@ -88,7 +89,7 @@ void MainWindow::offsetTickReleased(bool ticked)
 {
     {
         IniFile settings(m_env.settingsPath);
-        settings.writeBool(QStringLiteral("time"), QStringLiteral("willdelay"), ticked);
+        settings.writeBool(inisection::kTime, inikey::kOffsetOn, ticked);
         settings.flush();
     }
     if (!m_timeCorrectionPanel->isVisible())
