@@ -25,6 +25,7 @@ extern "C" {
 #include "fuzz_support.h"
 #include "jobs/outputprofile.h"
 #include "settings/options.h"
+#include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 #include "settings/timeformats.h"
 
@@ -214,7 +215,8 @@ void optionSeeds(Seeds &seeds)
     sd.height = 576;
     sd.forceFormat = QStringLiteral("dv");
     int n = 0;
-    for (const char *format : kOutputFormatNames) {
+    for (const OutputFormatInfo &info : kOutputFormats) {
+        const char *format = info.name;
         for (const bool pal : {true, false}) {
             for (const ProfileSource *source : {&hd, &sd}) {
                 Options options;
