@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include "engine_support.h"
+#include "path_facts.h"
 #include "platform/drives.h"
 #include "test_support.h"
 
@@ -118,25 +119,6 @@ protected:
     QTemporaryDir m_dir;
     QString m_home;
 };
-
-// The facts of a path that reading must not change: its kind, mode and bytes.
-struct PathFacts
-{
-    mode_t mode = 0;
-    QByteArray bytes;
-    bool operator==(const PathFacts &) const = default;
-};
-
-PathFacts factsOf(const QString &path)
-{
-    PathFacts facts;
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
-        facts.mode = info.st_mode;
-    if (S_ISREG(facts.mode))
-        facts.bytes = readAll(path);
-    return facts;
-}
 
 bool existsByBytes(const QByteArray &path)
 {

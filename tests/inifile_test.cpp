@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "path_facts.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -168,29 +169,6 @@ TEST(IniFile, DamagedFilesAreNeverWrittenBack)
     }
     EXPECT_EQ(IniFile(dir.filePath("plain")).readInteger("A", "B", 0), 1);
 }
-
-namespace {
-
-// The facts of a path that a write must not change: its kind, mode and bytes.
-struct PathFacts
-{
-    mode_t mode = 0;
-    QByteArray bytes;
-    bool operator==(const PathFacts &) const = default;
-};
-
-PathFacts factsOf(const QString &path)
-{
-    PathFacts facts;
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
-        facts.mode = info.st_mode;
-    if (S_ISREG(facts.mode))
-        facts.bytes = readAll(path);
-    return facts;
-}
-
-} // namespace
 
 TEST(IniFile, ReadOnlyFilesDevicesAndOversizedFilesAreNeverReplaced)
 {
