@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     options.y = 900;
     SettingsInputs inputs;
     inputs.frame = {1920, 1080};
-    const auto saveSettings = [&](const QString &name, bool convertOnly, const QString &folder) {
+    const auto writeSettingsFile = [&](const QString &name, bool convertOnly, const QString &folder) {
         Options o = options;
         o.convertOnly = convertOnly;
         o.outputFolder = work.filePath(folder);
@@ -81,9 +81,9 @@ int main(int argc, char **argv)
         return path;
     };
     const QString stampedIni
-        = saveSettings(QStringLiteral("stamped.ini"), false, QStringLiteral("out_stamped"));
+        = writeSettingsFile(QStringLiteral("stamped.ini"), false, QStringLiteral("out_stamped"));
     const QString convertIni
-        = saveSettings(QStringLiteral("convert.ini"), true, QStringLiteral("out_convert"));
+        = writeSettingsFile(QStringLiteral("convert.ini"), true, QStringLiteral("out_convert"));
     const auto outputIn = [&](const QString &folder) {
         Options o = options;
         o.outputFolder = work.filePath(folder);
