@@ -49,6 +49,62 @@ TEST(Decoder, DescribesStreamsOfEachContainer)
     }
 }
 
+// Describing a file from its header must not change a single fact the add procedure reads: the
+// full analysis, which decodes, is the reference. Where the header suffices no frame is decoded,
+// and a decoded frame is what fills in the stream's pixel format.
+TEST(Decoder, DescribingFromTheHeaderGivesWhatTheFullAnalysisGives)
+{
+    struct Case
+    {
+        const char *file;
+        bool fromHeader;
+    };
+    const Case cases[] = {
+        {"clip_utc.mp4", true},     {"clip_utc.mov", true}, {"portrait.mp4", true},
+        {"uhd.mp4", true},          {"tape.avi", true},     {"scenes.avi", true},
+        {"claims_years.avi", true}, {"00001.MTS", false},   {"interlaced.ts", false},
+        {"MOV001.MOD", false},      {"tape.dv", false},
+    };
+    ASSERT_FALSE(mediaFixtureDir().isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Decoder full, described;
+        ASSERT_TRUE(full.LoadFile(mediaFixture(c.file), StreamAnalysis::Full));
+        ASSERT_TRUE(described.LoadFile(mediaFixture(c.file), StreamAnalysis::Describe))
+            << described.lastError().toStdString();
+        EXPECT_EQ(described.FormatName(), full.FormatName());
+        EXPECT_EQ(described.VideoStreamCount(), full.VideoStreamCount());
+        EXPECT_EQ(described.AudioStreamCount(), full.AudioStreamCount());
+        EXPECT_EQ(described.FileStreamInfo().Duration, full.FileStreamInfo().Duration);
+        EXPECT_EQ(described.FileStreamInfo().BitRate, full.FileStreamInfo().BitRate);
+        EXPECT_EQ(described.durationBounds().fileBytes, full.durationBounds().fileBytes);
+        EXPECT_EQ(described.durationBounds().bitsPerSecond, full.durationBounds().bitsPerSecond);
+        const TVideoStreamInfo dv = described.FirstVideoStreamInfo();
+        const TVideoStreamInfo fv = full.FirstVideoStreamInfo();
+        EXPECT_EQ(dv.CodecName, fv.CodecName);
+        EXPECT_EQ(dv.Width, fv.Width);
+        EXPECT_EQ(dv.Height, fv.Height);
+        EXPECT_EQ(dv.FrameRateNum, fv.FrameRateNum);
+        EXPECT_EQ(dv.FrameRateDen, fv.FrameRateDen);
+        EXPECT_EQ(dv.StreamIndex, fv.StreamIndex);
+        const int streams = int(full.formatContext()->nb_streams);
+        ASSERT_EQ(int(described.formatContext()->nb_streams), streams);
+        for (int i = 0; i < streams; ++i) {
+            const TAudioStreamInfo da = described.AudioStreamInfo(i);
+            const TAudioStreamInfo fa = full.AudioStreamInfo(i);
+            EXPECT_EQ(da.CodecName, fa.CodecName) << "stream " << i;
+            EXPECT_EQ(da.BitRate, fa.BitRate) << "stream " << i;
+            EXPECT_EQ(da.Channels, fa.Channels) << "stream " << i;
+            EXPECT_EQ(da.SampleRate, fa.SampleRate) << "stream " << i;
+        }
+        const AVCodecParameters *video
+            = described.formatContext()->streams[dv.StreamIndex]->codecpar;
+        EXPECT_EQ(video->format == AV_PIX_FMT_NONE, c.fromHeader);
+        // Preview frames still come from a described file.
+        EXPECT_TRUE(described.Decode());
+    }
+}
+
 TEST(Decoder, AudioInfoOnlyForAudioStreams)
 {
     Decoder d;

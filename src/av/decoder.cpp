@@ -1,6 +1,7 @@
 #include "av/decoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/nativename.h"
@@ -8,7 +9,113 @@
 
 namespace marvane {
 
-bool Decoder::LoadFile(const QString &fileName)
+namespace {
+
+// Demuxers whose header holds each stream's codec, picture size, sample format and duration.
+bool headerDemuxer(const AVInputFormat *format)
+{
+    static const char *const kNames[] = {"mov,mp4,m4a,3gp,3g2,mj2", "avi", "asf"};
+    for (const char *name : kNames)
+        if (std::strcmp(format->name, name) == 0)
+            return true;
+    return false;
+}
+
+// True when the header has said all the full analysis would say about the streams: every video
+// stream its size and average frame rate, every audio stream its rate and channels, and at least
+// one stream is footage. A header short of any of it (ASF rarely states a frame rate) is analysed.
+bool headerDescribesStreams(const AVFormatContext *ctx)
+{
+    if (!ctx->iformat || !headerDemuxer(ctx->iformat))
+        return false;
+    bool footage = false;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream *st = ctx->streams[i];
+        const AVCodecParameters *par = st->codecpar;
+        if (par->codec_id == AV_CODEC_ID_NONE || st->time_base.num <= 0 || st->time_base.den <= 0)
+            return false;
+        switch (par->codec_type) {
+        case AVMEDIA_TYPE_VIDEO:
+            if (par->width <= 0 || par->height <= 0)
+                return false;
+            if (!(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+                if (st->avg_frame_rate.num <= 0 || st->avg_frame_rate.den <= 0)
+                    return false;
+                footage = true;
+            }
+            break;
+        case AVMEDIA_TYPE_AUDIO:
+            if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return footage;
+}
+
+// The file's start, duration and bit rate from its streams' header values, worked out the way
+// libavformat's analysis finishes (subtitle and data tracks count only where they reach less than
+// a second beyond the footage). False when no stream states a duration: only the analysis can
+// tell then.
+bool timingsFromStreams(AVFormatContext *ctx)
+{
+    int64_t start = INT64_MAX, startText = INT64_MAX;
+    int64_t end = INT64_MIN, endText = INT64_MIN;
+    int64_t duration = INT64_MIN, durationText = INT64_MIN;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream *st = ctx->streams[i];
+        const bool text = st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE
+                          || st->codecpar->codec_type == AVMEDIA_TYPE_DATA;
+        if (st->start_time != AV_NOPTS_VALUE) {
+            const int64_t s = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
+            (text ? startText : start) = std::min(text ? startText : start, s);
+            int64_t e = av_rescale_q_rnd(st->duration, st->time_base, AV_TIME_BASE_Q,
+                                         AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+            if (e != AV_NOPTS_VALUE && (e > 0 ? s <= INT64_MAX - e : s >= INT64_MIN - e)) {
+                e += s;
+                (text ? endText : end) = std::max(text ? endText : end, e);
+            }
+        }
+        if (st->duration != AV_NOPTS_VALUE) {
+            const int64_t d = av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q);
+            (text ? durationText : duration) = std::max(text ? durationText : duration, d);
+        }
+    }
+    if (start == INT64_MAX
+        || (start > startText && uint64_t(start) - uint64_t(startText) < AV_TIME_BASE))
+        start = startText;
+    if (end == INT64_MIN || (end < endText && uint64_t(endText) - uint64_t(end) < AV_TIME_BASE))
+        end = endText;
+    if (duration == INT64_MIN
+        || (duration < durationText && uint64_t(durationText) - uint64_t(duration) < AV_TIME_BASE))
+        duration = durationText;
+    if (start != INT64_MAX && end != INT64_MIN && end >= start
+        && uint64_t(end) - uint64_t(start) <= INT64_MAX)
+        duration = std::max(duration, end - start);
+    const int64_t fileDuration = ctx->duration != AV_NOPTS_VALUE ? ctx->duration : duration;
+    if (fileDuration == INT64_MIN || fileDuration <= 0)
+        return false;
+    if (start != INT64_MAX)
+        ctx->start_time = start;
+    ctx->duration = fileDuration;
+    if (const int64_t bytes = ctx->pb ? avio_size(ctx->pb) : 0; bytes > 0) {
+        const double rate = double(bytes) * 8.0 * AV_TIME_BASE / double(fileDuration);
+        if (rate >= 0 && rate <= double(INT64_MAX))
+            ctx->bit_rate = int64_t(rate);
+    }
+    return true;
+}
+
+bool mpegStream(const AVInputFormat *format)
+{
+    return std::strcmp(format->name, "mpegts") == 0 || std::strcmp(format->name, "mpeg") == 0;
+}
+
+} // namespace
+
+bool Decoder::LoadFile(const QString &fileName, StreamAnalysis analysis)
 {
     CloseFile();
     // Checked before opening: a FIFO would block the open until some writer came, and a device
@@ -25,6 +132,20 @@ bool Decoder::LoadFile(const QString &fileName)
     if (!ctx) {
         m_lastError = QString::fromStdString(av::errorText(rc));
         return false;
+    }
+    if (analysis == StreamAnalysis::Describe && headerDescribesStreams(ctx.get())
+        && timingsFromStreams(ctx.get())) {
+        m_format = std::move(ctx);
+        m_fileName = fileName;
+        m_lastError.clear();
+        return true;
+    }
+    if (analysis == StreamAnalysis::Describe && ctx->iformat && mpegStream(ctx->iformat)) {
+        // A camera's streams are all described within their first second or two; a stream that
+        // never is (an audio track without packets) would otherwise be searched for through
+        // several seconds and megabytes.
+        ctx->max_analyze_duration = 2 * int64_t(AV_TIME_BASE);
+        ctx->probesize = 4 * 1024 * 1024;
     }
     // Describing streams needs a frame or two per decoder: one thread each is plenty, and it spares
     // the start-up of a thread pool per stream.

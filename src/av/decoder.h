@@ -39,6 +39,18 @@ struct TAudioStreamInfo
     int SampleRate = 0;
 };
 
+// How much of a file LoadFile reads to describe its streams.
+enum class StreamAnalysis {
+    // The demuxer's own analysis: packets read and frames decoded until every stream is
+    // described. What preview decoding starts from.
+    Full,
+    // For describing a file without decoding it: the container header alone where it states
+    // every stream's facts (MP4, MOV, AVI, ASF), a bounded analysis for the MPEG streams, the full
+    // one otherwise. Size, codec, frame rate, duration and bit rates come out as the full
+    // analysis gives them.
+    Describe,
+};
+
 class Decoder
 {
 public:
@@ -51,7 +63,7 @@ public:
     // Opens the file and reads its stream parameters; closes any file open before. False when the
     // file is no regular file (a FIFO, a device, a folder: refused before any open), or cannot be
     // opened or described (lastError() says why, in FFmpeg's words).
-    bool LoadFile(const QString &fileName);
+    bool LoadFile(const QString &fileName, StreamAnalysis analysis = StreamAnalysis::Full);
     void CloseFile();
 
     QString FileName() const { return m_fileName; }

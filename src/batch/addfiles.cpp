@@ -148,7 +148,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
             // The metadata report is the slowest step; it runs beside the decoder's open.
             std::future<QString> pendingReport
                 = std::async(std::launch::async, [name] { return getfileinfo(name); });
-            if (!decoder.LoadFile(name)) {
+            if (!decoder.LoadFile(name, StreamAnalysis::Describe)) {
                 outcome.skip = SkipReason::Unreadable;
                 outcome.detail = decoder.lastError();
                 result.names.push_back(std::move(outcome));
