@@ -319,3 +319,54 @@ TEST_F(AddFiles, TheAddCounterStopsAtTheLargestInt)
     EXPECT_FALSE(advanceAddCounter(m_options.settingsPath));
     EXPECT_EQ(IniFile(m_options.settingsPath).readInteger("runtimes", "times1", 0), 2147483647);
 }
+
+// The names are probed side by side, but the batch rules see them in the order given: the same
+// rows, skips, warnings and flags whatever the number of workers.
+TEST_F(AddFiles, WorkersSideBySideGiveTheOneWorkerBatch)
+{
+    const QString broken = write("broken.mp4", QByteArray(4096, '\x17'));
+    const QString mod = m_dir.filePath("MOV009.MOD"); // no .moi beside it
+    ASSERT_TRUE(QFile::copy(mediaFixture("MOV001.MOD"), mod));
+    const QStringList names{mediaFixture("tape.dv"),
+                            mediaFixture("clip_utc.mp4"),
+                            broken,
+                            mediaFixture("00001.MTS"),
+                            mediaFixture("clip_utc.mp4"),
+                            m_dir.filePath("notes.txt"),
+                            mod,
+                            mediaFixture("uhd.mp4"),
+                            m_dir.path(),
+                            mediaFixture("claims_years.avi"),
+                            mediaFixture("tape.avi"),
+                            mediaFixture("interlaced.ts")};
+    const auto summary = [&](const JobList &list, const AddResult &r) {
+        QStringList s;
+        for (const NameOutcome &o : r.names)
+            s << o.path + ':' + (o.row ? QString::number(*o.row) : skipReasonText(*o.skip)) + ':'
+                     + o.detail + ':' + QString::number(int(o.origin));
+        for (const FileEntry &e : list.entries())
+            s << e.SourcePath + ':' + toIsoText(e.StartTime) + ':' + toIsoText(e.EndTime) + ':'
+                     + QString::number(e.DurationUs) + ':' + e.ResolutionText;
+        s << r.warningTexts(LanguageSlot::English) << r.refusalTexts(LanguageSlot::English);
+        s << QString::number(r.firstAddedRow) << QString::number(r.HasHDSource)
+          << QString::number(r.HasWideSource) << QString::number(r.MoiMissing)
+          << QString::number(r.TimeZoneHintDue) << r.timeZoneHintValue()
+          << QString::number(r.customBitrateKbps.value_or(-1)) << r.invalidDateFiles
+          << r.notRegularFiles << r.implausibleDurationFiles;
+        return s;
+    };
+    m_options.settingsPath.clear();
+    m_options.workers = 1;
+    JobList one;
+    const QStringList expected = summary(one, addFiles(one, names, m_options));
+    // Rows in the order the names came, the repeated clip skipped as a duplicate.
+    ASSERT_EQ(one.size(), 8);
+    EXPECT_EQ(one.at(0).SourcePath, names[0]);
+    EXPECT_EQ(one.at(7).SourcePath, names[11]);
+    for (const int workers : {2, 3, 8}) {
+        SCOPED_TRACE(workers);
+        m_options.workers = workers;
+        JobList list;
+        EXPECT_EQ(summary(list, addFiles(list, names, m_options)), expected);
+    }
+}

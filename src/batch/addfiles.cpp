@@ -1,19 +1,18 @@
 #include "batch/addfiles.h"
 
+#include <chrono>
 #include <cmath>
-#include <future>
 #include <limits>
 
 #include <QFileInfo>
+#include <QHash>
 
-#include "av/decoder.h"
-#include "av/duration_check.h"
 #include "av/mediainfo_report.h"
 #include "base/inifile.h"
-#include "base/regularfile.h"
 #include "base/settingskeys.h"
 #include "batch/batch_messages.h"
-#include "media/report_readers.h"
+#include "batch/fileprobe.h"
+#include "batch/parallelprobe.h"
 #include "platform/timezone.h"
 
 namespace marvane {
@@ -115,6 +114,25 @@ bool advanceAddCounter(const QString &settingsPath)
     return times <= 3;
 }
 
+namespace {
+
+void mergeBatchState(AcquireBatchState &batch, const AcquireBatchState &file)
+{
+    batch.HasHDSource = batch.HasHDSource || file.HasHDSource;
+    batch.MoiMissing = batch.MoiMissing || file.MoiMissing;
+    batch.TimeZoneHintDue = batch.TimeZoneHintDue || file.TimeZoneHintDue;
+    if (!batch.cameraZoneShiftMinutes)
+        batch.cameraZoneShiftMinutes = file.cameraZoneShiftMinutes;
+}
+
+// The window's event loop must not wait on a probe for longer than this.
+constexpr std::chrono::milliseconds kWaitSlice{20};
+// Between names that are ready, the caller is let in this often: often enough to keep a window
+// responsive, seldom enough that rows arrive in batches.
+constexpr std::chrono::milliseconds kBreakInterval{40};
+
+} // namespace
+
 AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &options)
 {
     AddResult result;
@@ -123,12 +141,43 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
         result.showMultiSelectTip = advanceAddCounter(options.settingsPath);
     list.setPreviewMark(JobList::kNoPreview);
 
+    // Before the workers start: the locale is not safe to set once threads run.
     ensureUtf8CharacterLocale();
-    AcquireBatchState batch;
-    Decoder decoder;
-    for (const QString &name : names) {
+
+    // Each name the batch rules will not skip before opening it is probed once, ahead of its
+    // turn; a name given again shares the first one's probe.
+    std::vector<int> wanted;
+    std::vector<int> probeOf(size_t(names.size()), -1);
+    QHash<QString, int> firstOf;
+    for (int i = 0; i < int(names.size()); ++i) {
+        const QString &name = names[i];
+        if (list.contains(name) || rejectedExtension(name))
+            continue;
+        const auto seen = firstOf.constFind(name);
+        if (seen != firstOf.cend()) {
+            probeOf[size_t(i)] = *seen;
+            continue;
+        }
+        firstOf.insert(name, i);
+        probeOf[size_t(i)] = i;
+        wanted.push_back(i);
+    }
+    const ProbeSettings settings{options.correction, options.biasMinutes};
+    ParallelProbe probes(names, std::move(wanted), settings, options.workers);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastBreak = Clock::now() - kBreakInterval;
+    const auto takeBreak = [&] {
         if (options.betweenFiles)
             options.betweenFiles();
+        lastBreak = Clock::now();
+    };
+
+    AcquireBatchState batch;
+    for (int i = 0; i < int(names.size()); ++i) {
+        const QString &name = names[i];
+        if (Clock::now() - lastBreak >= kBreakInterval)
+            takeBreak();
         if (options.stopRequested && options.stopRequested()) {
             result.stopped = true;
             break;
@@ -139,80 +188,62 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
             outcome.skip = SkipReason::Duplicate;
         } else if (rejectedExtension(name)) {
             outcome.skip = SkipReason::Extension;
-        } else if (const QString reason = notRegularFileReason(name); !reason.isEmpty()) {
-            // Before anything opens it: neither library may wait on a FIFO or read a device.
-            outcome.skip = SkipReason::Unreadable;
-            outcome.detail = QStringLiteral("not a regular file: ") + reason;
-            result.notRegularFiles << name;
         } else {
-            // The metadata report is the slowest step; it runs beside the decoder's open.
-            std::future<QString> pendingReport
-                = std::async(std::launch::async, [name] { return getfileinfo(name); });
-            if (!decoder.LoadFile(name, StreamAnalysis::Describe)) {
-                outcome.skip = SkipReason::Unreadable;
-                outcome.detail = decoder.lastError();
-                result.names.push_back(std::move(outcome));
-                continue;
+            // A name that was in the list when the batch began has no probe under way.
+            std::optional<FileProbe> late;
+            const FileProbe *probe = nullptr;
+            if (probeOf[size_t(i)] < 0) {
+                late = probeFile(name, settings);
+                probe = &*late;
             }
-            const TVideoStreamInfo video = decoder.FirstVideoStreamInfo();
-            const TFileStreamInfo stream = decoder.FileStreamInfo();
-            const QString report = video.Width == -1 ? QString() : pendingReport.get();
-            const std::optional<int64_t> duration
-                = chooseDuration({reportDurationUs(get_FileDuration(report)), stream.Duration},
-                                 decoder.durationBounds());
-            if (video.Width == -1) {
-                outcome.skip = SkipReason::NoVideo;
-            } else if (!duration) {
+            while (!probe) {
+                probe = probes.result(probeOf[size_t(i)], kWaitSlice);
+                if (!probe)
+                    takeBreak();
+            }
+            switch (probe->verdict) {
+            case FileProbe::Verdict::NotRegular:
                 outcome.skip = SkipReason::Unreadable;
-                outcome.detail = QStringLiteral("the duration it claims is more than the file can "
-                                                "hold, and no other source gives one");
+                outcome.detail = probe->detail;
+                result.notRegularFiles << name;
+                break;
+            case FileProbe::Verdict::Unreadable:
+                outcome.skip = SkipReason::Unreadable;
+                outcome.detail = probe->detail;
+                break;
+            case FileProbe::Verdict::NoVideo:
+                outcome.skip = SkipReason::NoVideo;
+                break;
+            case FileProbe::Verdict::ImplausibleDuration:
+                outcome.skip = SkipReason::Unreadable;
+                outcome.detail = probe->detail;
                 result.implausibleDurationFiles << name;
-            } else {
-                if (video.Width >= 1000)
+                break;
+            case FileProbe::Verdict::Entry:
+                if (probe->hdSource)
                     result.HasHDSource = true;
-                if (video.Width > 1920)
+                if (probe->wideSource)
                     result.HasWideSource = true;
-
-                FileEntry entry;
-                entry.SourcePath = name;
-                entry.FileName = QFileInfo(name).fileName();
-                entry.DurationUs = *duration;
-                entry.Rotation = readRotation(report);
-                entry.Interlaced = interlace_get(report);
-                entry.DisplayAspect = aspratio_get(report);
-                entry.FrameRateText = Framerate_get(report);
-                entry.Is16x9 = is16x9_get(report);
-                entry.Is4x3 = is4x3_get(report);
-                entry.Width = video.Width;
-                entry.Height = video.Height;
-                entry.CodecClass = video.CodecName.toLower().contains(QLatin1String(kDvVideo))
-                                       ? QLatin1String(kDvVideo)
-                                       : QLatin1String(kNotDvVideo);
-                entry.FrameRate = video.frameRate();
-                entry.ResolutionText = QStringLiteral("%1 x %2").arg(video.Width).arg(video.Height);
-
-                AcquireContext context;
-                context.correction = options.correction;
-                context.biasMinutes = options.biasMinutes;
-                context.openInput = decoder.formatContext();
-                const AcquireOutcome acquired = acquire(entry, report, context, batch);
-                outcome.origin = acquired.origin;
-                if (!acquired.invalidSources.isEmpty())
+                mergeBatchState(batch, probe->batch);
+                outcome.origin = probe->origin;
+                if (probe->invalidDate)
                     result.invalidDateFiles << name;
-
-                if (list.append(std::move(entry))) {
+                if (list.append(*probe->entry)) {
                     outcome.row = list.size() - 1;
                     if (result.firstAddedRow == -1)
                         result.firstAddedRow = *outcome.row;
-                    result.customBitrateKbps = customBitrateFromSource(stream.BitRate);
+                    result.customBitrateKbps = customBitrateFromSource(probe->bitRate);
                 } else {
                     outcome.skip = SkipReason::Duplicate;
                 }
+                break;
             }
-            decoder.CloseFile();
         }
         result.names.push_back(std::move(outcome));
+        if (options.progress)
+            options.progress(int(result.names.size()), int(names.size()));
     }
+    probes.cancel();
 
     result.HasHDSource = result.HasHDSource || batch.HasHDSource;
     result.MoiMissing = batch.MoiMissing;

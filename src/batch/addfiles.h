@@ -2,8 +2,9 @@
 // Adding files to the job list: the one procedure behind the window's add button, its drops and
 // `marvane probe`. Filters names, skips duplicates, probes each file (decoder + metadata report),
 // finds its recording time and appends it; reports the batch flags, the warnings and the bit-rate
-// priming value as data for the caller to show. Runs on the caller's thread (the GUI thread for
-// the window), one batch at a time per job list.
+// priming value as data for the caller to show. The files are probed on worker threads, side by
+// side; the list, the batch rules and every callback stay on the caller's thread (the GUI thread
+// for the window) and take the names in the order given. One batch at a time per job list.
 
 #include <functional>
 #include <optional>
@@ -29,10 +30,16 @@ struct AddOptions
     QString settingsPath;
     TimeCorrection correction;
     int biasMinutes = 0;
-    // Called before each name (the window lets pending events run there).
+    // Called on the caller's thread while the batch runs: before the first name, between names
+    // every few tens of milliseconds, and while the next name's probe is not ready (the window
+    // lets pending events run there).
     std::function<void()> betweenFiles;
     // Asked before each name; true ends the batch there (Ctrl+C in a command).
     std::function<bool()> stopRequested;
+    // Told after each name is handled: how many of how many.
+    std::function<void(int handled, int total)> progress;
+    // Files probed side by side; 0: one per core.
+    int workers = 0;
 };
 
 // What became of one name, in the order the names were given.

@@ -1,0 +1,77 @@
+#include "batch/fileprobe.h"
+
+#include <QFileInfo>
+
+#include "av/decoder.h"
+#include "av/duration_check.h"
+#include "av/mediainfo_report.h"
+#include "base/regularfile.h"
+#include "media/report_readers.h"
+
+namespace marvane {
+
+FileProbe probeFile(const QString &name, const ProbeSettings &settings)
+{
+    FileProbe probe;
+    // Before anything opens it: neither library may wait on a FIFO or read a device.
+    if (const QString reason = notRegularFileReason(name); !reason.isEmpty()) {
+        probe.verdict = FileProbe::Verdict::NotRegular;
+        probe.detail = QStringLiteral("not a regular file: ") + reason;
+        return probe;
+    }
+    Decoder decoder;
+    if (!decoder.LoadFile(name, StreamAnalysis::Describe)) {
+        probe.verdict = FileProbe::Verdict::Unreadable;
+        probe.detail = decoder.lastError();
+        return probe;
+    }
+    const TVideoStreamInfo video = decoder.FirstVideoStreamInfo();
+    if (video.Width == -1) {
+        probe.verdict = FileProbe::Verdict::NoVideo;
+        return probe;
+    }
+    const TFileStreamInfo stream = decoder.FileStreamInfo();
+    const QString report = getfileinfo(name);
+    const std::optional<int64_t> duration = chooseDuration(
+        {reportDurationUs(get_FileDuration(report)), stream.Duration}, decoder.durationBounds());
+    if (!duration) {
+        probe.verdict = FileProbe::Verdict::ImplausibleDuration;
+        probe.detail = QStringLiteral("the duration it claims is more than the file can hold, and "
+                                      "no other source gives one");
+        return probe;
+    }
+    probe.hdSource = video.Width >= 1000;
+    probe.wideSource = video.Width > 1920;
+    probe.bitRate = stream.BitRate;
+
+    FileEntry entry;
+    entry.SourcePath = name;
+    entry.FileName = QFileInfo(name).fileName();
+    entry.DurationUs = *duration;
+    entry.Rotation = readRotation(report);
+    entry.Interlaced = interlace_get(report);
+    entry.DisplayAspect = aspratio_get(report);
+    entry.FrameRateText = Framerate_get(report);
+    entry.Is16x9 = is16x9_get(report);
+    entry.Is4x3 = is4x3_get(report);
+    entry.Width = video.Width;
+    entry.Height = video.Height;
+    entry.CodecClass = video.CodecName.toLower().contains(QLatin1String(kDvVideo))
+                           ? QLatin1String(kDvVideo)
+                           : QLatin1String(kNotDvVideo);
+    entry.FrameRate = video.frameRate();
+    entry.ResolutionText = QStringLiteral("%1 x %2").arg(video.Width).arg(video.Height);
+
+    AcquireContext context;
+    context.correction = settings.correction;
+    context.biasMinutes = settings.biasMinutes;
+    context.openInput = decoder.formatContext();
+    const AcquireOutcome acquired = acquire(entry, report, context, probe.batch);
+    probe.origin = acquired.origin;
+    probe.invalidDate = !acquired.invalidSources.isEmpty();
+    probe.entry = std::move(entry);
+    probe.verdict = FileProbe::Verdict::Entry;
+    return probe;
+}
+
+} // namespace marvane
