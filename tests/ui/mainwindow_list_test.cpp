@@ -1,6 +1,8 @@
 // The job list in the window: adding fixtures fills the columns, the state tables after add,
 // delete and clear, the delete selection rule, bad names, and queued drops.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,8 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include "base/inifile.h"
 #include "media/fileentry.h"
@@ -267,4 +271,57 @@ TEST_F(WindowList, AFifoDroppedIsRefusedWithAMessage)
     const QString shown = f.prompts->messages.join(QLatin1Char('\n'));
     EXPECT_TRUE(shown.contains(QStringLiteral("not regular files"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(fifo)) << shown.toStdString();
+}
+
+// A card's worth of clips is probed off the window's thread and merged back: the rows still come
+// in the order the names were dropped, the bad names are still refused with the same message, and
+// meanwhile the status bar counts the names handled.
+TEST_F(WindowList, ABigDropKeepsItsOrderAndCountsInTheStatusBar)
+{
+    const QString broken = scratch("broken.mp4");
+    QFile bad(broken);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(4096, '\x17'));
+    bad.close();
+    QStringList names;
+    QStringList added;
+    for (int i = 1; i <= 24; ++i) {
+        // Named so that their order is not the order of their names.
+        const QString copy = scratch(qPrintable(QStringLiteral("clip%1.mp4").arg((i * 7) % 24)));
+        ASSERT_TRUE(QFile::copy(clip(i % 2 ? "a.mp4" : "b.mp4"), copy));
+        names << copy;
+        added << QFileInfo(copy).fileName();
+        if (i == 5)
+            names << broken;
+        if (i == 9)
+            names << f.dir.path();
+        if (i == 13) {
+            names << clip("a.mp4") << copy; // the copy again: a duplicate
+            added << QStringLiteral("a.mp4");
+        }
+    }
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, f.window.get(), [&] {
+        if (f.window->isAdding())
+            seen << f.window->statusText(2);
+    });
+    poll.start();
+    f.prompts->messages.clear();
+    f.window->addDroppedFiles(names);
+    poll.stop();
+
+    ASSERT_EQ(list()->rowCount(), added.size());
+    for (int r = 0; r < added.size(); ++r)
+        EXPECT_EQ(list()->cell(r, JobListView::ColFile), added[r]) << r;
+    const QString shown = f.prompts->messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("not regular files"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(f.dir.path())) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(broken)) << shown.toStdString();
+    const QRegularExpression counting(QStringLiteral("^Adding:(\\d+) / %1$").arg(names.size()));
+    const auto counted = std::find_if(
+        seen.cbegin(), seen.cend(), [&](const QString &t) { return counting.match(t).hasMatch(); });
+    EXPECT_NE(counted, seen.cend()) << seen.join(QLatin1String(" | ")).toStdString();
+    EXPECT_TRUE(f.window->statusText(2).startsWith(QStringLiteral("Amount:")));
 }

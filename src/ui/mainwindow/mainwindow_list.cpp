@@ -333,6 +333,10 @@ void MainWindow::runAddBatch(const QStringList &names)
         syncRows();
         QCoreApplication::processEvents();
     };
+    options.progress = [this](int handled, int total) {
+        setStatusText(2, text(QStringLiteral("ID_adding")) + QString::number(handled)
+                             + QStringLiteral(" / ") + QString::number(total));
+    };
     AddResult result;
     try {
         result = addFiles(m_jobs, m_pending, options);

@@ -35,6 +35,7 @@ MessageTable mainWindowTexts()
         {"24", {"继续进行", "Resume", "繼續進行"}},
         {"ID_2", {"提示：", "Message:", "提示："}},
         {"ID_6", {"内部读出", "Accurately get", "內部讀出"}},
+        {"ID_adding", {"正在添加：", "Adding:", "正在添加："}},
         {"ID_7", {"推测获得", "Speculate  get", "推測獲得"}},
         {"ID_8", {"稍等...", "waiting...", "稍等..."}},
         {"ID_9", {"停止嵌入", "Stop", "停止嵌入"}},
