@@ -1,5 +1,6 @@
-// Cost of each probing stage per fixture kind: the decoder's open, the metadata report, the
-// AVCHD record, and the whole add procedure. Run after tools/make_media_fixtures has filled
+// Cost of each probing stage per fixture kind: the decoder's open (full analysis, and the
+// header-first description adding uses), the metadata report, the AVCHD record, and the whole add
+// procedure. Run after tools/make_media_fixtures has filled
 // build/test-fixtures/media (the tests do that), or pass MARVANE_FIXTURES=DIR.
 
 #include <cstdlib>
@@ -35,6 +36,17 @@ void DecoderLoad(benchmark::State &state)
     }
 }
 
+// What adding a file asks of the decoder: the header alone where it suffices.
+void DecoderDescribe(benchmark::State &state)
+{
+    const QString path = fixture(kFiles[state.range(0)]);
+    state.SetLabel(kFiles[state.range(0)]);
+    for (auto _ : state) {
+        marvane::Decoder d;
+        benchmark::DoNotOptimize(d.LoadFile(path, marvane::StreamAnalysis::Describe));
+    }
+}
+
 void MediaInfoReport(benchmark::State &state)
 {
     const QString path = fixture(kFiles[state.range(0)]);
@@ -64,6 +76,7 @@ void AddBatch(benchmark::State &state)
 } // namespace
 
 BENCHMARK(DecoderLoad)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecoderDescribe)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MediaInfoReport)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MdpmRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddBatch)->Unit(benchmark::kMillisecond);
