@@ -26,6 +26,11 @@ void EncoderConversion::configure(const TimedFrame &bgra)
 void EncoderConversion::convert(const TimedFrame *bgra, const VideoSink &onFrame)
 {
     AVFrame *in = bgra ? bgra->frame : nullptr;
+    if (in && !m_chain.graph && in->format == m_encoder.pixelFormat()
+        && m_encoder.takesSize(in->width, in->height)) {
+        onFrame(*bgra);
+        return;
+    }
     // The common case, a same-size BGRA picture into 4:2:0: one SIMD pass of libyuv instead of
     // swscale's general path, which costs several times as much per frame.
     if (in && !m_chain.graph && m_encoder.takesDirectly(in)) {

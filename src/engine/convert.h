@@ -1,5 +1,6 @@
 #pragma once
-// Conversion after the hook: the BGRA frame into the encoder's size and pixel format. A same-size
+// Conversion after the hook: the frame into the encoder's size and pixel format. A frame that
+// already has both (an overlay was blended in its own format) goes on as it is; a same-size BGRA
 // picture into 4:2:0 takes one SIMD pass of libyuv; anything else goes through a filter chain
 // (scale, format), rebuilt when the picture size changes.
 //

@@ -178,13 +178,18 @@ bool VideoEncoder::takesDirectly(const AVFrame *bgra) const
 {
     if (m_pixFmt != AV_PIX_FMT_YUV420P || bgra->format != AV_PIX_FMT_BGRA)
         return false;
-    int w = m_task.settings.width > 0 ? m_task.settings.width : bgra->width;
-    int h = m_task.settings.height > 0 ? m_task.settings.height : bgra->height;
+    return takesSize(bgra->width, bgra->height);
+}
+
+bool VideoEncoder::takesSize(int width, int height) const
+{
+    int w = m_task.settings.width > 0 ? m_task.settings.width : width;
+    int h = m_task.settings.height > 0 ? m_task.settings.height : height;
     if (m_enc) {
         w = m_enc->width;
         h = m_enc->height;
     }
-    return w == bgra->width && h == bgra->height;
+    return w == width && h == height;
 }
 
 void VideoEncoder::open(const AVFrame *first)

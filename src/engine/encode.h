@@ -75,6 +75,8 @@ public:
     std::string scaleStep() const;
     // A BGRA frame can go to the encoder through one plain conversion to 4:2:0 of the same size.
     bool takesDirectly(const AVFrame *bgra) const;
+    // A picture of this size needs no scaling on its way to the encoder.
+    bool takesSize(int width, int height) const;
 
     // A frame in the encoder's size and format.
     void encode(const TimedFrame &frame);

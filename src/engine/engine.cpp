@@ -4,9 +4,9 @@
 #include <set>
 
 #include <QFileInfo>
-#include <QStringList>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QStringList>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -67,12 +67,10 @@ QString Engine::LoadAVLib(const QString &)
             .arg(AV_VERSION_MINOR(v))
             .arg(AV_VERSION_MICRO(v));
     };
-    return QStringList{text("libavformat", avformat_version()),
-                       text("libavcodec", avcodec_version()),
-                       text("libavfilter", avfilter_version()),
-                       text("libavutil", avutil_version()),
-                       text("libswscale", swscale_version()),
-                       text("libswresample", swresample_version())}
+    return QStringList{
+        text("libavformat", avformat_version()), text("libavcodec", avcodec_version()),
+        text("libavfilter", avfilter_version()), text("libavutil", avutil_version()),
+        text("libswscale", swscale_version()),   text("libswresample", swresample_version())}
         .join(QStringLiteral(", "));
 }
 
@@ -84,6 +82,11 @@ void Engine::setProgressInterval(int milliseconds)
 void Engine::setOnVideoOutputHook(VideoOutputHook hook)
 {
     m_hook = std::move(hook);
+}
+
+void Engine::setOnVideoOverlay(VideoOverlayHook overlay)
+{
+    m_overlay = std::move(overlay);
 }
 
 bool Engine::ClearTasks()
@@ -177,6 +180,7 @@ bool Engine::Start(int threadCount)
         job.input = task.input;
         job.output = task.output;
         job.hook = task.output.videoOutputHook ? m_hook : VideoOutputHook{};
+        job.overlay = task.output.videoOutputHook ? m_overlay : VideoOverlayHook{};
         job.hookMutex = &run->hookMutex;
         job.control = &run->control;
         job.log = [](const QString &text) { qCInfo(lcEngine).noquote() << text; };

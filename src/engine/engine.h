@@ -37,6 +37,7 @@ class Engine : public QObject
 public:
     // Called on a worker thread for every source frame of a task whose output asked for it.
     using VideoOutputHook = std::function<void(HookInfo &)>;
+    using VideoOverlayHook = std::function<FrameOverlay(HookInfo &)>;
 
     explicit Engine(QObject *parent = nullptr);
     ~Engine() override; // stops running tasks and waits for them
@@ -51,6 +52,10 @@ public:
 
     // The hook for every task whose output has videoOutputHook set. Set before Start.
     void setOnVideoOutputHook(VideoOutputHook hook);
+    // Instead of the drawing hook: asked, for every frame of those tasks, for a picture to lay
+    // over it (see FrameOverlay). A frame that gets none costs no 32-bit picture, and one that
+    // gets one is blended in its own pixel format where the engine can. Set before Start.
+    void setOnVideoOverlay(VideoOverlayHook overlay);
 
     // Forgets every queued task. Refused (false) while tasks run.
     bool ClearTasks();
@@ -95,6 +100,7 @@ private:
     int m_nextIndex = 0;
     int m_progressInterval = 1500;
     VideoOutputHook m_hook;
+    VideoOverlayHook m_overlay;
     std::shared_ptr<RunState> m_run;
     std::thread m_supervisor;
 };

@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QMetaType>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 namespace marvane {
@@ -52,6 +54,18 @@ struct HookInfo
     int64_t pts = 0;         // microseconds from the source's first frame
     bool update = true;
     bool stopHook = false; // set true: no further calls for this task
+    QSize frameSize;       // the picture's size, also when no bitmap is handed over
+};
+
+// What an overlay hook gives back for one frame: a premultiplied ARGB32 picture
+// (QImage::Format_ARGB32_Premultiplied) to lay over the frame with its top-left corner at topLeft,
+// parts outside the frame cut off. A null image leaves the frame untouched, and the engine then
+// never turns it into a 32-bit picture. The engine only reads the image, possibly after the call
+// has returned, so a hook may hand out an image it keeps.
+struct FrameOverlay
+{
+    QImage image;
+    QPoint topLeft;
 };
 
 } // namespace marvane

@@ -112,24 +112,31 @@ void VideoFilter::configure(const AVFrame *frame)
     const EncodeSettings &settings = m_task.settings;
     if (!settings.filterChain().empty())
         text += (text.empty() ? "" : ",") + settings.filterChain();
-    const auto append = [&text](const std::string &step) {
-        if (!text.empty())
-            text += ',';
-        text += step;
+    const auto build = [&](std::string steps, AVPixelFormat sinkFormat) {
+        if (!steps.empty())
+            steps += ',';
+        steps += std::string("format=") + av_get_pix_fmt_name(sinkFormat);
+        m_chain = makeChain(m_task, "buffer", sourceArgs, "buffersink", steps,
+                            filterThreads(settings), sinkFormat);
     };
-    AVPixelFormat sinkFormat;
-    if (m_toBgra) {
-        append("format=bgra");
-        sinkFormat = AV_PIX_FMT_BGRA;
-    } else {
+    switch (m_output) {
+    case Output::Hook:
+        build(text, AV_PIX_FMT_BGRA);
+        break;
+    case Output::Encoder: {
         const std::string scale = m_encoder.scaleStep();
-        if (!scale.empty())
-            append(scale);
-        append(std::string("format=") + av_get_pix_fmt_name(encoderFormat));
-        sinkFormat = encoderFormat;
+        build(scale.empty() ? text : text.empty() ? scale : text + ',' + scale, encoderFormat);
+        break;
     }
-    m_chain = makeChain(m_task, "buffer", sourceArgs, "buffersink", text, filterThreads(settings),
-                        sinkFormat);
+    case Output::Overlay:
+        // The overlay is laid out for the picture before any scaling, as a drawing hook sees it;
+        // a picture that is scaled afterwards keeps the 32-bit path so that it looks as it did.
+        build(text, encoderFormat);
+        if (!m_encoder.takesSize(av_buffersink_get_w(m_chain.sink),
+                                 av_buffersink_get_h(m_chain.sink)))
+            build(text, AV_PIX_FMT_BGRA);
+        break;
+    }
     m_width = frame->width;
     m_height = frame->height;
     m_format = frame->format;

@@ -1,9 +1,10 @@
 #pragma once
 // Filter stage: FFmpeg filter graphs with one source and one sink. The video chain turns a picture
-// stored turned upright, runs "-deinterlace" and "-vf", and delivers BGRA for the hook or, with no
-// hook, the encoder's size and pixel format; it is rebuilt when the source's picture size or
-// format changes. The audio chain delivers the encoder's sample format, rate, layout and frame
-// size.
+// stored turned upright, runs "-deinterlace" and "-vf", and delivers BGRA for a drawing hook or,
+// with no hook, the encoder's size and pixel format. For an overlay hook it delivers the encoder's
+// pixel format unscaled when the picture needs no scaling afterwards, else BGRA. The chain is
+// rebuilt when the source's picture size or format changes. The audio chain delivers the encoder's
+// sample format, rate, layout and frame size.
 //
 // Worker thread of the task. Building or feeding a chain fails through the task (TaskFailure).
 // A null frame drains the chain; the frames handed on are unreferenced after each call.
@@ -47,12 +48,19 @@ using VideoSink = std::function<void(const TimedFrame &)>;
 class VideoFilter
 {
 public:
-    // toBgra: the frames go to the hook; else they go to the encoder as it needs them.
-    VideoFilter(const TaskContext &task, const Demuxer &source, VideoEncoder &encoder, bool toBgra)
+    // Where the frames go next.
+    enum class Output {
+        Encoder, // as the encoder needs them
+        Hook,    // BGRA for a drawing hook
+        Overlay, // the encoder's pixel format if no scaling follows, else BGRA
+    };
+
+    VideoFilter(const TaskContext &task, const Demuxer &source, VideoEncoder &encoder,
+                Output output)
         : m_task(task)
         , m_source(source)
         , m_encoder(encoder)
-        , m_toBgra(toBgra)
+        , m_output(output)
     {
     }
 
@@ -65,7 +73,7 @@ private:
     const TaskContext &m_task;
     const Demuxer &m_source;
     VideoEncoder &m_encoder;
-    const bool m_toBgra;
+    const Output m_output;
     FilterChain m_chain;
     int m_width = 0, m_height = 0, m_format = -1;
     av::FramePtr m_out = av::makeFrame();

@@ -11,16 +11,41 @@ extern "C" {
 
 namespace marvane::engine {
 
-void HookCall::call(const TimedFrame &bgra)
+void HookCall::callOverlay(const TimedFrame &frame, HookInfo &info)
 {
-    AVFrame *frame = bgra.frame;
+    FrameOverlay overlay;
+    {
+        std::unique_lock<std::mutex> lock;
+        if (m_task.job.hookMutex)
+            lock = std::unique_lock(*m_task.job.hookMutex);
+        overlay = m_task.job.overlay(info);
+    }
+    if (info.stopHook)
+        m_stopped = true;
+    m_blender.blend(frame, overlay.image, overlay.topLeft);
+}
+
+void HookCall::call(const TimedFrame &timed)
+{
+    AVFrame *frame = timed.frame;
     const int64_t ptsUs = frame->pts == AV_NOPTS_VALUE ? 0
-                                                       : av_rescale_q(frame->pts, bgra.timeBase,
+                                                       : av_rescale_q(frame->pts, timed.timeBase,
                                                                       AVRational{1, AV_TIME_BASE});
     if (m_firstPtsUs == AV_NOPTS_VALUE)
         m_firstPtsUs = ptsUs;
     ++m_frameNumber;
-    if (m_stopped || !m_task.job.hook)
+    if (m_stopped)
+        return;
+    if (m_task.job.overlay) {
+        HookInfo info;
+        info.taskIndex = m_task.job.taskIndex;
+        info.frameNumber = m_frameNumber;
+        info.pts = ptsUs - m_firstPtsUs;
+        info.frameSize = QSize(frame->width, frame->height);
+        callOverlay(timed, info);
+        return;
+    }
+    if (!m_task.job.hook)
         return;
     const int rc = av_frame_make_writable(frame);
     if (rc < 0)
@@ -32,6 +57,7 @@ void HookCall::call(const TimedFrame &bgra)
     info.bitmap = &image;
     info.frameNumber = m_frameNumber;
     info.pts = ptsUs - m_firstPtsUs;
+    info.frameSize = image.size();
     {
         std::unique_lock<std::mutex> lock;
         if (m_task.job.hookMutex)

@@ -5,6 +5,10 @@
 // makes no further calls. A hook that replaced the picture instead of drawing into it has the
 // new picture copied back.
 //
+// A job with an overlay hook is asked instead, with no bitmap, for a picture to lay over the
+// frame, and the overlay stage blends it in whatever format the frame has (the encoder's own, or
+// BGRA); a frame that gets none is left as it is, not even made writable.
+//
 // Worker thread of the task. Fails through the task (TaskFailure) only when the frame cannot be
 // made writable; what the hook itself does is its own affair.
 
@@ -14,6 +18,7 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
+#include "engine/overlay.h"
 #include "engine/taskcontext.h"
 
 namespace marvane::engine {
@@ -26,10 +31,13 @@ public:
     {
     }
 
-    void call(const TimedFrame &bgra);
+    void call(const TimedFrame &frame);
 
 private:
+    void callOverlay(const TimedFrame &frame, HookInfo &info);
+
     const TaskContext &m_task;
+    OverlayBlender m_blender{m_task};
     int64_t m_frameNumber = 0;
     int64_t m_firstPtsUs = AV_NOPTS_VALUE;
     bool m_stopped = false;

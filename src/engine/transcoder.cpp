@@ -43,8 +43,12 @@ private:
     TaskContext m_task;
     const std::string m_sourcePath = fileNameBytes(m_task.job.input.fileName).toStdString();
     const std::string m_targetPath = fileNameBytes(m_task.job.output.fileName).toStdString();
-    // The hook sees BGRA frames; without it the frames go straight to the encoder's format.
-    const bool m_useHook = m_task.job.output.videoOutputHook && static_cast<bool>(m_task.job.hook);
+    // A drawing hook sees BGRA frames; an overlay hook's pictures are blended in the encoder's
+    // format where they can be; without either the frames go straight to the encoder's format.
+    const bool m_useOverlay
+        = m_task.job.output.videoOutputHook && static_cast<bool>(m_task.job.overlay);
+    const bool m_useHook
+        = m_useOverlay || (m_task.job.output.videoOutputHook && static_cast<bool>(m_task.job.hook));
 
     Demuxer m_demuxer{m_task};
     StreamDecoder m_videoDecoder{m_task};
@@ -52,7 +56,10 @@ private:
     Muxer m_muxer{m_task};
     VideoEncoder m_videoEncoder{m_task, m_demuxer, m_muxer};
     AudioEncoder m_audioEncoder{m_task, m_muxer};
-    VideoFilter m_videoFilter{m_task, m_demuxer, m_videoEncoder, m_useHook};
+    VideoFilter m_videoFilter{m_task, m_demuxer, m_videoEncoder,
+                              m_useOverlay ? VideoFilter::Output::Overlay
+                              : m_useHook  ? VideoFilter::Output::Hook
+                                           : VideoFilter::Output::Encoder};
     AudioFilter m_audioFilter{m_task, m_demuxer, m_audioEncoder};
     HookCall m_hook{m_task};
     EncoderConversion m_conversion{m_task, m_videoEncoder};

@@ -27,7 +27,10 @@ struct TranscodeJob
     InputOptions input;
     OutputOptions output;
     std::function<void(HookInfo &)> hook; // empty: no hook for this task
-    std::mutex *hookMutex = nullptr;      // one hook call at a time across all tasks
+    // Set: the hook is asked for an overlay instead (HookInfo::bitmap stays null) and hook is not
+    // called; the engine blends the overlay in the frame's own pixel format where it can.
+    std::function<FrameOverlay(HookInfo &)> overlay;
+    std::mutex *hookMutex = nullptr; // one hook call at a time across all tasks
     TaskControl *control = nullptr;
     std::atomic<int64_t> *progressUs = nullptr; // microseconds of output written so far
     std::function<void(const QString &)> log;   // options passed over and other notes

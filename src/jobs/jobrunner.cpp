@@ -336,7 +336,9 @@ void JobRunner::startEngine()
             this, [this, task] { onFirstFrame(task); }, Qt::QueuedConnection);
     });
     StampHook *hook = run.hook.get();
-    m_engine->setOnVideoOutputHook([hook](HookInfo &info) { (*hook)(info); });
+    // Handed over as an overlay, the stamp is blended in the frame's own pixel format, and a
+    // frame without one is never turned into a 32-bit picture.
+    m_engine->setOnVideoOverlay([hook](HookInfo &info) { return hook->overlay(info); });
 
     int n = std::max(1, run.options.threads);
     if (run.lastVideoCodec.contains(QLatin1String("libx264"), Qt::CaseInsensitive))

@@ -112,10 +112,27 @@ bool StampHook::stampOutsidePicture(int taskIndex) const
 
 void StampHook::operator()(HookInfo &info)
 {
-    const std::lock_guard lock(m_mutex);
-    const auto it = m_slots.find(info.taskIndex);
-    if (it == m_slots.end() || !info.bitmap)
+    if (!info.bitmap)
         return;
+    const std::lock_guard lock(m_mutex);
+    if (const RenderedStamp *stamp = stampFor(info, info.bitmap->size()))
+        blendStamp(*info.bitmap, *stamp);
+}
+
+FrameOverlay StampHook::overlay(HookInfo &info)
+{
+    const std::lock_guard lock(m_mutex);
+    const RenderedStamp *stamp = stampFor(info, info.frameSize);
+    if (!stamp)
+        return {};
+    return FrameOverlay{stamp->image, stamp->topLeft};
+}
+
+const RenderedStamp *StampHook::stampFor(HookInfo &info, QSize frameSize)
+{
+    const auto it = m_slots.find(info.taskIndex);
+    if (it == m_slots.end())
+        return nullptr;
     Slot &slot = *it->second;
 
     // Past the first seconds nothing more is drawn, so the engine need not hand over further
@@ -124,16 +141,17 @@ void StampHook::operator()(HookInfo &info)
         && beyondFirstSeconds(info.pts, m_run.onlyHeadSeconds))
         info.stopHook = true;
     if (m_run.convertOnly)
-        return;
+        return nullptr;
     try {
-        stampFrame(info, slot);
+        return stampFrame(info, slot, frameSize);
     } catch (const std::exception &e) {
         if (m_log)
             m_log->append(QStringLiteral(" Output2:"), QString::fromLocal8Bit(e.what()));
     }
+    return nullptr;
 }
 
-void StampHook::stampFrame(HookInfo &info, Slot &slot)
+const RenderedStamp *StampHook::stampFrame(HookInfo &info, Slot &slot, QSize frameSize)
 {
     if (!slot.started) {
         slot.started = true;
@@ -154,12 +172,11 @@ void StampHook::stampFrame(HookInfo &info, Slot &slot)
         }
     }
 
-    QImage &frame = *info.bitmap;
-    const int width = frame.width();
-    const int height = frame.height();
+    const int width = frameSize.width();
+    const int height = frameSize.height();
     const Placement &placement = m_run.placement;
     if (width <= 0 || height <= 0 || placement.previewWidth <= 0 || placement.previewHeight <= 0)
-        return;
+        return nullptr;
     const ScaleFactors k = scaleFactors(placement, width, height, slot.task.rotatedEntry);
 
     if (slot.task.dvFrameMode) {
@@ -175,28 +192,26 @@ void StampHook::stampFrame(HookInfo &info, Slot &slot)
         }
         switch (slot.dvClock.current()) {
         case DvSceneClock::Read::Impossible:
-            return;
+            return nullptr;
         case DvSceneClock::Read::Dated:
             if (m_run.onlyHead && slot.dvClock.beyondSceneHead(m_run.onlyHeadSeconds))
-                return;
-            if (!draw(frame, dvLineOneOrigin(placement, k), k, slot.dvText))
-                slot.outside = true;
-            return;
+                return nullptr;
+            return draw(slot, frameSize, dvLineOneOrigin(placement, k), k, slot.dvText);
         case DvSceneClock::Read::Undated:
             break; // this step is stamped from presentation time
         }
     }
 
     if (m_run.onlyHead && beyondFirstSeconds(info.pts, m_run.onlyHeadSeconds))
-        return;
+        return nullptr;
     const DateTimeValue t = slot.ptsClock.timeFor(slot.task.startTime, info.pts);
     if (!slot.ptsTextValid || slot.ptsTextTime != t) {
         slot.ptsText = splitStampText(formatDateTime(m_run.timeFormat, t));
         slot.ptsTextTime = t;
         slot.ptsTextValid = true;
     }
-    if (!draw(frame, presentationLineOneOrigin(placement, k, width, height), k, slot.ptsText))
-        slot.outside = true;
+    return draw(slot, frameSize, presentationLineOneOrigin(placement, k, width, height), k,
+                slot.ptsText);
 }
 
 StampRenderer &StampHook::rendererFor(int emSize)
@@ -207,13 +222,14 @@ StampRenderer &StampHook::rendererFor(int emSize)
     return *m_renderer;
 }
 
-bool StampHook::draw(QImage &frame, QPointF origin, ScaleFactors k, const StampText &text)
+const RenderedStamp *StampHook::draw(Slot &slot, QSize frameSize, QPointF origin, ScaleFactors k,
+                                     const StampText &text)
 {
-    const int width = frame.width();
-    const int height = frame.height();
+    const int width = frameSize.width();
+    const int height = frameSize.height();
     const int em = fontEmSize(m_run.style.fontSize, m_run.placement, k, width, height);
     if (em <= 0)
-        return true;
+        return nullptr;
     StampRenderer &renderer = rendererFor(em);
 
     StampLayout layout;
@@ -249,9 +265,9 @@ bool StampHook::draw(QImage &frame, QPointF origin, ScaleFactors k, const StampT
         ++m_renderedCount;
         it = m_stamps.emplace(key, std::move(cached)).first;
     }
-    if (!it->second->stamp.isNull())
-        blendStamp(frame, it->second->stamp);
-    return !it->second->outside;
+    if (it->second->outside)
+        slot.outside = true;
+    return it->second->stamp.isNull() ? nullptr : &it->second->stamp;
 }
 
 } // namespace marvane

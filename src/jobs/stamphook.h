@@ -3,7 +3,10 @@
 // time the frame shows (from the frame's own DV date, or from the start time and the frame's
 // presentation time), composes the stamp lines and draws them, scaled from the preview picture
 // to the frame. Each distinct stamp (text, place, frame size) is drawn once and then blended onto
-// every frame that shows it.
+// every frame that shows it: by the hook itself into the frame's 32-bit picture (operator()), or,
+// handed over as an overlay (overlay()), by the engine in the frame's own pixel format. As an
+// overlay a frame with nothing to show (past the first seconds, a DV step with no date) gets a
+// null image and costs the engine no 32-bit picture.
 //
 // Threads: set up on the runner's thread before the engine starts; operator() runs on the
 // engine's worker threads, one call at a time (the engine serialises hook calls). The accessors
@@ -75,8 +78,10 @@ public:
     void setReaderRequest(ReaderRequest request) { m_readerRequest = std::move(request); }
     void setFirstFrameNotice(FirstFrameNotice notice) { m_firstFrame = std::move(notice); }
 
-    // The engine's video output hook.
+    // The engine's video output hook: draws into info.bitmap.
     void operator()(HookInfo &info);
+    // The engine's overlay hook: the same stamp for a frame of info.frameSize, not drawn.
+    FrameOverlay overlay(HookInfo &info);
 
     // Drops the task's DV reader (its task has ended).
     void releaseTask(int taskIndex);
@@ -91,9 +96,13 @@ private:
     struct Slot;
     struct CachedStamp;
 
-    void stampFrame(HookInfo &info, Slot &slot);
-    // False when the stamp lies wholly outside the frame (nothing of it shows).
-    bool draw(QImage &frame, QPointF origin, stamp::ScaleFactors k, const StampText &text);
+    // The stamp the frame shows, or null; valid until the next call.
+    const RenderedStamp *stampFor(HookInfo &info, QSize frameSize);
+    const RenderedStamp *stampFrame(HookInfo &info, Slot &slot, QSize frameSize);
+    // The stamp of text at origin; marks the slot when it lies wholly outside the frame (nothing
+    // of it shows).
+    const RenderedStamp *draw(Slot &slot, QSize frameSize, QPointF origin, stamp::ScaleFactors k,
+                              const StampText &text);
     StampRenderer &rendererFor(int emSize);
 
     StampRun m_run;

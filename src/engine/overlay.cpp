@@ -1,0 +1,274 @@
+#include "engine/overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <QPainter>
+
+namespace marvane::engine {
+
+namespace {
+
+// Blend weights carry 8 bits below the 0..255 scale so that a chroma sample's mean cover keeps
+// its fraction.
+constexpr int kFraction = 256;
+constexpr int kDivisor = 255 * kFraction;
+
+bool isFullRange(const AVFrame *frame)
+{
+    switch (frame->format) {
+    case AV_PIX_FMT_YUVJ411P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ444P:
+        return true;
+    default:
+        return frame->color_range == AVCOL_RANGE_JPEG;
+    }
+}
+
+// Luma weights of red and blue for the frame's matrix; untagged pictures are taken as BT.601,
+// which is also what the 32-bit path assumes.
+void lumaWeights(AVColorSpace space, double &kr, double &kb)
+{
+    switch (space) {
+    case AVCOL_SPC_BT709:
+        kr = 0.2126, kb = 0.0722;
+        break;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+        kr = 0.2627, kb = 0.0593;
+        break;
+    case AVCOL_SPC_SMPTE240M:
+        kr = 0.212, kb = 0.087;
+        break;
+    case AVCOL_SPC_FCC:
+        kr = 0.30, kb = 0.11;
+        break;
+    default:
+        kr = 0.299, kb = 0.114;
+        break;
+    }
+}
+
+inline uint8_t blendSample(uint8_t d, uint16_t keep, int32_t add)
+{
+    const int v = (d * keep + add + kDivisor / 2) / kDivisor;
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+} // namespace
+
+bool blendsNatively(AVPixelFormat format)
+{
+    if (format == AV_PIX_FMT_BGRA || format == AV_PIX_FMT_YUV420P)
+        return true;
+    const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(format);
+    if (!d || d->nb_components != 3 || !(d->flags & AV_PIX_FMT_FLAG_PLANAR)
+        || (d->flags
+            & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BE
+               | AV_PIX_FMT_FLAG_FLOAT | AV_PIX_FMT_FLAG_BITSTREAM)))
+        return false;
+    if (d->log2_chroma_w > 1 || d->log2_chroma_h > 0)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        if (d->comp[c].plane != c || d->comp[c].depth != 8 || d->comp[c].step != 1
+            || d->comp[c].shift != 0)
+            return false;
+    return true;
+}
+
+void OverlayBlender::prepare(const AVFrame *frame, const QImage &source, QPoint topLeft)
+{
+    Prepared &p = m_prepared;
+    if (p.imageKey == source.cacheKey() && p.topLeft == topLeft && p.width == frame->width
+        && p.height == frame->height && p.format == frame->format
+        && p.colorspace == frame->colorspace && p.range == frame->color_range)
+        return;
+    p = Prepared{};
+    p.imageKey = source.cacheKey();
+    p.topLeft = topLeft;
+    p.width = frame->width;
+    p.height = frame->height;
+    p.format = frame->format;
+    p.colorspace = frame->colorspace;
+    p.range = frame->color_range;
+
+    const QImage image = source.format() == QImage::Format_ARGB32_Premultiplied
+                             ? source
+                             : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    p.luma = QRect(topLeft, image.size()) & QRect(0, 0, frame->width, frame->height);
+    if (p.luma.isEmpty())
+        return;
+
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
+    const int sw = desc->log2_chroma_w, sh = desc->log2_chroma_h;
+    double kr = 0, kb = 0;
+    lumaWeights(frame->colorspace, kr, kb);
+    const double kg = 1 - kr - kb;
+    const bool full = isFullRange(frame);
+    // A premultiplied colour c with cover a gives, times 255: offset * a + scale * (matrix * c).
+    const double yOffset = full ? 0 : 16, yScale = full ? 255 : 219, cScale = full ? 255 : 224;
+
+    // One pass over the covered pixels, keeping each one's cover and premultiplied Y, U, V
+    // (times 255) for the chroma means.
+    const int w = p.luma.width(), h = p.luma.height();
+    std::vector<double> cover(size_t(w) * h), us(size_t(w) * h), vs(size_t(w) * h);
+    p.lumaKeep.resize(size_t(w) * h);
+    p.lumaAdd.resize(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto *row
+            = reinterpret_cast<const QRgb *>(image.constScanLine(p.luma.y() + y - topLeft.y()));
+        for (int x = 0; x < w; ++x) {
+            const QRgb px = row[p.luma.x() + x - topLeft.x()];
+            const double a = qAlpha(px), r = qRed(px), g = qGreen(px), b = qBlue(px);
+            const double luma = kr * r + kg * g + kb * b;
+            const size_t i = size_t(y) * w + x;
+            cover[i] = a;
+            us[i] = 128 * a + cScale * (b - luma) / (2 * (1 - kb));
+            vs[i] = 128 * a + cScale * (r - luma) / (2 * (1 - kr));
+            p.lumaKeep[i] = static_cast<uint16_t>(std::lround((255 - a) * kFraction));
+            p.lumaAdd[i]
+                = static_cast<int32_t>(std::lround((yOffset * a + yScale * luma) * kFraction));
+        }
+    }
+
+    // Chroma samples that any covered pixel falls in; each takes the mean over the pixels of its
+    // block that lie in the frame (uncovered ones count with no cover).
+    const int cw = (frame->width + (1 << sw) - 1) >> sw;
+    const int ch = (frame->height + (1 << sh) - 1) >> sh;
+    const int cx0 = p.luma.left() >> sw, cy0 = p.luma.top() >> sh;
+    const int cx1 = std::min(cw - 1, p.luma.right() >> sw);
+    const int cy1 = std::min(ch - 1, p.luma.bottom() >> sh);
+    p.chroma = QRect(QPoint(cx0, cy0), QPoint(cx1, cy1));
+    const size_t n = size_t(p.chroma.width()) * p.chroma.height();
+    p.chromaKeep.resize(n);
+    p.uAdd.resize(n);
+    p.vAdd.resize(n);
+    for (int cy = cy0; cy <= cy1; ++cy) {
+        for (int cx = cx0; cx <= cx1; ++cx) {
+            const int px0 = cx << sw, py0 = cy << sh;
+            const int px1 = std::min(frame->width, (cx + 1) << sw);
+            const int py1 = std::min(frame->height, (cy + 1) << sh);
+            double sumA = 0, sumU = 0, sumV = 0;
+            for (int y = std::max(py0, p.luma.top()); y < std::min(py1, p.luma.bottom() + 1); ++y)
+                for (int x = std::max(px0, p.luma.left()); x < std::min(px1, p.luma.right() + 1);
+                     ++x) {
+                    const size_t i = size_t(y - p.luma.top()) * w + (x - p.luma.left());
+                    sumA += cover[i];
+                    sumU += us[i];
+                    sumV += vs[i];
+                }
+            const double count = double(px1 - px0) * (py1 - py0);
+            const size_t j = size_t(cy - cy0) * p.chroma.width() + (cx - cx0);
+            p.chromaKeep[j] = static_cast<uint16_t>(std::lround((255 - sumA / count) * kFraction));
+            p.uAdd[j] = static_cast<int32_t>(std::lround(sumU / count * kFraction));
+            p.vAdd[j] = static_cast<int32_t>(std::lround(sumV / count * kFraction));
+        }
+    }
+}
+
+void OverlayBlender::pass(FilterChain &chain, AVFrame *in, AVFrame *out)
+{
+    int rc = av_buffersrc_add_frame_flags(chain.source, in, AV_BUFFERSRC_FLAG_KEEP_REF);
+    if (rc >= 0)
+        rc = av_buffersink_get_frame(chain.sink, out);
+    if (rc < 0)
+        m_task.fail(QStringLiteral("converting a frame for the overlay failed"), rc);
+}
+
+void OverlayBlender::blendThrough32Bits(const TimedFrame &timed, const QImage &image,
+                                        QPoint topLeft)
+{
+    AVFrame *frame = timed.frame;
+    if (!m_toBgra.graph || frame->width != m_detourWidth || frame->height != m_detourHeight
+        || frame->format != m_detourFormat) {
+        m_toBgra = makeChain(m_task, "buffer", videoSourceArgs(frame, timed.timeBase), "buffersink",
+                             "format=bgra", filterThreads(m_task.settings), AV_PIX_FMT_BGRA);
+        m_back = FilterChain{};
+        m_detourWidth = frame->width;
+        m_detourHeight = frame->height;
+        m_detourFormat = frame->format;
+    }
+    av::FramePtr bgra = av::makeFrame();
+    av::FramePtr back = av::makeFrame();
+    if (!bgra || !back)
+        m_task.fail(QStringLiteral("out of memory"));
+    pass(m_toBgra, frame, bgra.get());
+    const TimedFrame timedBgra{bgra.get(), timed.timeBase, timed.frameRate};
+    blend(timedBgra, image, topLeft);
+    if (!m_back.graph) {
+        const auto format = static_cast<AVPixelFormat>(frame->format);
+        m_back = makeChain(m_task, "buffer", videoSourceArgs(bgra.get(), timed.timeBase),
+                           "buffersink", std::string("format=") + av_get_pix_fmt_name(format),
+                           filterThreads(m_task.settings), format);
+    }
+    pass(m_back, bgra.get(), back.get());
+    av_frame_unref(frame);
+    av_frame_move_ref(frame, back.get());
+}
+
+void OverlayBlender::blend(const TimedFrame &timed, const QImage &image, QPoint topLeft)
+{
+    if (image.isNull())
+        return;
+    AVFrame *frame = timed.frame;
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    if (!blendsNatively(format)) {
+        blendThrough32Bits(timed, image, topLeft);
+        return;
+    }
+    const int rc = av_frame_make_writable(frame);
+    if (rc < 0)
+        m_task.fail(QStringLiteral("cannot prepare a frame for the overlay"), rc);
+    if (format == AV_PIX_FMT_BGRA) {
+        QImage target(frame->data[0], frame->width, frame->height, frame->linesize[0],
+                      QImage::Format_ARGB32);
+        QPainter painter(&target);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(topLeft, image);
+        return;
+    }
+    blendYuv(frame, image, topLeft);
+}
+
+void OverlayBlender::blendYuv(AVFrame *frame, const QImage &image, QPoint topLeft)
+{
+    prepare(frame, image, topLeft);
+    const Prepared &p = m_prepared;
+    if (p.luma.isEmpty())
+        return;
+    const int w = p.luma.width();
+    for (int y = 0; y < p.luma.height(); ++y) {
+        uint8_t *row
+            = frame->data[0] + ptrdiff_t(p.luma.top() + y) * frame->linesize[0] + p.luma.left();
+        const uint16_t *keep = &p.lumaKeep[size_t(y) * w];
+        const int32_t *add = &p.lumaAdd[size_t(y) * w];
+        for (int x = 0; x < w; ++x)
+            row[x] = blendSample(row[x], keep[x], add[x]);
+    }
+
+    const int cw = p.chroma.width();
+    for (int y = 0; y < p.chroma.height(); ++y) {
+        const int cy = p.chroma.top() + y;
+        const uint16_t *keep = &p.chromaKeep[size_t(y) * cw];
+        const int32_t *uAdd = &p.uAdd[size_t(y) * cw];
+        const int32_t *vAdd = &p.vAdd[size_t(y) * cw];
+        uint8_t *u = frame->data[1] + ptrdiff_t(cy) * frame->linesize[1] + p.chroma.left();
+        uint8_t *v = frame->data[2] + ptrdiff_t(cy) * frame->linesize[2] + p.chroma.left();
+        for (int x = 0; x < cw; ++x) {
+            u[x] = blendSample(u[x], keep[x], uAdd[x]);
+            v[x] = blendSample(v[x], keep[x], vAdd[x]);
+        }
+    }
+}
+
+} // namespace marvane::engine

@@ -1,0 +1,246 @@
+// An overlay blended in the frame's own pixel format must look like the same picture drawn into
+// the 32-bit frame by a drawing hook (at most 2 apart in any sample of the encoded pictures), and a
+// frame that gets no overlay must come out exactly as it does with no hook at all. Each case runs
+// the engine three times on a tiny lossless source in the case's pixel format: with a drawing
+// hook, with the overlay hook, and with the hook switched off; the outputs are raw pictures, read
+// back sample by sample.
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include "engine/engine.h"
+#include "engine_support.h"
+
+using namespace marvane;
+using namespace enginetest;
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+constexpr int kFrames = 6;
+
+// Every frame's samples, plane after plane, as the decoder gives them.
+std::vector<std::vector<uint8_t>> readPictures(const QString &path, AVPixelFormat expected)
+{
+    std::vector<std::vector<uint8_t>> pictures;
+    auto in = av::openInput(path.toUtf8().constData());
+    if (!in || avformat_find_stream_info(in.get(), nullptr) < 0)
+        return pictures;
+    const int vi = av_find_best_stream(in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (vi < 0)
+        return pictures;
+    const AVCodec *codec = avcodec_find_decoder(in->streams[vi]->codecpar->codec_id);
+    auto dec = av::makeCodecContext(codec);
+    avcodec_parameters_to_context(dec.get(), in->streams[vi]->codecpar);
+    if (avcodec_open2(dec.get(), codec, nullptr) < 0)
+        return pictures;
+    auto pkt = av::makePacket();
+    auto frame = av::makeFrame();
+    const auto drain = [&] {
+        while (avcodec_receive_frame(dec.get(), frame.get()) >= 0) {
+            if (frame->format != expected)
+                return;
+            const int size = av_image_get_buffer_size(expected, frame->width, frame->height, 1);
+            std::vector<uint8_t> bytes(static_cast<size_t>(size));
+            av_image_copy_to_buffer(bytes.data(), size, frame->data, frame->linesize, expected,
+                                    frame->width, frame->height, 1);
+            pictures.push_back(std::move(bytes));
+            av_frame_unref(frame.get());
+        }
+    };
+    while (av_read_frame(in.get(), pkt.get()) >= 0) {
+        if (pkt->stream_index == vi && avcodec_send_packet(dec.get(), pkt.get()) >= 0)
+            drain();
+        av_packet_unref(pkt.get());
+    }
+    avcodec_send_packet(dec.get(), nullptr);
+    drain();
+    return pictures;
+}
+
+// The looks a stamp takes: antialiased text with an outline, a translucent coloured box, and one
+// hanging off the picture's corner at an odd place (clipping, chroma blocks cut in two).
+struct Look
+{
+    const char *name;
+    QImage image; // premultiplied
+    QPoint topLeft;
+};
+
+QImage blankOverlay(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+std::vector<Look> looks()
+{
+    std::vector<Look> all;
+    {
+        QImage image = blankOverlay(44, 22);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        QFont font;
+        font.setPixelSize(16);
+        path.addText(3, 17, font, QStringLiteral("12:34"));
+        p.strokePath(path, QPen(Qt::black, 3));
+        p.fillPath(path, Qt::white);
+        p.end();
+        all.push_back({"outlined text", image, QPoint(9, 7)});
+    }
+    {
+        QImage image = blankOverlay(34, 21);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(image.rect(), QColor(255, 220, 0, 150));
+        p.setPen(QPen(QColor(200, 0, 40), 2));
+        p.drawEllipse(QRectF(4.5, 3.5, 24, 13));
+        p.end();
+        all.push_back({"translucent box", image, QPoint(20, 30)});
+    }
+    {
+        QImage image = blankOverlay(30, 20);
+        QPainter p(&image);
+        QLinearGradient ramp(0, 0, 30, 20);
+        ramp.setColorAt(0, QColor(0, 60, 255, 255));
+        ramp.setColorAt(1, QColor(255, 255, 255, 90));
+        p.fillRect(image.rect(), ramp);
+        p.end();
+        all.push_back({"off the corner", image, QPoint(kWidth - 13, kHeight - 9)});
+    }
+    return all;
+}
+
+// Frames with an even number get the overlay; the others none.
+bool stamped(int64_t frameNumber)
+{
+    return frameNumber % 2 == 0;
+}
+
+class OverlayTest : public ::testing::TestWithParam<AVPixelFormat>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        av_log_set_level(AV_LOG_ERROR);
+        s_dir = new QTemporaryDir();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    QString format() const { return QString::fromLatin1(av_get_pix_fmt_name(GetParam())); }
+
+    // A lossless source clip in the case's pixel format.
+    QString source()
+    {
+        const QString path = s_dir->filePath(QStringLiteral("source-%1.nut").arg(format()));
+        if (!QFileInfo::exists(path)
+            && !runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("gradients=size=%1x%2:rate=25").arg(kWidth).arg(kHeight),
+                           QStringLiteral("-frames:v"), QString::number(kFrames),
+                           QStringLiteral("-pix_fmt"), format(), QStringLiteral("-c:v"),
+                           QStringLiteral("rawvideo"), path}))
+            return {};
+        return path;
+    }
+
+    enum class Way { Drawn, Overlaid, NoHook };
+
+    // The pictures of one run over the source, raw in the case's pixel format.
+    std::vector<std::vector<uint8_t>> run(const QString &clip, const Look &look, Way way)
+    {
+        Engine engine;
+        RunLog log;
+        record(engine, log);
+        if (way == Way::Drawn)
+            engine.setOnVideoOutputHook([&look](HookInfo &info) {
+                if (!stamped(info.frameNumber))
+                    return;
+                QPainter p(info.bitmap);
+                p.drawImage(look.topLeft, look.image);
+            });
+        else
+            engine.setOnVideoOverlay([&look](HookInfo &info) {
+                return stamped(info.frameNumber) ? FrameOverlay{look.image, look.topLeft}
+                                                 : FrameOverlay{};
+            });
+        const QString out = s_dir->filePath(
+            QStringLiteral("%1-%2-%3.nut").arg(format()).arg(int(way)).arg(look.topLeft.x()));
+        const int task = engine.AddTask({clip, {}});
+        const QString options
+            = QStringLiteral(" -c:v rawvideo -pix_fmt %1 -an -sn -threads 1").arg(format());
+        QString error;
+        EXPECT_EQ(engine.SetOutput(task, {out, options, way != Way::NoHook}, &error), 0)
+            << error.toStdString();
+        EXPECT_TRUE(engine.Start(1));
+        EXPECT_TRUE(waitForEnd(engine, log));
+        EXPECT_TRUE(!log.terminates.empty() && log.terminates[0].finished);
+        return readPictures(out, GetParam());
+    }
+
+    static QTemporaryDir *s_dir;
+};
+QTemporaryDir *OverlayTest::s_dir = nullptr;
+
+int largestDifference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    int most = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+    return most;
+}
+
+TEST_P(OverlayTest, BlendInOwnFormatLooksAsDrawnAndUnstampedFramesStayUntouched)
+{
+    const QString clip = source();
+    ASSERT_FALSE(clip.isEmpty()) << "could not make the source clip";
+    for (const Look &look : looks()) {
+        SCOPED_TRACE(look.name);
+        const auto drawn = run(clip, look, Way::Drawn);
+        const auto overlaid = run(clip, look, Way::Overlaid);
+        const auto plain = run(clip, look, Way::NoHook);
+        ASSERT_EQ(drawn.size(), size_t(kFrames));
+        ASSERT_EQ(overlaid.size(), size_t(kFrames));
+        ASSERT_EQ(plain.size(), size_t(kFrames));
+        for (int i = 0; i < kFrames; ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i + 1));
+            ASSERT_EQ(overlaid[i].size(), plain[i].size());
+            if (stamped(i + 1)) {
+                ASSERT_EQ(overlaid[i].size(), drawn[i].size());
+                EXPECT_LE(largestDifference(overlaid[i], drawn[i]), 2);
+                // The stamp shows at all.
+                EXPECT_GE(largestDifference(overlaid[i], plain[i]), 16);
+            } else {
+                EXPECT_TRUE(overlaid[i] == plain[i]);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelFormats, OverlayTest,
+                         ::testing::Values(AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P,
+                                           AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV411P, AV_PIX_FMT_NV12),
+                         [](const ::testing::TestParamInfo<AVPixelFormat> &info) {
+                             return std::string(av_get_pix_fmt_name(info.param));
+                         });
+
+} // namespace
