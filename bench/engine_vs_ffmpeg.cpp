@@ -1,7 +1,8 @@
 // Compares the engine with the ffmpeg tool on the same job, whole process each: a 1920x1080
 // 30 fps clip to MP4(H264) with the option text the program's profile gives it. Two pairs:
-//   - engine with the stamping hook drawing a two-line stamp (outline and shadow) against the
-//     tool drawing the same lines with drawtext: the work a user asks for;
+//   - engine with the stamping hook laying a two-line stamp (outline and shadow) over the frames,
+//     as the job runner does, against the tool drawing the same lines with drawtext: the work a
+//     user asks for;
 //   - engine without a hook against the tool without a filter: the transcoding alone.
 // The order turns round every round (A B C D, D C B A, ...); the first failed run ends the
 // benchmark; after every round all four outputs must show the same encoder settings (read back
@@ -94,7 +95,8 @@ int runEngine(const QString &in, const QString &out, const QString &inputOptions
         t.sourcePath = in;
         t.startTime = fromUnixSeconds(double(kCreation));
         hook.addTask(task, t);
-        engine.setOnVideoOutputHook([&hook](HookInfo &info) { hook(info); });
+        // As the job runner hands it over: an overlay blended in the frame's own format.
+        engine.setOnVideoOverlay([&hook](HookInfo &info) { return hook.overlay(info); });
     }
     if (!engine.Start(1)) {
         std::fprintf(stderr, "the engine did not start\n");

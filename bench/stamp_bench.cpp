@@ -2,10 +2,11 @@
 // frame, rendered once into a transparent layer, that layer blended onto a frame, and the whole
 // per-frame hook over a run of frames. The frames are what the engine hands the hook: its BGRA
 // buffer wrapped as plain (not premultiplied) ARGB32, which QPainter blends on a slower path than
-// a premultiplied target.
+// a premultiplied target; and the layer laid over a 4:2:0 frame in that format instead.
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,9 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "av/libav_handles.h"
 #include "base/datetime.h"
+#include "engine/overlay.h"
 #include "jobs/stamphook.h"
 #include "stamp/stampfonts.h"
 #include "stamp/stamprenderer.h"
@@ -104,6 +107,34 @@ void BlendStampLayer(benchmark::State &state)
     state.counters["layer_px"] = double(stamp.image.width()) * stamp.image.height();
 }
 BENCHMARK(BlendStampLayer)->Unit(benchmark::kMicrosecond);
+
+// The same layer laid over a 1920x1080 4:2:0 frame in that format, as the engine does with an
+// overlay hook's answer: only the layer's rectangle is touched. The layer is turned into the
+// frame's terms once; what is timed is each further frame.
+void BlendStampLayerInto420(benchmark::State &state)
+{
+    StampFontResolver fonts;
+    const StampRenderer renderer(benchStyle(), 48, RenderHints::frameHook(), &fonts);
+    const RenderedStamp stamp = renderer.render(benchLayout(renderer), QRect(0, 0, 1920, 1080));
+    av::FramePtr frame = av::makeFrame();
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = 1920;
+    frame->height = 1080;
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        std::abort();
+    for (int p = 0; p < 3; ++p)
+        std::memset(frame->data[p], p == 0 ? 90 : 128,
+                    size_t(frame->linesize[p]) * (p == 0 ? 1080 : 540));
+    const TranscodeJob job;
+    const engine::TaskContext task(job);
+    engine::OverlayBlender blender(task);
+    for (auto _ : state) {
+        blender.blend(engine::TimedFrame{frame.get()}, stamp.image, stamp.topLeft);
+        benchmark::DoNotOptimize(frame->data[0]);
+    }
+    state.counters["layer_px"] = double(stamp.image.width()) * stamp.image.height();
+}
+BENCHMARK(BlendStampLayerInto420)->Unit(benchmark::kMicrosecond);
 
 // The hook as the engine calls it, frame after frame at 30 frames per second: a new stamp is
 // drawn once a second and blended onto the other frames. Time per frame.
