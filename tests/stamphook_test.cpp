@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -328,5 +330,93 @@ TEST(StampHook, AFailingDrawLeavesTheFrameAsItCame)
         EXPECT_TRUE(logged.contains(c.dvTask ? QLatin1String("reader request broke")
                                              : QLatin1String("no font No Such Family")))
             << logged.toStdString();
+    }
+}
+
+// Handed over as an overlay, the stamp must be the one the hook would draw, and a frame the hook
+// leaves alone must get none at all (the engine then skips the 32-bit picture): past the first
+// seconds, past a DV scene's head, with a frame whose date cannot be read, and when converting
+// only. Two hooks set up alike see the same frames; one draws, the other hands over.
+TEST(StampHook, OverlayIsWhatTheHookDrawsAndNothingWhereItDrawsNothing)
+{
+    // Every frame up to the last one listed is handed over, 25 a second; the listed ones are
+    // checked.
+    struct Case
+    {
+        const char *name;
+        bool dv;
+        bool onlyHead;
+        bool convertOnly;
+        std::map<int64_t, bool> stamped; // frame number -> shows a stamp
+    };
+    const std::vector<Case> cases = {
+        {"first two seconds",
+         false,
+         true,
+         false,
+         {{1, true}, {50, true}, {51, false}, {90, false}}},
+        {"every second", false, false, false, {{1, true}, {51, true}}},
+        {"DV scene heads",
+         true,
+         true,
+         false,
+         {{1, true},
+          {25, true},
+          {26, false},
+          {40, false},
+          {51, true},
+          {60, true},
+          {101, true}, // undated: from presentation time, still in the first seconds
+          {151, false}}},
+        {"converting only", false, false, true, {{1, false}, {2, false}}},
+    };
+    // Frames 1..50 and 51..100 are two scenes; from frame 101 no date can be read at all.
+    const auto reader = [](int64_t n) -> std::optional<DateParts> {
+        if (n <= 50)
+            return DateParts{2009, 3, 5, 4, 34, int(56 + (n - 1) / 25), 0};
+        if (n <= 100)
+            return DateParts{2010, 7, 14, 18, 5, int((n - 51) / 25), 0};
+        throw std::runtime_error("tape ends");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StampRun run = boxedRun();
+        run.onlyHead = c.onlyHead;
+        run.onlyHeadSeconds = c.dv ? 5 : 2;
+        run.convertOnly = c.convertOnly;
+        StampHook drawing(run, nullptr);
+        StampHook handing(run, nullptr);
+        for (StampHook *hook : {&drawing, &handing}) {
+            hook->addTask(0, {QStringLiteral("tape.dv"), at(2001, 1, 1, 0, 0, 0), false, c.dv});
+            hook->setReaderRequest(
+                [&](int, const QString &) -> std::optional<DvDateReader> { return reader; });
+        }
+        bool drawingStopped = false, handingStopped = false;
+        for (int64_t n = 1; n <= c.stamped.rbegin()->first; ++n) {
+            SCOPED_TRACE("frame " + std::to_string(n));
+            QImage drawn = greyFrame();
+            if (!drawingStopped)
+                drawingStopped = call(drawing, drawn, n, (n - 1) * 40'000).stopHook;
+            FrameOverlay overlay;
+            if (!handingStopped) {
+                HookInfo info;
+                info.taskIndex = 0;
+                info.frameNumber = n;
+                info.pts = (n - 1) * 40'000;
+                info.frameSize = QSize(640, 480);
+                overlay = handing.overlay(info);
+                handingStopped = info.stopHook;
+            }
+            EXPECT_EQ(handingStopped, drawingStopped);
+            QImage laid = greyFrame();
+            if (!overlay.image.isNull())
+                blendStamp(laid, RenderedStamp{overlay.image, overlay.topLeft});
+            EXPECT_TRUE(laid == drawn);
+            const auto listed = c.stamped.find(n);
+            if (listed != c.stamped.end()) {
+                EXPECT_EQ(!overlay.image.isNull(), listed->second);
+                EXPECT_EQ(drawn != greyFrame(), listed->second);
+            }
+        }
     }
 }
