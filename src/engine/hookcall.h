@@ -10,7 +10,7 @@
 // BGRA); a frame that gets none is left as it is, not even made writable.
 //
 // Worker thread of the task. Fails through the task (TaskFailure) only when the frame cannot be
-// made writable; what the hook itself does is its own affair.
+// made writable or converted for an overlay; what the hook itself does is its own affair.
 
 #include <cstdint>
 
