@@ -1,5 +1,6 @@
 #include "batch/addfiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -125,11 +126,9 @@ void mergeBatchState(AcquireBatchState &batch, const AcquireBatchState &file)
         batch.cameraZoneShiftMinutes = file.cameraZoneShiftMinutes;
 }
 
-// The window's event loop must not wait on a probe for longer than this.
-constexpr std::chrono::milliseconds kWaitSlice{20};
-// Between names that are ready, the caller is let in this often: often enough to keep a window
-// responsive, seldom enough that rows arrive in batches.
-constexpr std::chrono::milliseconds kBreakInterval{40};
+// How often the caller is let in, whether the batch waits for a probe or merges results that are
+// ready: often enough to keep a window responsive, seldom enough that rows arrive in batches.
+constexpr std::chrono::milliseconds kBreakInterval{30};
 
 } // namespace
 
@@ -197,9 +196,13 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
                 probe = &*late;
             }
             while (!probe) {
-                probe = probes.result(probeOf[size_t(i)], kWaitSlice);
-                if (!probe)
+                if (Clock::now() - lastBreak >= kBreakInterval)
                     takeBreak();
+                // The wait ends by the next break, so that waiting never stretches a gap.
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    lastBreak + kBreakInterval - Clock::now());
+                probe = probes.result(probeOf[size_t(i)],
+                                      std::max(left, std::chrono::milliseconds(1)));
             }
             switch (probe->verdict) {
             case FileProbe::Verdict::NotRegular:
