@@ -76,6 +76,42 @@ protected:
         return finish(p);
     }
 
+    // `marvane subtitles` with the same settings and clock, run on a link to the source so that
+    // its file lands in the test's folder: the SRT text the subtitle writer makes for it.
+    QString subtitleWriterSrt(const QString &source, const char *tz) const
+    {
+        const QString link = m_dir.filePath(QStringLiteral("srt/") + QFileInfo(source).fileName());
+        QDir(m_dir.path()).mkpath(QStringLiteral("srt"));
+        QFile::remove(link);
+        EXPECT_TRUE(QFile::link(source, link));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TZ"), QLatin1String(tz));
+        env.insert(QStringLiteral("MARVANE_DATA_DIR"), m_dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("HOME"), m_dir.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(MARVANE_TOOLS_DIR "/marvane"),
+                {QStringLiteral("subtitles"), QStringLiteral("--settings"), m_settings,
+                 QStringLiteral("--start"), QStringLiteral("--kind"), QStringLiteral("srt"), link});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return utf16File(QFileInfo(link).path() + QLatin1Char('/')
+                         + QFileInfo(link).completeBaseName() + QStringLiteral(".srt"));
+    }
+
+    static QString utf16File(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("(missing %1)").arg(path);
+        const QByteArray bytes = f.readAll();
+        if (!bytes.startsWith("\xFF\xFE"))
+            return QStringLiteral("(no byte order mark)");
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
+    }
+
     QString clip(const QString &name, double seconds = 1.0, const QString &size = "320x240")
     {
         const QString path = m_dir.filePath(name);
@@ -100,7 +136,154 @@ QString creationTime(const QString &path)
     return value;
 }
 
+struct Cue
+{
+    int64_t startMs = 0;
+    int64_t endMs = 0;
+    QString text;
+    bool operator==(const Cue &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Cue &c)
+{
+    return os << c.startMs << "-" << c.endMs << " " << c.text.toStdString();
+}
+
+// The captions of the file's mov_text stream as libavformat reads them back, timed from the
+// first picture (none: the file has no text stream), and how many text streams there are.
+std::vector<Cue> textTrackCues(const QString &path, int *streams)
+{
+    std::vector<Cue> cues;
+    *streams = -1;
+    AVFormatContext *input = nullptr;
+    if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return cues;
+    *streams = 0;
+    int text = -1;
+    int64_t pictureMs = 0;
+    if (avformat_find_stream_info(input, nullptr) >= 0) {
+        for (unsigned i = 0; i < input->nb_streams; ++i) {
+            const AVStream *st = input->streams[i];
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && st->start_time != AV_NOPTS_VALUE)
+                pictureMs = av_rescale_q(st->start_time, st->time_base, AVRational{1, 1000});
+            if (input->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
+                continue;
+            ++*streams;
+            if (input->streams[i]->codecpar->codec_id == AV_CODEC_ID_MOV_TEXT)
+                text = int(i);
+        }
+    }
+    AVPacket *pkt = av_packet_alloc();
+    while (text >= 0 && av_read_frame(input, pkt) >= 0) {
+        // The muxer closes each caption with an empty sample, which players show as nothing.
+        if (pkt->stream_index == text && pkt->size >= 2 && (pkt->data[0] | pkt->data[1]) != 0) {
+            const AVRational tb = input->streams[text]->time_base;
+            // A sample: its text's length in two bytes (big-endian), then the UTF-8 text.
+            const int length = (pkt->data[0] << 8) | pkt->data[1];
+            const int64_t start = av_rescale_q(pkt->pts, tb, AVRational{1, 1000}) - pictureMs;
+            cues.push_back({start, start + av_rescale_q(pkt->duration, tb, AVRational{1, 1000}),
+                            QString::fromUtf8(reinterpret_cast<const char *>(pkt->data) + 2,
+                                              std::min(length, pkt->size - 2))});
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&input);
+    return cues;
+}
+
+// The captions of an SRT file, its line breaks ("\N") as the text track's.
+std::vector<Cue> srtCues(const QString &text)
+{
+    std::vector<Cue> cues;
+    const auto ms = [](const QString &t) {
+        const QTime time = QTime::fromString(t.trimmed(), QStringLiteral("hh:mm:ss,zzz"));
+        return time.isValid() ? int64_t(time.msecsSinceStartOfDay()) : int64_t(-1);
+    };
+    for (const QString &block : text.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts)) {
+        const QStringList lines = block.split(QStringLiteral("\r\n"));
+        const QStringList times = lines.value(1).split(QStringLiteral("-->"));
+        cues.push_back({ms(times.value(0)), ms(times.value(1)),
+                        lines.value(2).replace(QStringLiteral("\\N"), QStringLiteral("\n"))});
+    }
+    return cues;
+}
+
 } // namespace
+
+// The time as a soft track: an MP4 or MOV output carries the captions the subtitle writer makes
+// for its source (a DV tape's own dates across a scene change too) as a mov_text stream; another
+// format gets the chosen subtitle file beside the output, with the recording date as its file
+// time; with the setting off neither is made.
+TEST_F(EmbedCli, SoftTimeTrackCarriesTheSubtitleWritersCaptions)
+{
+    struct Case
+    {
+        const char *fixture;
+        const char *format;
+        bool on;
+        const char *model;    // the stamp's time format
+        QStringList captions; // by hand; empty: only compared with the subtitle writer's
+    };
+    const Case cases[] = {
+        {"20090305_043456.MTS", "MP4(H264)", true, "hh:nn:ss\\Ryyyy-mm-dd", {}},
+        // 2 s from 1998-02-03 10:00:00, then a scene from 2005-07-04 23:59:59.
+        {"scenes.avi",
+         "MOV",
+         true,
+         "yyyy-mm-dd hh:nn:ss",
+         {"1998-02-03 10:00:00", "1998-02-03 10:00:01", "2005-07-04 23:59:59",
+          "2005-07-05 00:00:00"}},
+        {"clip_utc.mov", "MOV", false, "yyyy-mm-dd hh:nn:ss", {}},
+        {"clip_utc.mov", "AVI(MPEG4)", true, "yyyy-mm-dd hh:nn:ss", {}},
+    };
+    const char *tz = "UTC";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " as " + c.format + (c.on ? " on" : " off"));
+        QDir(m_out).removeRecursively();
+        // The subtitle kind chosen last is SRT (index 2).
+        writeAll(m_settings, QByteArray("[output]\r\nsoft_time_track=") + (c.on ? "1" : "0")
+                                 + "\r\n[time]\r\nmodel=" + c.model
+                                 + "\r\n[subtitle]\r\nindex=2\r\n[language]\r\n"
+                                   "default_name=English\r\n");
+        const Result r
+            = embed({QStringLiteral("--start"), QStringLiteral("--format"), QLatin1String(c.format),
+                     QStringLiteral("--output"), m_out, mediaFixture(c.fixture)},
+                    tz);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ASSERT_EQ(r.lines.size(), 1u);
+        const QString output = r.lines[0].value(QLatin1String("output")).toString();
+        const QString sideFile = QFileInfo(output).path() + QLatin1Char('/')
+                                 + QFileInfo(output).completeBaseName() + QStringLiteral(".srt");
+        int streams = -1;
+        const std::vector<Cue> track = textTrackCues(output, &streams);
+        const bool carries = QLatin1String(c.format) != QLatin1String("AVI(MPEG4)");
+        if (!c.on) {
+            EXPECT_EQ(streams, 0);
+            EXPECT_FALSE(QFileInfo::exists(sideFile));
+            continue;
+        }
+        const QString srt = subtitleWriterSrt(mediaFixture(c.fixture), tz);
+        const std::vector<Cue> expected = srtCues(srt);
+        ASSERT_FALSE(expected.empty()) << srt.toStdString();
+        if (carries) {
+            EXPECT_EQ(streams, 1);
+            EXPECT_EQ(track, expected);
+            EXPECT_FALSE(QFileInfo::exists(sideFile));
+        } else {
+            EXPECT_EQ(streams, 0);
+            EXPECT_EQ(srtCues(utf16File(sideFile)), expected);
+            EXPECT_EQ(QFileInfo(sideFile).lastModified().toUTC(),
+                      QDateTime(QDate(2009, 3, 5), QTime(4, 34, 56), Qt::UTC));
+        }
+        if (!c.captions.isEmpty()) {
+            QStringList texts;
+            for (const Cue &cue : track)
+                texts << cue.text;
+            EXPECT_EQ(texts, c.captions);
+        }
+    }
+}
 
 // A re-encoded file carries its footage's recording start: as the container's creation time (UTC)
 // and as its file time, so that photo managers and file browsers sort it by the day it was filmed.

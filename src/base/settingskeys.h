@@ -80,6 +80,7 @@ inline const QString kFolder = QStringLiteral("newfilepath");
 inline const QString kCopyTimestamp = QStringLiteral("copytimestamp");
 inline const QString kFormat = QStringLiteral("format");
 inline const QString kKeepRecordingDate = QStringLiteral("keep_recording_date");
+inline const QString kSoftTimeTrack = QStringLiteral("soft_time_track");
 inline const QString kX = QStringLiteral("x");
 inline const QString kY = QStringLiteral("y");
 inline const QString kFrameSize = QStringLiteral("xy");

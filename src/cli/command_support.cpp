@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include <QFileInfo>
+
 #include "base/nativename.h"
+#include "base/settingskeys.h"
+#include "i18n/edition.h"
 #include "settings/settingsstore.h"
 
 namespace marvane::cli {
@@ -32,6 +36,17 @@ std::optional<QString> nameBytesField(const QString &name)
     if (!hasRawBytes(name))
         return std::nullopt;
     return QString::fromLatin1(fileNameBytes(name).toHex());
+}
+
+// The pack named in the settings, or the
+// one the window would show at its first start.
+bool interfaceIsSimplifiedChinese(const IniFile &settings)
+{
+    const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString name
+        = settings.readString(inisection::kLanguage, inikey::kDefaultName,
+                              firstStartLanguageName(programFolder, desktopLanguage()));
+    return name == QStringLiteral("中文简体");
 }
 
 } // namespace marvane::cli

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/inifile.h"
 #include "cli/commands.h"
 
 namespace marvane::cli {
@@ -24,5 +25,10 @@ QString settingsPathFor(const QString &given, const SettingsPathProvider &provid
 // The name's bytes in lowercase hexadecimal, for the "..._bytes" fields; nothing when the name is
 // valid UTF-8 and its text field already says it all.
 std::optional<QString> nameBytesField(const QString &name);
+
+// Whether the interface is in Simplified Chinese (captions then write pairs of spaces as one
+// ideographic space): the pack named in the settings, or the one the window would show at its
+// first start.
+bool interfaceIsSimplifiedChinese(const IniFile &settings);
 
 } // namespace marvane::cli

@@ -31,6 +31,7 @@ extern "C" {
 #include "platform/timezone.h"
 #include "settings/outputformats.h"
 #include "settings/settingsstore.h"
+#include "subtitles/subtitlewriter.h"
 
 namespace marvane::cli {
 
@@ -310,6 +311,17 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     env.language = LanguageSlot::English;
     env.previewSize = inputs.frame;
     env.idleDelayMs = 0;
+    if (options.softTimeTrack) {
+        const IniFile settings(settingsPath);
+        CaptionContext context{RegionalSettings::system(), interfaceIsSimplifiedChinese(settings)};
+        context.keepRecordingDate = options.keepRecordingDate;
+        context.biasMinutes = add.biasMinutes;
+        context.dvFrameDates = !correction.offsetOn;
+        const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
+        env.timeTrackCues = timeTrackCueMaker(stamp, context);
+        env.timeTrackFile = timeTrackFileWriter(chosenSubtitleKind(settings), stamp, context,
+                                                LanguageSlot::English);
+    }
     JobRunner runner(list, env);
 
     ProgressBar bar;

@@ -69,17 +69,6 @@ void printJson(const QJsonObject &object)
     std::fflush(stdout);
 }
 
-// The interface language decides the ideographic space: the pack named in the settings, or the
-// one the window would show at its first start.
-bool interfaceIsSimplifiedChinese(const IniFile &settings)
-{
-    const QString programFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    const QString name
-        = settings.readString(inisection::kLanguage, inikey::kDefaultName,
-                              firstStartLanguageName(programFolder, desktopLanguage()));
-    return name == QStringLiteral("中文简体");
-}
-
 } // namespace
 
 int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSettingsPath)
@@ -132,8 +121,7 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     {
         const IniFile settings(a.settingsPath);
         correction = TimeCorrection::load(settings);
-        kind = subtitleKindFromIndex(settings.readInteger(inisection::kSubtitle, inikey::kIndex, 0))
-                   .value_or(SubtitleKind::Ass);
+        kind = chosenSubtitleKind(settings);
         simplifiedChinese = interfaceIsSimplifiedChinese(settings);
     }
     if (a.kind)

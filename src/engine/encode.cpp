@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
+#include <libavutil/mem.h>
 }
 
 #include "engine/demux.h"
@@ -31,7 +33,76 @@ int openWithOptions(const TaskContext &task, AVCodecContext *enc, const AVCodec 
     return rc;
 }
 
+// The style table the text encoder starts from: one plain style, as players show a text track
+// of their own accord.
+constexpr char kTextTrackHeader[] = "[Script Info]\r\n"
+                                    "ScriptType: v4.00+\r\n"
+                                    "PlayResX: 384\r\n"
+                                    "PlayResY: 288\r\n"
+                                    "\r\n"
+                                    "[V4+ Styles]\r\n"
+                                    "Format: Name, Fontname, Fontsize, PrimaryColour, "
+                                    "SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+                                    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+                                    "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+                                    "MarginV, Encoding\r\n"
+                                    "Style: Default,Arial,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,"
+                                    "100,100,0,0,1,1,0,2,10,10,10,0\r\n"
+                                    "\r\n"
+                                    "[Events]\r\n"
+                                    "Format: Layer, Start, End, Style, Name, MarginL, MarginR, "
+                                    "MarginV, Effect, Text\r\n";
+
 } // namespace
+
+void TextTrackEncoder::open(const std::vector<TextCue> &cues, int64_t offsetUs)
+{
+    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_MOV_TEXT);
+    if (!codec)
+        m_task.fail(QStringLiteral("this build has no mov_text encoder for the time track"));
+    m_enc = av::makeCodecContext(codec);
+    if (!m_enc)
+        m_task.fail(QStringLiteral("out of memory"));
+    AVCodecContext *enc = m_enc.get();
+    enc->time_base = AVRational{1, 1000};
+    const size_t headerSize = sizeof kTextTrackHeader - 1;
+    enc->subtitle_header = static_cast<uint8_t *>(av_mallocz(headerSize + 1));
+    if (!enc->subtitle_header)
+        m_task.fail(QStringLiteral("out of memory"));
+    std::memcpy(enc->subtitle_header, kTextTrackHeader, headerSize);
+    enc->subtitle_header_size = static_cast<int>(headerSize);
+    int rc = avcodec_open2(enc, codec, nullptr);
+    if (rc < 0)
+        m_task.fail(QStringLiteral("cannot open the mov_text encoder"), rc);
+    m_muxer.addTextStream(enc);
+
+    const int64_t offsetMs = offsetUs / 1000;
+    std::vector<uint8_t> buffer;
+    for (const TextCue &cue : cues) {
+        // The encoder reads an event line: ReadOrder, Layer, Style, Name, margins, Effect, Text.
+        const QByteArray line = QByteArrayLiteral("0,0,Default,,0,0,0,,") + cue.text.toUtf8();
+        buffer.resize(size_t(line.size()) * 4 + 1024);
+        AVSubtitleRect rect{};
+        rect.type = SUBTITLE_ASS;
+        rect.ass = const_cast<char *>(line.constData());
+        AVSubtitleRect *rects[] = {&rect};
+        AVSubtitle sub{};
+        sub.num_rects = 1;
+        sub.rects = rects;
+        sub.end_display_time = static_cast<uint32_t>(std::max<int64_t>(0, cue.endMs - cue.startMs));
+        rc = avcodec_encode_subtitle(enc, buffer.data(), static_cast<int>(buffer.size()), &sub);
+        if (rc < 0)
+            m_task.fail(QStringLiteral("cannot encode a caption of the time track"), rc);
+        av::PacketPtr pkt = av::makePacket();
+        if (!pkt || av_new_packet(pkt.get(), rc) < 0)
+            m_task.fail(QStringLiteral("out of memory"));
+        std::memcpy(pkt->data, buffer.data(), size_t(rc));
+        pkt->pts = pkt->dts = cue.startMs + offsetMs;
+        pkt->duration = std::max<int64_t>(0, cue.endMs - cue.startMs);
+        pkt->flags |= AV_PKT_FLAG_KEY;
+        m_muxer.queueText(std::move(pkt));
+    }
+}
 
 void AudioEncoder::open(const AVCodecParameters *par)
 {

@@ -5,6 +5,9 @@
 // frame-rate conversion the ffmpeg tool would choose for the muxer (cfr, vfr, passthrough) and
 // report the task's progress.
 //
+// The text track's captions are encoded all at once when the output is set up (mov_text) and
+// handed to the muxer, which writes each beside the picture of its moment.
+//
 // Worker thread of the task. Every failure goes through the task (TaskFailure). A null frame
 // flushes the encoder. The video encoder also makes the choices the filter chain must meet: the
 // encoder's pixel format, the output frame rate and the scale step.
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,6 +23,7 @@ extern "C" {
 }
 
 #include "av/libav_handles.h"
+#include "base/textcue.h"
 #include "engine/taskcontext.h"
 #include "engine/videosync.h"
 
@@ -50,6 +55,26 @@ private:
     Muxer &m_muxer;
     av::CodecContextPtr m_enc;
     av::PacketPtr m_pkt = av::makePacket();
+};
+
+class TextTrackEncoder
+{
+public:
+    TextTrackEncoder(const TaskContext &task, Muxer &muxer)
+        : m_task(task)
+        , m_muxer(muxer)
+    {
+    }
+
+    // Adds the output's text stream and gives the muxer every cue as a packet. offsetUs: where
+    // the output's clock starts (the source's start when its timestamps are copied).
+    void open(const std::vector<TextCue> &cues, int64_t offsetUs);
+    void close() { m_enc.reset(); }
+
+private:
+    const TaskContext &m_task;
+    Muxer &m_muxer;
+    av::CodecContextPtr m_enc;
 };
 
 class VideoEncoder

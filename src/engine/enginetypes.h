@@ -3,12 +3,15 @@
 // events carry. Copyable, registered with Qt's type system for queued signals.
 
 #include <cstdint>
+#include <vector>
 
 #include <QImage>
 #include <QMetaType>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+
+#include "base/textcue.h"
 
 namespace marvane {
 
@@ -27,6 +30,9 @@ struct OutputOptions
     // Call the engine's video output hook for this task's frames. Off: the frames go straight
     // from the filter chain to the encoder, with no 32-bit picture made at all.
     bool videoOutputHook = true;
+    // Captions the output carries as a text track beside the picture (a format that holds
+    // mov_text only); empty: no text track.
+    std::vector<TextCue> textCues = {};
 };
 
 struct ProgressInfo

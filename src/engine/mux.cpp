@@ -45,6 +45,37 @@ void Muxer::copyAudioStream(const AVStream *source)
     m_audio->time_base = source->time_base;
 }
 
+void Muxer::addTextStream(const AVCodecContext *enc)
+{
+    if (avformat_query_codec(m_out->oformat, AV_CODEC_ID_MOV_TEXT, FF_COMPLIANCE_NORMAL) != 1)
+        m_task.fail(QStringLiteral("the %1 format cannot carry a text track")
+                        .arg(QString::fromUtf8(m_out->oformat->name)));
+    m_text = avformat_new_stream(m_out.get(), nullptr);
+    if (!m_text)
+        m_task.fail(QStringLiteral("out of memory"));
+    const int rc = avcodec_parameters_from_context(m_text->codecpar, enc);
+    if (rc < 0)
+        m_task.fail(QStringLiteral("cannot set up the text stream"), rc);
+    m_text->time_base = AVRational{1, 1000};
+}
+
+void Muxer::queueText(av::PacketPtr pkt)
+{
+    pkt->stream_index = m_text->index;
+    m_textPackets.push_back(std::move(pkt));
+}
+
+void Muxer::writeTextUpTo(int64_t ts, AVRational tb)
+{
+    while (!m_textPackets.empty()
+           && (ts == AV_NOPTS_VALUE
+               || av_compare_ts(m_textPackets.front()->pts, AVRational{1, 1000}, ts, tb) <= 0)) {
+        av::PacketPtr pkt = std::move(m_textPackets.front());
+        m_textPackets.pop_front();
+        writeNow(pkt.get(), m_text, AVRational{1, 1000});
+    }
+}
+
 void Muxer::openFile()
 {
     const QFileInfo target(m_task.job.output.fileName);
@@ -110,9 +141,12 @@ void Muxer::write(AVPacket *pkt, AVStream *st, AVRational tb)
 
 void Muxer::writeNow(AVPacket *pkt, AVStream *st, AVRational tb)
 {
+    // Each caption goes out just before the first picture or sound of its moment.
+    if (st != m_text && !m_textPackets.empty() && pkt->dts != AV_NOPTS_VALUE)
+        writeTextUpTo(pkt->dts, tb);
     // Rescaled only now: the muxer may change the stream's time base when it writes the header.
     av_packet_rescale_ts(pkt, tb, st->time_base);
-    int64_t &last = m_lastDts[st == m_video ? 0 : 1];
+    int64_t &last = m_lastDts[st == m_video ? 0 : st == m_audio ? 1 : 2];
     if (pkt->dts != AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE && pkt->dts > pkt->pts) {
         const int64_t a = pkt->pts, b = pkt->dts, c = last + 1;
         pkt->pts = pkt->dts = a + b + c - std::min({a, b, c}) - std::max({a, b, c});
@@ -134,6 +168,7 @@ void Muxer::writeNow(AVPacket *pkt, AVStream *st, AVRational tb)
 
 void Muxer::finish()
 {
+    writeTextUpTo(AV_NOPTS_VALUE, AVRational{1, 1000});
     const int rc = av_write_trailer(m_out.get());
     if (rc < 0)
         m_task.fail(QStringLiteral("writing %1 failed").arg(m_task.job.output.fileName), rc);
@@ -159,6 +194,7 @@ void Muxer::publish(const std::string &targetPath)
 void Muxer::close()
 {
     m_queue.clear();
+    m_textPackets.clear();
     m_out.reset();
     if (m_tempCreated) {
         std::remove(m_tempPath.c_str());

@@ -34,6 +34,12 @@ public:
     void create(const std::string &targetPath, bool withAudio);
     // The audio stream takes the source's packets as they are.
     void copyAudioStream(const AVStream *source);
+    // A text stream with the parameters of the open encoder enc; its packets count in
+    // milliseconds.
+    void addTextStream(const AVCodecContext *enc);
+    // A packet of the text stream, in rising order: written beside the first picture or sound
+    // packet of its moment, the rest before the trailer.
+    void queueText(av::PacketPtr pkt);
     // Creates a temporary file of this task's own beside the target; the target's folder must
     // exist.
     void openFile();
@@ -52,6 +58,7 @@ public:
 
 private:
     void writeNow(AVPacket *pkt, AVStream *st, AVRational tb);
+    void writeTextUpTo(int64_t ts, AVRational tb);
 
     const TaskContext &m_task;
     av::FormatOutputPtr m_out;
@@ -60,6 +67,8 @@ private:
     bool m_tempCreated = false;
     AVStream *m_video = nullptr;
     AVStream *m_audio = nullptr;
+    AVStream *m_text = nullptr;
+    std::deque<av::PacketPtr> m_textPackets;
     bool m_headerWritten = false;
     struct QueuedPacket
     {
@@ -69,7 +78,7 @@ private:
     };
     std::deque<QueuedPacket> m_queue;
     size_t m_queueBytes = 0;
-    int64_t m_lastDts[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE}; // video, audio
+    int64_t m_lastDts[3] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE, AV_NOPTS_VALUE}; // video, audio, text
 };
 
 } // namespace marvane::engine

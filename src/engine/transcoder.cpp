@@ -56,6 +56,7 @@ private:
     Muxer m_muxer{m_task};
     VideoEncoder m_videoEncoder{m_task, m_demuxer, m_muxer};
     AudioEncoder m_audioEncoder{m_task, m_muxer};
+    TextTrackEncoder m_textEncoder{m_task, m_muxer};
     VideoFilter m_videoFilter{m_task, m_demuxer, m_videoEncoder,
                               m_useOverlay ? VideoFilter::Output::Overlay
                               : m_useHook  ? VideoFilter::Output::Hook
@@ -112,6 +113,12 @@ void Transcoder::open()
             m_muxer.copyAudioStream(audio);
         else
             m_audioEncoder.open(audio->codecpar);
+    }
+    if (!job.output.textCues.empty()) {
+        // With copied timestamps the output's clock keeps the source's start.
+        const int64_t start = m_demuxer.context()->start_time;
+        m_textEncoder.open(job.output.textCues,
+                           m_task.settings.copyTimestamps && start != AV_NOPTS_VALUE ? start : 0);
     }
     // The file is written under a temporary name and renamed when complete.
     m_muxer.openFile();
@@ -185,6 +192,7 @@ void Transcoder::close()
     m_audioFilter.close();
     m_videoEncoder.close();
     m_audioEncoder.close();
+    m_textEncoder.close();
     m_muxer.close();
     m_demuxer.close();
 }

@@ -88,6 +88,12 @@ private:
     int m_index;
 };
 
+bool carriesTextTrack(const QString &format)
+{
+    const std::optional<OutputFormat> known = outputFormatNamed(format, Qt::CaseInsensitive);
+    return known && outputFormatInfo(*known).textTrack;
+}
+
 } // namespace
 
 struct JobRunner::Run
@@ -268,6 +274,9 @@ void JobRunner::prepareRow(int row)
                                       .arg(toIsoText(utc).replace(QLatin1Char(' '), 'T'));
                 run.recordingUtc[size_t(row)] = utc;
             }
+            if (run.options.softTimeTrack && carriesTextTrack(run.options.outputFormat)
+                && m_env.timeTrackCues)
+                output.textCues = m_env.timeTrackCues(entry);
             // Converting only: the frames need no 32-bit picture at all.
             output.videoOutputHook = profile->videoOutputHook && !run.options.convertOnly;
             if (m_engine->SetOutput(task, output, &error) < 0) {
@@ -428,8 +437,18 @@ void JobRunner::onTerminate(const TerminateInfo &info)
             // Only a courtesy to file browsers: a refusal loses nothing.
             setModificationTime(m_reports[size_t(*row)].output, *utc);
         }
+        // The output is whole; a time track that could not be written beside it is only a
+        // warning.
+        QString trackProblem;
+        if (run.options.softTimeTrack && !carriesTextTrack(run.options.outputFormat)
+            && m_env.timeTrackFile)
+            trackProblem
+                = m_env.timeTrackFile(m_list.at(*row), m_reports[size_t(*row)].output, run.paths);
         // Finished all the same, but the user should hear that no frame shows the time.
-        if (run.hook && run.hook->stampOutsidePicture(info.taskIndex))
+        if (!trackProblem.isEmpty())
+            endTask(*row, TaskOutcome::Finished, trackProblem,
+                    TaskWarning::TimeTrackFileNotWritten);
+        else if (run.hook && run.hook->stampOutsidePicture(info.taskIndex))
             endTask(*row, TaskOutcome::Finished,
                     text(msg::kStampOutside)
                         + QStringLiteral(" (%1, %2)").arg(run.options.x).arg(run.options.y),

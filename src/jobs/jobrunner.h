@@ -9,6 +9,7 @@
 // reaches the runner only through queued calls.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include "base/debuglog.h"
+#include "base/outputnames.h"
+#include "base/textcue.h"
 #include "engine/enginetypes.h"
 #include "i18n/messages.h"
 #include "settings/options.h"
@@ -28,6 +31,7 @@ namespace marvane {
 class DvReaderPool;
 class Engine;
 class JobList;
+struct FileEntry;
 class StampHook;
 
 // Why Start did not begin a job.
@@ -43,7 +47,7 @@ enum class StartRefusal {
 enum class TaskOutcome { Finished, Error, Stopped };
 
 // What a finished task warns of.
-enum class TaskWarning { None, StampOutsidePicture };
+enum class TaskWarning { None, StampOutsidePicture, TimeTrackFileNotWritten };
 
 // How one row ended.
 struct TaskReport
@@ -82,6 +86,13 @@ struct RunnerEnvironment
     DvReaderPool *dvReaders = nullptr;
     // How long the idle return waits after the job's end (Timer5).
     int idleDelayMs = 500;
+    // The soft time track, made by the driver's caption writer when the setting is on: an
+    // entry's captions for an output whose format carries a text track, and the subtitle file
+    // written beside an output whose format cannot (empty text, else what went wrong). Unset:
+    // no time track.
+    std::function<std::vector<TextCue>(const FileEntry &entry)> timeTrackCues;
+    std::function<QString(const FileEntry &entry, const QString &output, BatchPaths &batch)>
+        timeTrackFile;
 };
 
 class JobRunner : public QObject

@@ -70,6 +70,7 @@ struct Options
     int onlyHeadSeconds = 5;                        // "Onlythehead"/"seconds", 2..3600
     bool convertOnly = false;                       // "Dosubtitles"/"check"
     bool keepRecordingDate = true;                  // "output"/"keep_recording_date"
+    bool softTimeTrack = false;                     // "output"/"soft_time_track"
     QString outputFormat;                           // "output"/"format"
     AspectMode aspect = AspectMode::Auto;           // "AspectRatio"/"mode"
     bool pal = true;                                // "mpeg"/"pal_ntsc"

@@ -1,7 +1,7 @@
 #pragma once
 // The output formats: their stored names (settings files, schemes and the command line use
-// them), which are discs, and the extension of what they write. One table; every other file
-// asks it. Plain constant data, callable from any thread.
+// them), which are discs, the extension of what they write and whether they hold a text track. One
+// table; every other file asks it. Plain constant data, callable from any thread.
 
 #include <optional>
 
@@ -36,22 +36,23 @@ struct OutputFormatInfo
     DiscKind disc;
     bool fixedBitRate;     // the format fixes the bit rate: the rate choices do not apply
     const char *extension; // of the written file, with its dot
+    bool textTrack;        // the container holds a mov_text track beside the picture
 };
 
 inline constexpr OutputFormatInfo kOutputFormats[] = {
-    {OutputFormat::DvAvi, "DV-AVI", DiscKind::None, true, ".avi"},
-    {OutputFormat::Vcd, "VCD", DiscKind::Vcd, true, ".mpeg"},
-    {OutputFormat::Svcd, "SVCD", DiscKind::Svcd, true, ".mpeg"},
-    {OutputFormat::Dvd, "DVD", DiscKind::Dvd, true, ".mpeg"},
-    {OutputFormat::Wmv, "WMV", DiscKind::None, false, ".wmv"},
-    {OutputFormat::Flv, "FLV", DiscKind::None, false, ".flv"},
-    {OutputFormat::AviH264, "AVI(H264)", DiscKind::None, false, ".avi"},
-    {OutputFormat::Mov, "MOV", DiscKind::None, false, ".mov"},
-    {OutputFormat::Mp4Mpeg4, "MP4(MPEG4)", DiscKind::None, false, ".mp4"},
-    {OutputFormat::Mp4H264, "MP4(H264)", DiscKind::None, false, ".mp4"},
-    {OutputFormat::M2ts, "M2TS", DiscKind::None, false, ".m2ts"},
-    {OutputFormat::AviMpeg4, "AVI(MPEG4)", DiscKind::None, false, ".avi"},
-    {OutputFormat::Webm, "WEBM", DiscKind::None, false, ".webm"},
+    {OutputFormat::DvAvi, "DV-AVI", DiscKind::None, true, ".avi", false},
+    {OutputFormat::Vcd, "VCD", DiscKind::Vcd, true, ".mpeg", false},
+    {OutputFormat::Svcd, "SVCD", DiscKind::Svcd, true, ".mpeg", false},
+    {OutputFormat::Dvd, "DVD", DiscKind::Dvd, true, ".mpeg", false},
+    {OutputFormat::Wmv, "WMV", DiscKind::None, false, ".wmv", false},
+    {OutputFormat::Flv, "FLV", DiscKind::None, false, ".flv", false},
+    {OutputFormat::AviH264, "AVI(H264)", DiscKind::None, false, ".avi", false},
+    {OutputFormat::Mov, "MOV", DiscKind::None, false, ".mov", true},
+    {OutputFormat::Mp4Mpeg4, "MP4(MPEG4)", DiscKind::None, false, ".mp4", true},
+    {OutputFormat::Mp4H264, "MP4(H264)", DiscKind::None, false, ".mp4", true},
+    {OutputFormat::M2ts, "M2TS", DiscKind::None, false, ".m2ts", false},
+    {OutputFormat::AviMpeg4, "AVI(MPEG4)", DiscKind::None, false, ".avi", false},
+    {OutputFormat::Webm, "WEBM", DiscKind::None, false, ".webm", false},
 };
 
 const OutputFormatInfo &outputFormatInfo(OutputFormat format);

@@ -144,6 +144,7 @@ void readJobKeys(const IniFile &ini, Options &options)
     options.onlyHeadSeconds = readClamped(ini, inisection::kOnlyHead, inikey::kSeconds, 5, 2, 3600);
     options.convertOnly = ini.readBool(inisection::kConvertOnly, inikey::kCheck, false);
     options.keepRecordingDate = ini.readBool(inisection::kOutput, inikey::kKeepRecordingDate, true);
+    options.softTimeTrack = ini.readBool(inisection::kOutput, inikey::kSoftTimeTrack, false);
 }
 
 void writeLookKeys(IniFile &ini, const QString &section, const StampLook &look)
@@ -191,6 +192,7 @@ void writeOutputKeys(IniFile &ini, const Options &options)
 {
     // Beside the format, so that the file keeps its order of sections.
     ini.writeBool(inisection::kOutput, inikey::kKeepRecordingDate, options.keepRecordingDate);
+    ini.writeBool(inisection::kOutput, inikey::kSoftTimeTrack, options.softTimeTrack);
     ini.writeString(inisection::kAspectRatio, inikey::kMode, aspectText(options.aspect));
     ini.writeString(inisection::kMpeg, inikey::kPalNtsc,
                     options.pal ? inivalue::kPal : inivalue::kNtsc);

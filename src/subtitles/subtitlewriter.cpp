@@ -20,6 +20,7 @@
 #include "base/filetime.h"
 #include "base/nativename.h"
 #include "base/outputnames.h"
+#include "base/settingskeys.h"
 #include "media/dvreader.h"
 #include "media/report_readers.h"
 #include "stamp/stampstyle.h"
@@ -244,6 +245,12 @@ std::optional<SubtitleKind> subtitleKindFromIndex(int index)
     return SubtitleKind(index);
 }
 
+SubtitleKind chosenSubtitleKind(const IniFile &settings)
+{
+    return subtitleKindFromIndex(settings.readInteger(inisection::kSubtitle, inikey::kIndex, 0))
+        .value_or(SubtitleKind::Ass);
+}
+
 SubtitleStamp SubtitleStamp::fromOptions(const Options &options)
 {
     SubtitleStamp s;
@@ -312,21 +319,65 @@ std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, b
     return times;
 }
 
+namespace {
+
+// N + 1 captions for a video of N whole seconds; none when it could not be loaded, nor for a
+// length no clip has (the lines are built before anything is written).
+int64_t captionCount(const SubtitleSource &source)
+{
+    const bool known = source.durationUs && *source.durationUs <= kMaxPlausibleDurationUs;
+    return known ? std::max<int64_t>(0, *source.durationUs / 1000000 + 1) : 0;
+}
+
+// The text of caption i, which runs from i to i + 1 seconds into the video.
+QString captionAt(const SubtitleSource &source, int64_t i, const SubtitleStamp &stamp,
+                  const CaptionContext &context)
+{
+    const DateTimeValue time = size_t(i) < source.captionTimes.size()
+                                   ? source.captionTimes[size_t(i)]
+                                   : addSeconds(source.startTime, i);
+    return captionText(stamp.timeFormat, time, context);
+}
+
+// What an entry's captions are made from: its start, picture size and length, and for a DV tape
+// the dates of its own frames.
+SubtitleSource subtitleSourceOf(const FileEntry &entry, const QString &besidePath,
+                                const CaptionContext &context, const DurationProbe &probe)
+{
+    SubtitleSource source;
+    source.sourcePath = besidePath;
+    source.startTime = entry.StartTime;
+    source.resolutionText = entry.ResolutionText;
+    source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
+    if (source.durationUs && *source.durationUs >= 0 && entry.isDv() && context.dvFrameDates)
+        source.captionTimes
+            = captionTimes(entry, *source.durationUs / 1000000 + 1, context.dvFrameDates);
+    return source;
+}
+
+} // namespace
+
+std::vector<TextCue> timeTrackCues(const FileEntry &entry, const SubtitleStamp &stamp,
+                                   const CaptionContext &context, const DurationProbe &probe)
+{
+    std::vector<TextCue> cues;
+    if (!isValidDateTime(entry.StartTime))
+        return cues;
+    const SubtitleSource source = subtitleSourceOf(entry, entry.SourcePath, context, probe);
+    const int64_t count = captionCount(source);
+    cues.reserve(size_t(count));
+    for (int64_t i = 0; i < count; ++i)
+        cues.push_back({i * 1000, (i + 1) * 1000, captionAt(source, i, stamp, context)});
+    return cues;
+}
+
 std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSource &source,
                                              const SubtitleStamp &stamp,
                                              const CaptionContext &context)
 {
     const auto [width, height] = resolutionOf(source.resolutionText);
-    // N + 1 captions for a video of N whole seconds; none when it could not be loaded, nor for a
-    // length no clip has (the lines are built before anything is written).
-    const bool known = source.durationUs && *source.durationUs <= kMaxPlausibleDurationUs;
-    const int64_t captions = known ? std::max<int64_t>(0, *source.durationUs / 1000000 + 1) : 0;
-    const auto caption = [&](int64_t i) {
-        const DateTimeValue time = size_t(i) < source.captionTimes.size()
-                                       ? source.captionTimes[size_t(i)]
-                                       : addSeconds(source.startTime, i);
-        return captionText(stamp.timeFormat, time, context);
-    };
+    const int64_t captions = captionCount(source);
+    const auto caption = [&](int64_t i) { return captionAt(source, i, stamp, context); };
     const QString text = colorText(stamp.textColor);
     const QString outline = colorText(stamp.outlineColor);
     const QString shadow = colorText(stamp.shadowColor);
@@ -486,6 +537,71 @@ std::optional<int64_t> decoderDuration(const QString &path)
     return *chosen;
 }
 
+namespace {
+
+// One entry's files, named after besidePath: older files of those names go to the trash first,
+// and a name the batch holds or the trash would not take gives way to a numbered one.
+SubtitleOutcome writeEntrySubtitles(const FileEntry &entry, const QString &besidePath,
+                                    SubtitleKind kind, const SubtitleStamp &stamp,
+                                    const CaptionContext &context, const DurationProbe &probe,
+                                    BatchPaths &batch)
+{
+    SubtitleOutcome outcome;
+    outcome.sourcePath = entry.SourcePath;
+    if (!isValidDateTime(entry.StartTime)) {
+        outcome.problem = SubtitleProblem::InvalidStartTime;
+        return outcome;
+    }
+    const SubtitleSource source = subtitleSourceOf(entry, besidePath, context, probe);
+    std::vector<SubtitleFile> files = buildSubtitleFiles(kind, source, stamp, context);
+
+    QStringList older = oldCompanionPaths(besidePath);
+    for (const SubtitleFile &file : files)
+        if (!older.contains(file.path))
+            older << file.path;
+    for (const QString &old : older) {
+        // A source or this batch's own file stays.
+        if (!isFileOrLink(old) || batch.reserved(old))
+            continue;
+        if (moveToTrash(old))
+            outcome.trashed << old;
+        else
+            outcome.kept << old;
+    }
+    // A name that is not UTF-8 could not be moved aside: its owner keeps it, and is told.
+    QString refusal;
+    for (const SubtitleFile &file : files)
+        if (refusal.isEmpty() && hasRawBytes(file.path) && fileNameExists(file.path)
+            && !batch.reserved(file.path))
+            refusal = fileNameForDisplay(file.path)
+                      + QStringLiteral(": the file exists, and a name that is not UTF-8 is "
+                                       "never replaced");
+    if (refusal.isEmpty() && !placeFiles(files, besidePath, batch))
+        refusal = fileNameForDisplay(files.front().path)
+                  + QStringLiteral(": no free numbered name is left (up to 999)");
+    if (!refusal.isEmpty()) {
+        outcome.problem = SubtitleProblem::Unwritable;
+        outcome.detail = refusal;
+        return outcome;
+    }
+    for (const SubtitleFile &file : files) {
+        QString reason;
+        if (!writeWhole(file.path, encodeSubtitleText(file.text), &reason)) {
+            outcome.problem = SubtitleProblem::Unwritable;
+            outcome.detail = fileNameForDisplay(file.path) + QStringLiteral(": ") + reason;
+            break;
+        }
+        batch.claim(file.path);
+        outcome.written << file.path;
+        // A file time is a courtesy to file browsers: failing to set it loses nothing.
+        if (context.keepRecordingDate)
+            setModificationTime(file.path, recordingStartUtc(entry, context.biasMinutes));
+    }
+    return outcome;
+}
+
+} // namespace
+
 std::vector<SubtitleOutcome> generateSubtitles(const std::vector<FileEntry> &entries,
                                                SubtitleKind kind, const SubtitleStamp &stamp,
                                                const CaptionContext &context,
@@ -498,70 +614,40 @@ std::vector<SubtitleOutcome> generateSubtitles(const std::vector<FileEntry> &ent
         for (const FileEntry &entry : entries)
             batch->addSource(entry.SourcePath);
     }
-    for (const FileEntry &entry : entries) {
-        SubtitleOutcome outcome;
-        outcome.sourcePath = entry.SourcePath;
-        if (!isValidDateTime(entry.StartTime)) {
-            outcome.problem = SubtitleProblem::InvalidStartTime;
-            outcomes.push_back(outcome);
-            continue;
-        }
-        SubtitleSource source;
-        source.sourcePath = entry.SourcePath;
-        source.startTime = entry.StartTime;
-        source.resolutionText = entry.ResolutionText;
-        source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
-        if (source.durationUs && *source.durationUs >= 0 && entry.isDv() && context.dvFrameDates)
-            source.captionTimes
-                = captionTimes(entry, *source.durationUs / 1000000 + 1, context.dvFrameDates);
-        std::vector<SubtitleFile> files = buildSubtitleFiles(kind, source, stamp, context);
-
-        QStringList older = oldCompanionPaths(entry.SourcePath);
-        for (const SubtitleFile &file : files)
-            if (!older.contains(file.path))
-                older << file.path;
-        for (const QString &old : older) {
-            // A source or this batch's own file stays.
-            if (!isFileOrLink(old) || batch->reserved(old))
-                continue;
-            if (moveToTrash(old))
-                outcome.trashed << old;
-            else
-                outcome.kept << old;
-        }
-        // A name that is not UTF-8 could not be moved aside: its owner keeps it, and is told.
-        QString refusal;
-        for (const SubtitleFile &file : files)
-            if (refusal.isEmpty() && hasRawBytes(file.path) && fileNameExists(file.path)
-                && !batch->reserved(file.path))
-                refusal = fileNameForDisplay(file.path)
-                          + QStringLiteral(": the file exists, and a name that is not UTF-8 is "
-                                           "never replaced");
-        if (refusal.isEmpty() && !placeFiles(files, entry.SourcePath, *batch))
-            refusal = fileNameForDisplay(files.front().path)
-                      + QStringLiteral(": no free numbered name is left (up to 999)");
-        if (!refusal.isEmpty()) {
-            outcome.problem = SubtitleProblem::Unwritable;
-            outcome.detail = refusal;
-            outcomes.push_back(outcome);
-            continue;
-        }
-        for (const SubtitleFile &file : files) {
-            QString reason;
-            if (!writeWhole(file.path, encodeSubtitleText(file.text), &reason)) {
-                outcome.problem = SubtitleProblem::Unwritable;
-                outcome.detail = fileNameForDisplay(file.path) + QStringLiteral(": ") + reason;
-                break;
-            }
-            batch->claim(file.path);
-            outcome.written << file.path;
-            // A file time is a courtesy to file browsers: failing to set it loses nothing.
-            if (context.keepRecordingDate)
-                setModificationTime(file.path, recordingStartUtc(entry, context.biasMinutes));
-        }
-        outcomes.push_back(outcome);
-    }
+    for (const FileEntry &entry : entries)
+        outcomes.push_back(
+            writeEntrySubtitles(entry, entry.SourcePath, kind, stamp, context, probe, *batch));
     return outcomes;
+}
+
+TimeTrackCues timeTrackCueMaker(const SubtitleStamp &stamp, const CaptionContext &context)
+{
+    return
+        [stamp, context](const FileEntry &entry) { return timeTrackCues(entry, stamp, context); };
+}
+
+TimeTrackFile timeTrackFileWriter(SubtitleKind kind, const SubtitleStamp &stamp,
+                                  const CaptionContext &context, LanguageSlot slot)
+{
+    return [kind, stamp, context, slot](const FileEntry &entry, const QString &output,
+                                        BatchPaths &batch) {
+        const SubtitleOutcome outcome
+            = writeSubtitlesBeside(entry, output, kind, stamp, context, batch);
+        QStringList problems;
+        if (!outcome.ok())
+            problems << subtitleProblemText(outcome, slot);
+        if (!outcome.kept.isEmpty())
+            problems << subtitleKeptText(outcome, slot);
+        return problems.join(QLatin1Char(' '));
+    };
+}
+
+SubtitleOutcome writeSubtitlesBeside(const FileEntry &entry, const QString &besidePath,
+                                     SubtitleKind kind, const SubtitleStamp &stamp,
+                                     const CaptionContext &context, BatchPaths &batch,
+                                     const DurationProbe &probe)
+{
+    return writeEntrySubtitles(entry, besidePath, kind, stamp, context, probe, batch);
 }
 
 } // namespace marvane

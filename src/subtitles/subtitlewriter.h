@@ -16,7 +16,9 @@
 #include <QStringList>
 
 #include "base/datetime.h"
+#include "base/inifile.h"
 #include "base/outputnames.h"
+#include "base/textcue.h"
 #include "i18n/messages.h"
 #include "media/fileentry.h"
 #include "settings/options.h"
@@ -31,6 +33,8 @@ enum class SubtitleKind { Ass = 0, Ssa = 1, Srt = 2, SrtStyle = 3, Lrc = 4, Utf 
 QString subtitleKindName(SubtitleKind kind);
 std::optional<SubtitleKind> subtitleKindFromName(const QString &name);
 std::optional<SubtitleKind> subtitleKindFromIndex(int index);
+// The kind last chosen in the subtitle window ("subtitle"/"index"), ASS when none is.
+SubtitleKind chosenSubtitleKind(const IniFile &settings);
 
 // The stamp values the files carry.
 struct SubtitleStamp
@@ -153,5 +157,31 @@ std::vector<SubtitleOutcome> generateSubtitles(const std::vector<FileEntry> &ent
                                                const CaptionContext &context,
                                                const DurationProbe &probe = decoderDuration,
                                                BatchPaths *batch = nullptr);
+
+// The subtitle files of one entry named after another file beside it (an output whose format
+// cannot carry a text track) instead of after the source, with the same captions, the same care
+// for older files and the same file time. batch: the names no file may take (the batch's sources
+// and outputs); the files written are added to it.
+SubtitleOutcome writeSubtitlesBeside(const FileEntry &entry, const QString &besidePath,
+                                     SubtitleKind kind, const SubtitleStamp &stamp,
+                                     const CaptionContext &context, BatchPaths &batch,
+                                     const DurationProbe &probe = decoderDuration);
+
+// The soft time track for a job, as the job runner asks for it: an entry's captions for an output
+// that carries a text track, and its subtitle files beside an output that cannot (empty text
+// when written, else what went wrong, in slot's language).
+using TimeTrackCues = std::function<std::vector<TextCue>(const FileEntry &entry)>;
+using TimeTrackFile
+    = std::function<QString(const FileEntry &entry, const QString &output, BatchPaths &batch)>;
+TimeTrackCues timeTrackCueMaker(const SubtitleStamp &stamp, const CaptionContext &context);
+TimeTrackFile timeTrackFileWriter(SubtitleKind kind, const SubtitleStamp &stamp,
+                                  const CaptionContext &context, LanguageSlot slot);
+
+// The captions of one entry as a text track for its output: the times and texts of its subtitle
+// files, one a second, caption i from i to i + 1 seconds. None when the start is no valid date
+// or the video's length is not known.
+std::vector<TextCue> timeTrackCues(const FileEntry &entry, const SubtitleStamp &stamp,
+                                   const CaptionContext &context,
+                                   const DurationProbe &probe = decoderDuration);
 
 } // namespace marvane

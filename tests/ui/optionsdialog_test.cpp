@@ -134,6 +134,19 @@ TEST_F(OptionsWindowTest, KeepRecordingDateStartsOnAndIsSavedAtOnce)
     EXPECT_EQ(storedInt(QStringLiteral("output"), QStringLiteral("keep_recording_date")), 1);
 }
 
+TEST_F(OptionsWindowTest, SoftTimeTrackStartsOffAndIsSavedAtOnce)
+{
+    auto *check = control<QCheckBox>("chkSoftTimeTrack");
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_TRUE(check->text().startsWith(QLatin1String("Time as a subtitle track")))
+        << check->text().toStdString();
+    check->click();
+    EXPECT_EQ(storedInt(QStringLiteral("output"), QStringLiteral("soft_time_track")), 1);
+    check->click();
+    EXPECT_EQ(storedInt(QStringLiteral("output"), QStringLiteral("soft_time_track")), 0);
+}
+
 TEST_F(OptionsWindowTest, ChangesWhileHiddenOrNotReadyStayOutOfTheFile)
 {
     control<QSpinBox>("SpinEdit1")->setValue(40);

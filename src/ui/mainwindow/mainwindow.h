@@ -32,6 +32,7 @@ namespace marvane {
 class Decoder;
 class Desktop;
 class DvReader;
+struct RunnerEnvironment;
 } // namespace marvane
 
 namespace marvane::ui {
@@ -134,6 +135,10 @@ public:
     QSize previewPictureSize() const { return {m_pw, m_ph}; }
     const ScrubberRange &scrubber() const { return m_scrubber; }
     QPoint stampPosition() const { return {m_stampX, m_stampY}; }
+    // The soft time track of a run with these options: the captions the subtitle writer would
+    // make, as a text track or as the chosen subtitle file beside an output that cannot hold one.
+    // Cleared while the option is off.
+    void setTimeTrack(const Options &options, RunnerEnvironment &environment) const;
     float squeezeRatio() const { return m_squeeze; }
     double textBlockHeight() const { return m_textBlockHeight; }
     // The options window's ready flag: while clear, the overlay and the position timer rest.

@@ -2,12 +2,31 @@
 
 #include "ui/mainwindow/mainwindow.h"
 
+#include "base/inifile.h"
+#include "jobs/jobrunner.h"
 #include "subtitles/subtitlewriter.h"
 #include "ui/common/prompts.h"
 #include "ui/dialogs/subtitledialog.h"
 #include "ui/mainwindow/joblistview.h"
 
 namespace marvane::ui {
+
+namespace {
+
+// The captions' look and context as the window shows them: the stamp at its place on the
+// preview, the interface language, and the frames' own dates unless the all-files offset is on.
+CaptionContext captionContext(const Options &options, LanguageSlot language, int biasMinutes,
+                              const TimeCorrection &correction)
+{
+    CaptionContext context;
+    context.simplifiedChinese = language == LanguageSlot::SimplifiedChinese;
+    context.keepRecordingDate = options.keepRecordingDate;
+    context.biasMinutes = biasMinutes;
+    context.dvFrameDates = !correction.offsetOn;
+    return context;
+}
+
+} // namespace
 
 void MainWindow::creattitle_btnClick()
 {
@@ -31,11 +50,8 @@ void MainWindow::writeSubtitles(int kindIndex)
     SubtitleStamp stamp = SubtitleStamp::fromOptions(m_options);
     stamp.x = m_stampX;
     stamp.y = m_stampY;
-    CaptionContext context;
-    context.simplifiedChinese = m_env.language == LanguageSlot::SimplifiedChinese;
-    context.keepRecordingDate = m_options.keepRecordingDate;
-    context.biasMinutes = m_biasMinutes;
-    context.dvFrameDates = !m_correction.offsetOn;
+    const CaptionContext context
+        = captionContext(m_options, m_env.language, m_biasMinutes, m_correction);
     const std::vector<SubtitleOutcome> outcomes
         = generateSubtitles(m_jobs.entries(), *kind, stamp, context);
     QStringList problems;
@@ -47,6 +63,20 @@ void MainWindow::writeSubtitles(int kindIndex)
     }
     if (!problems.isEmpty())
         m_env.prompts->message(this, problems.join(QLatin1Char('\n')));
+}
+
+void MainWindow::setTimeTrack(const Options &options, RunnerEnvironment &environment) const
+{
+    environment.timeTrackCues = nullptr;
+    environment.timeTrackFile = nullptr;
+    if (!options.softTimeTrack)
+        return;
+    const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
+    const CaptionContext context
+        = captionContext(options, m_env.language, m_biasMinutes, m_correction);
+    environment.timeTrackCues = timeTrackCueMaker(stamp, context);
+    environment.timeTrackFile = timeTrackFileWriter(chosenSubtitleKind(IniFile(m_env.settingsPath)),
+                                                    stamp, context, m_env.language);
 }
 
 } // namespace marvane::ui

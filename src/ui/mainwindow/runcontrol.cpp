@@ -66,13 +66,14 @@ void RunControl::run_btnClick()
     m_options.onDoneClicked();
     RunnerEnvironment environment = m_runner->environment();
     environment.previewSize = m_main.frameSize();
-    m_runner->setEnvironment(environment);
 
     for (;;) {
         Options options = m_options.options();
         const QPoint position = m_main.stampPosition();
         options.x = position.x();
         options.y = position.y();
+        m_main.setTimeTrack(options, environment);
+        m_runner->setEnvironment(environment);
         const StartRefusal refused = m_runner->start(options, m_main.correction().offsetOn);
         if (refused == StartRefusal::None) {
             m_main.showWorkingState();

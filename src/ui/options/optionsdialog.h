@@ -274,6 +274,7 @@ private:
     QCheckBox *m_copyTimestampCheck = nullptr;
     QCheckBox *m_removeAudioCheck = nullptr;
     QCheckBox *m_keepRecordingDateCheck = nullptr;
+    QCheckBox *m_softTimeTrackCheck = nullptr;
     QCheckBox *m_onlyHeadCheck = nullptr;
     QSpinBox *m_onlyHeadSecondsSpin = nullptr;
     QGroupBox *m_bitRateGroup = nullptr;

@@ -152,6 +152,7 @@ Options OptionsWindow::options() const
     o.keepPath = m_keepPathCheck->isChecked();
     o.removeAudio = m_removeAudioCheck->isChecked();
     o.keepRecordingDate = m_keepRecordingDateCheck->isChecked();
+    o.softTimeTrack = m_softTimeTrackCheck->isChecked();
     o.manualFrame = m_manualFrameRateCheck->isChecked();
     o.manualFrameRate = m_manualFrameRateSpin->value();
     o.onlyHead = m_onlyHeadCheck->isChecked();
@@ -213,6 +214,7 @@ void OptionsWindow::setOptions(const Options &o)
     m_keepPathCheck->setChecked(o.keepPath);
     m_removeAudioCheck->setChecked(o.removeAudio);
     m_keepRecordingDateCheck->setChecked(o.keepRecordingDate);
+    m_softTimeTrackCheck->setChecked(o.softTimeTrack);
     m_manualFrameRateCheck->setChecked(o.manualFrame);
     m_manualFrameRateSpin->setValue(o.manualFrameRate);
     m_onlyHeadCheck->setChecked(o.onlyHead);

@@ -383,6 +383,7 @@ QWidget *OptionsWindow::buildOutputPages()
     m_manualFrameRateCheck = named(new QCheckBox(other), "manu_frame");
     m_manualFrameRateSpin = spin(other, "sSpinEdit1", 2, 3600);
     m_keepRecordingDateCheck = named(new QCheckBox(other), "chkKeepRecordingDate");
+    m_softTimeTrackCheck = named(new QCheckBox(other), "chkSoftTimeTrack");
     grid->addWidget(m_copyTimestampCheck, 0, 0);
     grid->addWidget(m_removeAudioCheck, 0, 1);
     grid->addWidget(m_onlyHeadCheck, 1, 0);
@@ -391,6 +392,7 @@ QWidget *OptionsWindow::buildOutputPages()
     grid->addWidget(m_manualFrameRateCheck, 3, 0);
     grid->addWidget(m_manualFrameRateSpin, 3, 1);
     grid->addWidget(m_keepRecordingDateCheck, 4, 0, 1, 2);
+    grid->addWidget(m_softTimeTrackCheck, 5, 0, 1, 2);
     m_outputPages->addTab(other, QString());
 
     return m_outputPages;
@@ -463,7 +465,8 @@ void OptionsWindow::connectHandlers()
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
              m_aspectAutoRadio, m_aspect43Radio, m_aspect169Radio, m_palRadio, m_ntscRadio,
              m_copyTimestampCheck, m_removeAudioCheck, m_onlyHeadCheck, m_manualFrameRateCheck,
-             m_overwriteCheck, m_renameByTimeCheck, m_keepPathCheck, m_keepRecordingDateCheck})
+             m_overwriteCheck, m_renameByTimeCheck, m_keepPathCheck, m_keepRecordingDateCheck,
+             m_softTimeTrackCheck})
         connect(button, &QAbstractButton::clicked, this, &OptionsWindow::saveIfVisible);
     connect(m_bitRateChoices, &QButtonGroup::idClicked, this, &OptionsWindow::saveIfVisible);
     for (QSpinBox *box : {m_onlyHeadSecondsSpin, m_manualFrameRateSpin})

@@ -114,6 +114,11 @@ MessageTable optionsDialogTexts()
          Text3{QStringLiteral("保留录制日期（文件的创建时间和修改时间）"),
                QStringLiteral("Keep the recording date (creation and file time of the output)"),
                QStringLiteral("保留錄製日期（檔案的建立時間和修改時間）")}},
+        {"chkSoftTimeTrack.Caption",
+         Text3{QStringLiteral("时间字幕轨（MP4、MOV 内嵌，其它格式在输出旁另存字幕文件）"),
+               QStringLiteral("Time as a subtitle track (inside MP4 and MOV, else a subtitle "
+                              "file beside the output)"),
+               QStringLiteral("時間字幕軌（MP4、MOV 內嵌，其它格式在輸出旁另存字幕檔）")}},
         {"sCheckBox3.Caption", t("只嵌入前（秒）", "Embed only the head(seconds)")},
         {"sGroupBox1.Caption",
          t("视频压缩率：（相对原视频）", "Video Compression ratio: (relative to the input file)")},
