@@ -10,12 +10,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
+#include "../media_fixtures.h"
 #include "base/inifile.h"
 #include "media/fileentry.h"
 #include "stamp/timeformat.h"
@@ -96,6 +98,52 @@ TEST_F(WindowList, AddingFillsTheColumnsAndEntersReady)
     // Different resolutions in one batch: the warning.
     EXPECT_TRUE(
         f.prompts->messages.join(QLatin1Char('\n')).contains(QStringLiteral("same resolution")));
+}
+
+// The time-source cell tells where the time came from: its tooltip lists every source with its
+// time and zone, and a row whose records disagree (an AVCHD record and a dated file name eight
+// hours apart: a camera set to the wrong zone) carries a warning mark, in each language.
+TEST_F(WindowList, TimeSourceCellListsTheSourcesAndMarksAConflict)
+{
+    const QString mts = scratch("20090305_043456.MTS");
+    ASSERT_TRUE(QFile::link(mediaFixture("20090305_043456.MTS"), mts));
+    f.window->addDroppedFiles({mts, clip("a.mp4")});
+    f.window->closeAllNotices();
+    ASSERT_EQ(list()->rowCount(), 2);
+    const QTableWidgetItem *conflicting = list()->item(0, JobListView::ColTimeSource);
+    const QTableWidgetItem *agreeing = list()->item(1, JobListView::ColTimeSource);
+    ASSERT_TRUE(conflicting && agreeing);
+    EXPECT_FALSE(conflicting->icon().isNull());
+    EXPECT_TRUE(agreeing->icon().isNull());
+    EXPECT_FALSE(agreeing->toolTip().contains(QLatin1String("Warning")))
+        << agreeing->toolTip().toStdString();
+
+    struct Case
+    {
+        LanguageSlot slot;
+        QStringList lines; // that the conflicting row's tooltip holds, by hand
+    };
+    const Case cases[] = {
+        {LanguageSlot::English,
+         {"Warning: AVCHD record and File name are 08:00:00 apart",
+          "Where the recording time came from:",
+          "AVCHD record: 5 Mar 2009 12:34:56 (UTC+09:00)  ← used",
+          "File name: 5 Mar 2009 04:34:56"}},
+        {LanguageSlot::SimplifiedChinese,
+         {"警告：AVCHD 录像记录 与 文件名 相差 08:00:00", "拍摄时间的来源：",
+          "AVCHD 录像记录: 5 Mar 2009 12:34:56 (UTC+09:00)  ← 采用"}},
+        {LanguageSlot::TraditionalChinese,
+         {"警告：AVCHD 錄像記錄 與 檔案名稱 相差 08:00:00", "拍攝時間的來源：",
+          "檔案名稱: 5 Mar 2009 04:34:56"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.slot));
+        f.window->setLanguage(c.slot);
+        const QStringList tip = conflicting->toolTip().split(QLatin1Char('\n'));
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(tip.contains(line)) << conflicting->toolTip().toStdString();
+        EXPECT_FALSE(conflicting->icon().isNull());
+    }
 }
 
 TEST_F(WindowList, BadNamesAreSkippedQuietlyAndTheListStays)

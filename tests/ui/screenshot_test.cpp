@@ -1,12 +1,19 @@
 // A picture of the window with a DV clip and an MP4 clip in its list, for people to look at.
+// A second picture shows a row whose recording-time sources disagree, with the time-source cell's
+// tooltip open (MARVANE_SCREENSHOT_TOOLTIP).
 // Runs only when MARVANE_SCREENSHOT names the PNG file to write (for example under xvfb-run with
 // QT_QPA_PLATFORM=xcb); otherwise skipped.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
 
+#include "../media_fixtures.h"
 #include "ui/mainwindow/joblistview.h"
 #include "ui_fakes.h"
 #include "ui_fixtures.h"
@@ -42,4 +49,47 @@ TEST(Screenshot, WindowWithTwoClipsAndTheStamp)
     f.find<QSlider>("bary")->setValue(560);
     QTest::qWait(200);
     EXPECT_TRUE(f.window->grab().save(out));
+}
+
+TEST(Screenshot, ConflictingRowWithItsTimeSourceTooltip)
+{
+    const QString out = qEnvironmentVariable("MARVANE_SCREENSHOT_TOOLTIP");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set MARVANE_SCREENSHOT_TOOLTIP to a PNG path";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The AVCHD record says 12:34:56 (+09:00), the file name 04:34:56.
+    const QString mts = dir.filePath(QStringLiteral("20090305_043456.MTS"));
+    ASSERT_TRUE(QFile::link(mediaFixture("20090305_043456.MTS"), mts));
+    const QString mp4 = uitest::cachedFixture(QStringLiteral("holiday.mp4"), [](const QString &p) {
+        return uitest::makeMp4(p, 12.0, QStringLiteral("1280x720"), 25,
+                               QStringLiteral("2014-07-19T09:41:07Z"));
+    });
+    ASSERT_FALSE(mp4.isEmpty());
+
+    WindowFixture f(marvane::LanguageSlot::English);
+    f.window->resize(1100, 640);
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->addDroppedFiles({mts, mp4});
+    f.prompts->messages.clear();
+    f.window->closeAllNotices();
+    marvane::ui::JobListView *list = f.window->lvFiles();
+    ASSERT_EQ(list->rowCount(), 2);
+    const QTableWidgetItem *cell = list->item(0, marvane::ui::JobListView::ColTimeSource);
+    ASSERT_TRUE(cell);
+    const QRect rect = list->visualItemRect(cell);
+    const QPoint at = list->viewport()->mapToGlobal(rect.center());
+    QToolTip::showText(at, cell->toolTip(), list->viewport(), rect);
+    QTest::qWait(300);
+
+    // The tooltip is a window of its own: painted onto the main window's picture where it shows.
+    QPixmap picture = f.window->grab();
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != QLatin1String("qtooltip_label") || !top->isVisible())
+            continue;
+        QPainter painter(&picture);
+        painter.drawPixmap(f.window->mapFromGlobal(top->pos()), top->grab());
+    }
+    EXPECT_TRUE(picture.save(out));
 }

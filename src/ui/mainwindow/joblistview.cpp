@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 
 namespace marvane::ui {
 
@@ -81,6 +82,16 @@ void JobListView::setCell(int row, int column, const QString &text)
     } else if (item->text() != text) {
         item->setText(text);
     }
+}
+
+void JobListView::setTimeSourceNote(int row, const QString &tip, bool warning)
+{
+    setCell(row, ColTimeSource, cell(row, ColTimeSource));
+    QTableWidgetItem *item = this->item(row, ColTimeSource);
+    if (!item)
+        return;
+    item->setToolTip(tip);
+    item->setIcon(warning ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
 }
 
 QString JobListView::cell(int row, int column) const

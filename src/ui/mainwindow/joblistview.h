@@ -33,6 +33,8 @@ public:
     int appendRow(const QStringList &texts);
     void setRowTexts(int row, const QStringList &texts);
     void setCell(int row, int column, const QString &text);
+    // The time-source cell's tooltip, and a warning mark in it when the row's sources disagree.
+    void setTimeSourceNote(int row, const QString &tip, bool warning);
     QString cell(int row, int column) const;
     // Writes 1..N into column 0.
     void renumber();

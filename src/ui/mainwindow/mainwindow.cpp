@@ -188,6 +188,12 @@ void MainWindow::retranslate()
     for (int c = 0; c < JobListView::ColumnCount; ++c)
         columns.append(text(QStringLiteral("lvFiles.Column%1").arg(c)));
     m_lvFiles->setHeaderTexts(columns);
+    // The time-source cells speak the new language too.
+    for (int r = 0; r < m_jobs.size() && r < m_lvFiles->rowCount(); ++r) {
+        m_lvFiles->setCell(r, JobListView::ColTimeSource,
+                           rowTexts(m_jobs.at(r))[JobListView::ColTimeSource]);
+        showTimeSources(r);
+    }
 
     m_timeCorrectionPanel->setTexts([this](const QString &id) { return text(id); });
 }

@@ -201,6 +201,9 @@ private:
     void runAddBatch(const QStringList &names);
     void finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString &zoneHintValue);
     QStringList rowTexts(const FileEntry &entry) const;
+    // Every source of the entry's recording time, in chain order, the disagreement first.
+    QString timeSourcesTip(const FileEntry &entry) const;
+    void showTimeSources(int row);
     void syncRows();
     void refreshAllRows();
     QString dateTimeText(double value) const;

@@ -54,6 +54,45 @@ QStringList MainWindow::rowTexts(const FileEntry &entry) const
     return t;
 }
 
+QString MainWindow::timeSourcesTip(const FileEntry &entry) const
+{
+    if (entry.TimeSources.empty())
+        return {};
+    const auto name = [this](const QString &key) {
+        const QString id = QStringLiteral("ID_source_") + key;
+        const QString shown = text(id);
+        return shown.isEmpty() || shown == id ? key : shown;
+    };
+    QStringList lines;
+    if (entry.Conflict)
+        lines << text(QStringLiteral("ID_sources_conflict"))
+                     .arg(name(entry.Conflict->first), name(entry.Conflict->second),
+                          durationText(entry.Conflict->differenceSeconds));
+    lines << text(QStringLiteral("ID_sources"));
+    for (const TimeSourceValue &source : entry.TimeSources) {
+        QString line = QStringLiteral("%1: %2").arg(name(source.key), dateTimeText(source.value));
+        QStringList zone;
+        if (source.utcOffsetMinutes)
+            zone << QStringLiteral("UTC") + utcOffsetText(*source.utcOffsetMinutes);
+        else if (source.nature == SourceNature::TagUtc)
+            zone << QStringLiteral("UTC");
+        if (source.dst)
+            zone << text(QStringLiteral("ID_source_dst"));
+        if (!zone.isEmpty())
+            line += QStringLiteral(" (%1)").arg(zone.join(QStringLiteral(", ")));
+        if (source.chosen)
+            line += QStringLiteral("  ") + text(QStringLiteral("ID_source_chosen"));
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void MainWindow::showTimeSources(int row)
+{
+    const FileEntry &entry = m_jobs.at(row);
+    m_lvFiles->setTimeSourceNote(row, timeSourcesTip(entry), entry.Conflict.has_value());
+}
+
 // Brings the view in line with the list: rows for new entries, fewer rows after removals.
 void MainWindow::syncRows()
 {
@@ -61,6 +100,7 @@ void MainWindow::syncRows()
         m_lvFiles->removeRow(m_lvFiles->rowCount() - 1);
     while (m_lvFiles->rowCount() < m_jobs.size()) {
         const int row = m_lvFiles->appendRow(rowTexts(m_jobs.at(m_lvFiles->rowCount())));
+        showTimeSources(row);
         m_lvFiles->scrollToItem(m_lvFiles->item(row, 0));
     }
 }
@@ -71,6 +111,7 @@ void MainWindow::refreshAllRows()
         QStringList t = rowTexts(m_jobs.at(r));
         t[JobListView::ColNumber] = QString::number(r + 1);
         m_lvFiles->setRowTexts(r, t);
+        showTimeSources(r);
     }
 }
 

@@ -108,6 +108,23 @@ MessageTable mainWindowTexts()
         {"TBItem9.Caption", {"关于我们", "About", "關於我們"}},
         {"N2.Caption", {"皮肤", "Skins", "皮膚"}},
 
+        // Where a row's recording time came from: the time-source cell's tooltip.
+        {"ID_sources",
+         {"拍摄时间的来源：", "Where the recording time came from:", "拍攝時間的來源："}},
+        {"ID_sources_conflict",
+         {"警告：%1 与 %2 相差 %3", "Warning: %1 and %2 are %3 apart", "警告：%1 與 %2 相差 %3"}},
+        {"ID_source_chosen", {"← 采用", "← used", "← 採用"}},
+        {"ID_source_dst", {"夏令时", "summer time", "夏令時"}},
+        {"ID_source_mdpm", {"AVCHD 录像记录", "AVCHD record", "AVCHD 錄像記錄"}},
+        {"ID_source_moi", {".moi 文件", ".moi file", ".moi 檔案"}},
+        {"ID_source_modd", {".modd 文件", ".modd file", ".modd 檔案"}},
+        {"ID_source_file_name", {"文件名", "File name", "檔案名稱"}},
+        {"ID_source_mastered_date", {"母版日期标签", "Mastered date tag", "母版日期標籤"}},
+        {"ID_source_encoded_date", {"编码日期标签", "Encoded date tag", "編碼日期標籤"}},
+        {"ID_source_tagged_date", {"标记日期标签", "Tagged date tag", "標記日期標籤"}},
+        {"ID_source_recorded_date", {"录制日期标签", "Recorded date tag", "錄製日期標籤"}},
+        {"ID_source_file_time", {"文件修改时间", "File time", "檔案修改時間"}},
+
         // Buttons and panels.
         {"add_btn.Caption", {"添加视频", "Add", "添加視頻"}},
         {"sSpeedButton2.Caption", {"添加视频", "Add video", "添加視頻"}},
