@@ -102,6 +102,48 @@ std::optional<DateTimeValue> valueOf(const QRegularExpressionMatch &m, const For
     return tryEncodeDateTime(p);
 }
 
+// Whether the first three groups (a date, or a time of day) are all "00": a tag never set.
+bool firstThreeZero(const QRegularExpressionMatch &m)
+{
+    return isZeroText(m.captured(1)) && isZeroText(m.captured(2)) && isZeroText(m.captured(3));
+}
+
+// A tag's bare date "Y : M : D", with the time of day of the AVI creation time (ICRT) added
+// when the report holds one.
+struct BareDate
+{
+    enum class State {
+        None,        // no such date, or only zeros
+        InvalidDate, // the date is no calendar date
+        InvalidTime, // the date is, ICRT's time of day is not
+        Valid,
+    };
+    State state = State::None;
+    DateTimeValue value = 0;
+    bool withTime = false; // ICRT gave the time of day
+};
+
+BareDate readBareDate(const QString &text, const char *tag)
+{
+    static const FormSpec f6{Form::F4, " : (\\d+):(\\d+):(\\d+)\\b", 0, false};
+    const QRegularExpressionMatch m = matchForm(text, tag, f6);
+    if (!m.hasMatch() || firstThreeZero(m))
+        return {};
+    const std::optional<DateTimeValue> date
+        = tryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date)
+        return {BareDate::State::InvalidDate};
+    const QRegularExpressionMatch icrt
+        = regex(QStringLiteral("ICRT : (\\d+):(\\d+):(\\d+)\\b")).match(text);
+    if (!icrt.hasMatch() || firstThreeZero(icrt))
+        return {BareDate::State::Valid, *date};
+    const std::optional<DateTimeValue> timeOfDay = tryEncodeTime(
+        icrt.captured(1).toInt(), icrt.captured(2).toInt(), icrt.captured(3).toInt());
+    if (!timeOfDay)
+        return {BareDate::State::InvalidTime, *date};
+    return {BareDate::State::Valid, *date + *timeOfDay, true};
+}
+
 } // namespace
 
 QString get_Tagged_date(const QString &normalisedReport)
@@ -167,39 +209,22 @@ ReportTime readReportTime(const QString &path, const QString &report, int64_t du
 
     // Second pass: a bare date, with the AVI creation time (ICRT) when there is one.
     if (!found) {
-        static const FormSpec f6{Form::F4, " : (\\d+):(\\d+):(\\d+)\\b", 0, false};
-        std::optional<DateTimeValue> date;
         for (size_t t = 0; t < kTagNames.size(); ++t) {
-            const QRegularExpressionMatch m = matchForm(text, kTagNames[t], f6);
-            if (m.hasMatch()
-                && !(isZeroText(m.captured(1)) && isZeroText(m.captured(2))
-                     && isZeroText(m.captured(3)))) {
-                date = tryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(),
-                                     m.captured(3).toInt());
-                if (!date) {
-                    result.invalidDate = true;
-                    return result;
-                }
-                result.value = date;
-                result.tagKey = kTagKeys[t];
-            }
-            if (!date)
+            const BareDate date = readBareDate(text, kTagNames[t]);
+            if (date.state == BareDate::State::None)
                 continue;
-            const QRegularExpressionMatch icrt
-                = regex(QStringLiteral("ICRT : (\\d+):(\\d+):(\\d+)\\b")).match(text);
-            if (icrt.hasMatch()
-                && !(isZeroText(icrt.captured(1)) && isZeroText(icrt.captured(2))
-                     && isZeroText(icrt.captured(3)))) {
-                const std::optional<DateTimeValue> t = tryEncodeTime(
-                    icrt.captured(1).toInt(), icrt.captured(2).toInt(), icrt.captured(3).toInt());
-                if (!t) {
-                    result.invalidDate = true;
-                    result.value.reset();
-                    return result;
-                }
-                result.value = *date + *t;
-                result.endpointMark = true;
+            if (date.state == BareDate::State::InvalidDate) {
+                result.invalidDate = true;
+                return result;
             }
+            result.tagKey = kTagKeys[t];
+            if (date.state == BareDate::State::InvalidTime) {
+                result.invalidDate = true;
+                result.value.reset();
+                return result;
+            }
+            result.value = date.value;
+            result.endpointMark = result.endpointMark || date.withTime;
             break;
         }
     }
@@ -250,28 +275,10 @@ std::vector<ReportTagTime> readReportTagTimes(const QString &report)
         }
         if (full)
             continue;
-        static const FormSpec f6{Form::F4, " : (\\d+):(\\d+):(\\d+)\\b", 0, false};
-        const QRegularExpressionMatch m = matchForm(text, tag, f6);
-        if (!m.hasMatch()
-            || (isZeroText(m.captured(1)) && isZeroText(m.captured(2))
-                && isZeroText(m.captured(3))))
-            continue;
-        std::optional<DateTimeValue> date
-            = tryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        if (!date)
-            continue;
-        const QRegularExpressionMatch icrt
-            = regex(QStringLiteral("ICRT : (\\d+):(\\d+):(\\d+)\\b")).match(text);
-        if (icrt.hasMatch()
-            && !(isZeroText(icrt.captured(1)) && isZeroText(icrt.captured(2))
-                 && isZeroText(icrt.captured(3)))) {
-            const std::optional<DateTimeValue> timeOfDay = tryEncodeTime(
-                icrt.captured(1).toInt(), icrt.captured(2).toInt(), icrt.captured(3).toInt());
-            if (!timeOfDay)
-                continue;
-            *date += *timeOfDay;
-        }
-        tags.push_back({kTagKeys[t], *date, false});
+        // A date or time of day that is no calendar value names no time to list.
+        const BareDate date = readBareDate(text, tag);
+        if (date.state == BareDate::State::Valid)
+            tags.push_back({kTagKeys[t], date.value, false});
     }
     return tags;
 }
