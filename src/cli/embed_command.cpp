@@ -9,8 +9,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 
 extern "C" {
@@ -23,6 +21,7 @@ extern "C" {
 #include "batch/batch_messages.h"
 #include "batch/joblist.h"
 #include "cli/command_support.h"
+#include "cli/jsonline.h"
 #include "cli/stopsignals.h"
 #include "jobs/jobrunner.h"
 #include "jobs/jobrunner_messages.h"
@@ -112,13 +111,6 @@ QString canonicalFormat(const QString &name)
     return known ? outputFormatName(*known) : name;
 }
 
-// One value as JSON text (quoted and escaped).
-QByteArray jsonText(const QString &value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
 QString outcomeName(TaskOutcome outcome)
 {
     switch (outcome) {
@@ -132,24 +124,16 @@ QString outcomeName(TaskOutcome outcome)
     return QStringLiteral("stopped");
 }
 
-// A name as text, and its bytes after it when it is not UTF-8.
-QByteArray nameFields(const char *key, const QString &name)
-{
-    QByteArray fields = '"' + QByteArray(key) + "\":" + jsonText(fileNameForDisplay(name));
-    if (const auto bytes = nameBytesField(name))
-        fields += ",\"" + QByteArray(key) + "_bytes\":" + jsonText(*bytes);
-    return fields;
-}
-
 // {"file":…, "output":…, "state":…, "message":…}, keys in that order.
 void printReport(const QString &file, const QString &output, const QString &state,
                  const QString &message)
 {
-    const QByteArray line = '{' + nameFields("file", file) + ',' + nameFields("output", output)
-                            + ",\"state\":" + jsonText(state)
-                            + ",\"message\":" + jsonText(fileNameForDisplay(message)) + "}\n";
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
+    JsonLine(kEmbedDialect)
+        .name("file", file)
+        .name("output", output)
+        .text("state", state)
+        .text("message", fileNameForDisplay(message))
+        .print();
 }
 
 // A progress bar that redraws itself in place on a terminal and writes whole lines elsewhere.

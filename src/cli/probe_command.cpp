@@ -11,6 +11,7 @@ extern "C" {
 #include "batch/addfiles.h"
 #include "batch/joblist.h"
 #include "cli/command_support.h"
+#include "cli/jsonline.h"
 #include "cli/stopsignals.h"
 #include "platform/timezone.h"
 
@@ -18,90 +19,17 @@ namespace marvane::cli {
 
 namespace {
 
-QString jsonString(const QString &text)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"':
-            out += QLatin1String("\\\"");
-            break;
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out + QLatin1Char('"');
-}
-
-// Builds one JSON object with its keys in the order they are added.
-class JsonLine
-{
-public:
-    JsonLine &text(const char *key, const QString &value) { return raw(key, jsonString(value)); }
-    // "file" as text, and "file_bytes" when the name is not UTF-8.
-    JsonLine &name(const char *key, const QString &value)
-    {
-        text(key, fileNameForDisplay(value));
-        if (const auto bytes = nameBytesField(value))
-            text((QLatin1String(key) + QLatin1String("_bytes")).toLatin1().constData(), *bytes);
-        return *this;
-    }
-    JsonLine &number(const char *key, qint64 value) { return raw(key, QString::number(value)); }
-    JsonLine &real(const char *key, double value)
-    {
-        return raw(key, QString::number(value, 'g', 10));
-    }
-    JsonLine &boolean(const char *key, bool value)
-    {
-        return raw(key, value ? QStringLiteral("true") : QStringLiteral("false"));
-    }
-    // A value that is itself JSON (an object or an array).
-    JsonLine &json(const char *key, const QString &value) { return raw(key, value); }
-    QString object() const { return QLatin1Char('{') + m_body + QLatin1Char('}'); }
-    void print() const
-    {
-        const QByteArray line = (object() + QLatin1Char('\n')).toUtf8();
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-        std::fflush(stdout);
-    }
-
-private:
-    JsonLine &raw(const char *key, const QString &value)
-    {
-        if (!m_body.isEmpty())
-            m_body += QLatin1String(", ");
-        m_body += jsonString(QLatin1String(key)) + QLatin1String(": ") + value;
-        return *this;
-    }
-    QString m_body;
-};
-
 int usage(const char *reason)
 {
     std::fprintf(stderr, "marvane probe: %s (see marvane probe --help)\n", reason);
     return 2;
 }
 
-QString sourcesJson(const std::vector<TimeSourceValue> &sources)
+std::vector<JsonLine> sourcesJson(const std::vector<TimeSourceValue> &sources)
 {
-    QStringList items;
+    std::vector<JsonLine> items;
     for (const TimeSourceValue &s : sources) {
-        JsonLine item;
+        JsonLine item(kProbeDialect);
         item.text("source", s.key).text("time", toIsoText(s.value));
         if (s.utcOffsetMinutes) {
             item.text("utc_offset", utcOffsetText(*s.utcOffsetMinutes));
@@ -109,22 +37,21 @@ QString sourcesJson(const std::vector<TimeSourceValue> &sources)
                 item.boolean("dst", s.dst);
         }
         item.text("nature", natureName(s.nature));
-        items << item.object();
+        items.push_back(item);
     }
-    return QLatin1Char('[') + items.join(QLatin1String(", ")) + QLatin1Char(']');
+    return items;
 }
 
-QString conflictJson(const TimeConflict &c)
+JsonLine conflictJson(const TimeConflict &c)
 {
-    return JsonLine()
-        .json("sources", QStringLiteral("[%1, %2]").arg(jsonString(c.first), jsonString(c.second)))
-        .number("difference_s", c.differenceSeconds)
-        .object();
+    return JsonLine(kProbeDialect)
+        .texts("sources", {c.first, c.second})
+        .number("difference_s", c.differenceSeconds);
 }
 
 void printEntry(const FileEntry &e)
 {
-    JsonLine line;
+    JsonLine line(kProbeDialect);
     line.name("file", e.SourcePath)
         .number("width", e.Width)
         .number("height", e.Height)
@@ -145,9 +72,9 @@ void printEntry(const FileEntry &e)
         .boolean("ambiguous", e.AmbiguousEndpoint)
         .text("start", toIsoText(e.StartTime))
         .text("end", toIsoText(e.EndTime))
-        .json("sources", sourcesJson(e.TimeSources));
+        .objects("sources", sourcesJson(e.TimeSources));
     if (e.Conflict)
-        line.json("conflict", conflictJson(*e.Conflict));
+        line.object("conflict", conflictJson(*e.Conflict));
     line.print();
 }
 
@@ -222,7 +149,7 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
             continue;
         }
         const QString reason = skipReasonText(*o.skip);
-        JsonLine().name("file", o.path).text("skipped", reason).print();
+        JsonLine(kProbeDialect).name("file", o.path).text("skipped", reason).print();
         if (*o.skip == SkipReason::Unreadable || *o.skip == SkipReason::NoVideo) {
             ++failed;
             std::fprintf(stderr, "marvane probe: %s: %s%s\n",
@@ -234,7 +161,10 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
     if (result.stopped) {
         // Every name gets its line; those never reached say why.
         for (qsizetype i = qsizetype(result.names.size()); i < paths.size(); ++i)
-            JsonLine().name("file", paths[i]).text("skipped", QStringLiteral("stopped")).print();
+            JsonLine(kProbeDialect)
+                .name("file", paths[i])
+                .text("skipped", QStringLiteral("stopped"))
+                .print();
         std::fputs("marvane probe: stopped\n", stderr);
         return 1;
     }

@@ -3,9 +3,6 @@
 #include <cstdio>
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include "base/inifile.h"
 #include "base/nativename.h"
@@ -13,6 +10,7 @@
 #include "base/settingskeys.h"
 #include "batch/addfiles.h"
 #include "cli/command_support.h"
+#include "cli/jsonline.h"
 #include "cli/stopsignals.h"
 #include "i18n/edition.h"
 #include "platform/timezone.h"
@@ -39,18 +37,17 @@ int usage(const QString &reason)
     return 2;
 }
 
-// "file" (and its bytes when the name is not UTF-8) first, then the rest.
-QJsonObject lineFor(const QString &file)
+// "file" (and its bytes when the name is not UTF-8), and the rest in key order.
+JsonLine lineFor(const QString &file)
 {
-    QJsonObject line{{QStringLiteral("file"), fileNameForDisplay(file)}};
-    if (const auto bytes = nameBytesField(file))
-        line.insert(QStringLiteral("file_bytes"), *bytes);
+    JsonLine line(kSubtitlesDialect);
+    line.name("file", file);
     return line;
 }
 
-void insertWritten(QJsonObject &line, const QStringList &written)
+void insertWritten(JsonLine &line, const QStringList &written)
 {
-    QJsonArray shown, bytes;
+    QStringList shown, bytes;
     bool anyRaw = false;
     for (const QString &path : written) {
         shown.append(fileNameForDisplay(path));
@@ -58,15 +55,9 @@ void insertWritten(QJsonObject &line, const QStringList &written)
         anyRaw = anyRaw || raw.has_value();
         bytes.append(raw.value_or(QString::fromLatin1(path.toUtf8().toHex())));
     }
-    line.insert(QStringLiteral("written"), shown);
+    line.texts("written", shown);
     if (anyRaw)
-        line.insert(QStringLiteral("written_bytes"), bytes);
-}
-
-void printJson(const QJsonObject &object)
-{
-    std::printf("%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
+        line.texts("written_bytes", bytes);
 }
 
 } // namespace
@@ -149,9 +140,8 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
         if (!name.skip)
             continue;
         allHandled = false;
-        QJsonObject line = lineFor(name.path);
-        line.insert(QStringLiteral("skipped"), skipReasonText(*name.skip));
-        printJson(line);
+        JsonLine line = lineFor(name.path);
+        line.text("skipped", skipReasonText(*name.skip)).print();
         std::fprintf(stderr, "marvane subtitles: %s skipped (%s)%s%s\n",
                      qPrintable(fileNameForDisplay(name.path)),
                      qPrintable(skipReasonText(*name.skip)), name.detail.isEmpty() ? "" : ": ",
@@ -160,9 +150,8 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     // Every name gets its line: those that stopping left untouched say so.
     const auto reportStopped = [&](const QStringList &untouched) {
         for (const QString &path : untouched) {
-            QJsonObject line = lineFor(path);
-            line.insert(QStringLiteral("skipped"), QStringLiteral("stopped"));
-            printJson(line);
+            JsonLine line = lineFor(path);
+            line.text("skipped", QStringLiteral("stopped")).print();
         }
         std::fputs("marvane subtitles: stopped\n", stderr);
         return 1;
@@ -208,25 +197,25 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
         }
         for (const SubtitleOutcome &outcome :
              generateSubtitles({entries[i]}, kind, stamp, context, decoderDuration, &batch)) {
-            QJsonObject line = lineFor(outcome.sourcePath);
+            JsonLine line = lineFor(outcome.sourcePath);
             insertWritten(line, outcome.written);
             if (!outcome.trashed.isEmpty())
-                line.insert(QStringLiteral("trashed"), QJsonArray::fromStringList(outcome.trashed));
+                line.texts("trashed", outcome.trashed);
             if (!outcome.kept.isEmpty()) {
                 QStringList kept;
                 for (const QString &path : outcome.kept)
                     kept << fileNameForDisplay(path);
-                line.insert(QStringLiteral("kept"), QJsonArray::fromStringList(kept));
+                line.texts("kept", kept);
                 std::fprintf(stderr, "marvane subtitles: %s\n",
                              qPrintable(fileNameForDisplay(subtitleKeptText(outcome, messages))));
             }
             if (!outcome.ok()) {
                 allHandled = false;
                 const QString text = fileNameForDisplay(subtitleProblemText(outcome, messages));
-                line.insert(QStringLiteral("error"), text);
+                line.text("error", text);
                 std::fprintf(stderr, "marvane subtitles: %s\n", qPrintable(text));
             }
-            printJson(line);
+            line.print();
         }
     }
     return allHandled ? 0 : 1;
