@@ -136,7 +136,7 @@ void ShutdownDialog::done(int result)
 ShutdownAfterRun::ShutdownAfterRun(QWidget *mainWindow, QCheckBox *checkbox1, QObject *parent)
     : QObject(parent)
     , m_mainWindow(mainWindow)
-    , m_checkbox1(checkbox1)
+    , m_powerOffBox(checkbox1)
 {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("ShutdownTimer1"));
@@ -162,13 +162,13 @@ void ShutdownAfterRun::runStarted()
 {
     m_stopMark = 0;
     Timer1->stop();
-    if (m_checkbox1)
-        m_checkbox1->setVisible(true);
+    if (m_powerOffBox)
+        m_powerOffBox->setVisible(true);
 }
 
 bool ShutdownAfterRun::runEnded()
 {
-    if (!m_checkbox1 || !m_checkbox1->isChecked())
+    if (!m_powerOffBox || !m_powerOffBox->isChecked())
         return false;
     Timer1->start();
     return true;
@@ -177,8 +177,8 @@ bool ShutdownAfterRun::runEnded()
 void ShutdownAfterRun::Timer1Timer()
 {
     Timer1->stop();
-    if (m_checkbox1)
-        m_checkbox1->setVisible(false);
+    if (m_powerOffBox)
+        m_powerOffBox->setVisible(false);
     if (m_stopMark == kStopMark)
         return;
     ShutdownDialog window(m_language, m_powerOff, m_mainWindow);

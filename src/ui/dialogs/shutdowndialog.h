@@ -96,7 +96,7 @@ signals:
 
 private:
     QWidget *m_mainWindow;
-    QCheckBox *m_checkbox1;
+    QCheckBox *m_powerOffBox;
     std::function<void()> m_powerOff;
     std::function<void(ShutdownDialog &)> m_linker;
     LanguageSlot m_language = LanguageSlot::SimplifiedChinese;

@@ -165,7 +165,7 @@ void MainWindow::retranslate()
     m_n2->setText(text(QStringLiteral("N2.Caption")));
 
     for (QPushButton *b : {m_add_btn, m_del_btn, m_clear_btn, m_creattitle_btn, m_option_btn,
-                           m_output_btn, m_sSpeedButton2}) {
+                           m_output_btn, m_coverAddButton}) {
         b->setText(text(b->objectName() + QStringLiteral(".Caption")));
     }
     if (m_state != State::Stopping)
@@ -176,7 +176,7 @@ void MainWindow::retranslate()
     }
     m_output_btn->setToolTip(text(QStringLiteral("output_btn.Hint")));
     m_waitpanel->setText(text(QStringLiteral("waitpanel.Caption")));
-    m_checkbox1->setText(text(QStringLiteral("checkbox1.Caption")));
+    m_powerOffBox->setText(text(QStringLiteral("checkbox1.Caption")));
     m_barx->setToolTip(text(QStringLiteral("barx.Hint")));
     m_bary->setToolTip(text(QStringLiteral("bary.Hint")));
     m_trcPreview->setToolTip(text(QStringLiteral("trcPreview.Hint")));
@@ -222,14 +222,14 @@ void MainWindow::enterEmptyState()
     for (QPushButton *b :
          {m_del_btn, m_clear_btn, m_run_btn, m_stop_btn, m_option_btn, m_creattitle_btn})
         b->setEnabled(false);
-    m_sPanel3->show();
-    m_sPanel3->raise();
-    m_imageEn1->clearPicture();
+    m_emptyPreviewCover->show();
+    m_emptyPreviewCover->raise();
+    m_previewView->clearPicture();
     for (QWidget *w : {static_cast<QWidget *>(m_barx), static_cast<QWidget *>(m_bary),
-                       static_cast<QWidget *>(m_trcPreview), static_cast<QWidget *>(m_checkbox1),
+                       static_cast<QWidget *>(m_trcPreview), static_cast<QWidget *>(m_powerOffBox),
                        static_cast<QWidget *>(m_timeCorrectionPanel)})
         w->hide();
-    m_leftStack->setCurrentWidget(m_sPanel2);
+    m_leftStack->setCurrentWidget(m_blankLeftPanel);
     if (m_optionsWindow)
         m_optionsWindow->hide();
 }
@@ -252,7 +252,7 @@ void MainWindow::Timer5Timer()
     m_trcPreview->show();
     m_barx->show();
     m_bary->show();
-    m_checkbox1->setVisible(!m_run_btn->isEnabled());
+    m_powerOffBox->setVisible(!m_run_btn->isEnabled());
     refreshcontrol();
 }
 
@@ -272,7 +272,7 @@ void MainWindow::showWorkingState()
     m_barx->hide();
     m_bary->hide();
     m_timeCorrectionPanel->hide();
-    m_checkbox1->show();
+    m_powerOffBox->show();
 }
 
 void MainWindow::showStoppingState()
@@ -308,9 +308,9 @@ void MainWindow::FormResize()
     const QSize outer = frameGeometry().size();
     const FormLayout l = computeFormLayout(outer, kPreviewTop, kSliderThickness,
                                            statusBar()->width(), m_lvFiles->viewport()->width());
-    m_image1->setFixedHeight(l.bannerHeight);
-    m_imageEn1->setGeometry(l.preview);
-    m_sPanel3->setGeometry(l.preview);
+    m_banner->setFixedHeight(l.bannerHeight);
+    m_previewView->setGeometry(l.preview);
+    m_emptyPreviewCover->setGeometry(l.preview);
     m_barx->setGeometry(l.barx);
     m_trcPreview->setGeometry(l.trcPreview);
     m_bary->setGeometry(l.bary);

@@ -160,7 +160,7 @@ public:
 
     // Widgets by their control names, for the parts of the program that drive them.
     JobListView *lvFiles() const { return m_lvFiles; }
-    PreviewView *ImageEn1() const { return m_imageEn1; }
+    PreviewView *ImageEn1() const { return m_previewView; }
     TimeCorrectionPanel *timeCorrectionPanel() const { return m_timeCorrectionPanel; }
 
 signals:
@@ -250,20 +250,20 @@ private:
     bool m_shownOnce = false;
 
     // Widgets.
-    QWidget *m_image1 = nullptr; // the banner area holding the preview
-    PreviewView *m_imageEn1 = nullptr;
-    QWidget *m_sPanel3 = nullptr;
-    QPushButton *m_sSpeedButton2 = nullptr;
+    QWidget *m_banner = nullptr; // the banner area holding the preview
+    PreviewView *m_previewView = nullptr;
+    QWidget *m_emptyPreviewCover = nullptr; // over the preview while the list is empty
+    QPushButton *m_coverAddButton = nullptr;
     QSlider *m_barx = nullptr;
     QSlider *m_bary = nullptr;
     QSlider *m_trcPreview = nullptr;
     QLabel *m_waitpanel = nullptr;
     JobListView *m_lvFiles = nullptr;
-    QWidget *m_sPanel1 = nullptr;
+    QWidget *m_bottomPanel = nullptr;
     QStackedWidget *m_leftStack = nullptr;
     TimeCorrectionPanel *m_timeCorrectionPanel = nullptr;
-    QWidget *m_sPanel2 = nullptr;
-    QWidget *m_panel1 = nullptr;
+    QWidget *m_blankLeftPanel = nullptr; // in place of the time correction with no files
+    QWidget *m_commandPanel = nullptr;
     QPushButton *m_add_btn = nullptr;
     QPushButton *m_del_btn = nullptr;
     QPushButton *m_run_btn = nullptr;
@@ -274,7 +274,7 @@ private:
     QPushButton *m_option_btn = nullptr;
     QPushButton *m_output_btn = nullptr;
     QPushButton *m_button1 = nullptr;
-    QCheckBox *m_checkbox1 = nullptr;
+    QCheckBox *m_powerOffBox = nullptr; // power off when the run ends
     QList<QLabel *> m_statusPanels;
     QList<DropFileTarget *> m_dropTargets;
     QPointer<OptionsWindow> m_optionsWindow;

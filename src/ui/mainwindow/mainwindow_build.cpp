@@ -92,37 +92,37 @@ void MainWindow::buildWidgets()
     column->setSpacing(0);
 
     // The banner area with the preview and its sliders, placed by FormResize.
-    m_image1 = new Banner(central);
-    m_imageEn1 = new PreviewView(m_image1);
-    m_sPanel3 = new QWidget(m_image1);
-    m_sPanel3->setObjectName(QStringLiteral("sPanel3"));
-    m_sPanel3->setAutoFillBackground(true);
+    m_banner = new Banner(central);
+    m_previewView = new PreviewView(m_banner);
+    m_emptyPreviewCover = new QWidget(m_banner);
+    m_emptyPreviewCover->setObjectName(QStringLiteral("sPanel3"));
+    m_emptyPreviewCover->setAutoFillBackground(true);
     {
-        QPalette pal = m_sPanel3->palette();
+        QPalette pal = m_emptyPreviewCover->palette();
         pal.setColor(QPalette::Window, Qt::black);
-        m_sPanel3->setPalette(pal);
+        m_emptyPreviewCover->setPalette(pal);
     }
-    m_sSpeedButton2 = new QPushButton(m_sPanel3);
-    m_sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
-    m_sSpeedButton2->setFlat(true);
+    m_coverAddButton = new QPushButton(m_emptyPreviewCover);
+    m_coverAddButton->setObjectName(QStringLiteral("sSpeedButton2"));
+    m_coverAddButton->setFlat(true);
     {
-        QFont f = m_sSpeedButton2->font();
+        QFont f = m_coverAddButton->font();
         f.setPixelSize(28);
         f.setBold(true);
-        m_sSpeedButton2->setFont(f);
-        m_sSpeedButton2->setStyleSheet(
+        m_coverAddButton->setFont(f);
+        m_coverAddButton->setStyleSheet(
             QStringLiteral("QPushButton { color: #e8e8e8; border: 2px dashed #667;"
                            " background: #111; } QPushButton:hover { color: white; }"));
     }
-    auto *panel3Layout = new QVBoxLayout(m_sPanel3);
+    auto *panel3Layout = new QVBoxLayout(m_emptyPreviewCover);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
-    panel3Layout->addWidget(m_sSpeedButton2);
-    m_barx = slider(m_image1, "barx", Qt::Horizontal);
-    m_bary = slider(m_image1, "bary", Qt::Vertical);
+    panel3Layout->addWidget(m_coverAddButton);
+    m_barx = slider(m_banner, "barx", Qt::Horizontal);
+    m_bary = slider(m_banner, "bary", Qt::Vertical);
     m_bary->setInvertedAppearance(true); // position 0 is the top of the picture
     m_bary->setInvertedControls(true);
-    m_trcPreview = slider(m_image1, "trcPreview", Qt::Horizontal);
-    m_waitpanel = new QLabel(m_image1);
+    m_trcPreview = slider(m_banner, "trcPreview", Qt::Horizontal);
+    m_waitpanel = new QLabel(m_banner);
     m_waitpanel->setObjectName(QStringLiteral("waitpanel"));
     m_waitpanel->setAlignment(Qt::AlignCenter);
     m_waitpanel->setFrameShape(QFrame::Box);
@@ -131,41 +131,41 @@ void MainWindow::buildWidgets()
         QStringLiteral("QLabel { background: #fffbe0; color: #333; border: 1px solid #999; }"));
     m_waitpanel->resize(200, 40);
     m_waitpanel->hide();
-    column->addWidget(m_image1);
+    column->addWidget(m_banner);
 
     m_lvFiles = new JobListView(central);
     column->addWidget(m_lvFiles, 1);
 
     // The bottom panel: the time-correction page on the left, the command buttons on the right.
-    m_sPanel1 = new QWidget(central);
-    m_sPanel1->setObjectName(QStringLiteral("sPanel1"));
-    auto *bottom = new QHBoxLayout(m_sPanel1);
+    m_bottomPanel = new QWidget(central);
+    m_bottomPanel->setObjectName(QStringLiteral("sPanel1"));
+    auto *bottom = new QHBoxLayout(m_bottomPanel);
     bottom->setContentsMargins(6, 4, 6, 4);
-    m_leftStack = new QStackedWidget(m_sPanel1);
+    m_leftStack = new QStackedWidget(m_bottomPanel);
     m_leftStack->setObjectName(QStringLiteral("leftStack"));
     m_timeCorrectionPanel = new TimeCorrectionPanel(m_leftStack);
-    m_sPanel2 = new QWidget(m_leftStack);
-    m_sPanel2->setObjectName(QStringLiteral("sPanel2"));
+    m_blankLeftPanel = new QWidget(m_leftStack);
+    m_blankLeftPanel->setObjectName(QStringLiteral("sPanel2"));
     m_leftStack->addWidget(m_timeCorrectionPanel);
-    m_leftStack->addWidget(m_sPanel2);
+    m_leftStack->addWidget(m_blankLeftPanel);
     m_leftStack->setFixedWidth(400);
     m_leftStack->setFixedHeight(130);
     bottom->addWidget(m_leftStack);
 
-    m_panel1 = new QWidget(m_sPanel1);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *buttons = new QGridLayout(m_panel1);
+    m_commandPanel = new QWidget(m_bottomPanel);
+    m_commandPanel->setObjectName(QStringLiteral("Panel1"));
+    auto *buttons = new QGridLayout(m_commandPanel);
     buttons->setContentsMargins(0, 0, 0, 0);
-    m_add_btn = button(m_panel1, "add_btn");
-    m_del_btn = button(m_panel1, "del_btn");
-    m_clear_btn = button(m_panel1, "clear_btn");
-    m_run_btn = button(m_panel1, "run_btn");
-    m_pause_btn = button(m_panel1, "pause_btn");
-    m_stop_btn = button(m_panel1, "stop_btn");
-    m_creattitle_btn = button(m_panel1, "creattitle_btn");
-    m_option_btn = button(m_panel1, "option_btn");
-    m_output_btn = button(m_panel1, "output_btn");
-    m_button1 = button(m_panel1, "Button1");
+    m_add_btn = button(m_commandPanel, "add_btn");
+    m_del_btn = button(m_commandPanel, "del_btn");
+    m_clear_btn = button(m_commandPanel, "clear_btn");
+    m_run_btn = button(m_commandPanel, "run_btn");
+    m_pause_btn = button(m_commandPanel, "pause_btn");
+    m_stop_btn = button(m_commandPanel, "stop_btn");
+    m_creattitle_btn = button(m_commandPanel, "creattitle_btn");
+    m_option_btn = button(m_commandPanel, "option_btn");
+    m_output_btn = button(m_commandPanel, "output_btn");
+    m_button1 = button(m_commandPanel, "Button1");
     m_button1->hide();
     QFont big = m_run_btn->font();
     big.setPixelSize(16);
@@ -183,11 +183,11 @@ void MainWindow::buildWidgets()
     buttons->addWidget(m_run_btn, 0, 3, 2, 1);
     buttons->addWidget(m_pause_btn, 0, 4, 2, 1);
     buttons->addWidget(m_stop_btn, 0, 5, 2, 1);
-    m_checkbox1 = new QCheckBox(m_panel1);
-    m_checkbox1->setObjectName(QStringLiteral("checkbox1"));
-    buttons->addWidget(m_checkbox1, 2, 0, 1, 6);
-    bottom->addWidget(m_panel1, 1);
-    column->addWidget(m_sPanel1);
+    m_powerOffBox = new QCheckBox(m_commandPanel);
+    m_powerOffBox->setObjectName(QStringLiteral("checkbox1"));
+    buttons->addWidget(m_powerOffBox, 2, 0, 1, 6);
+    bottom->addWidget(m_commandPanel, 1);
+    column->addWidget(m_bottomPanel);
     setCentralWidget(central);
 
     auto *status = new QStatusBar(this);
@@ -204,8 +204,8 @@ void MainWindow::buildWidgets()
     setStatusBar(status);
 
     m_dropTargets = {new DropFileTarget(m_lvFiles, QStringLiteral("DropFileTarget1")),
-                     new DropFileTarget(m_imageEn1, QStringLiteral("DropFileTarget3")),
-                     new DropFileTarget(m_sPanel1, QStringLiteral("DropFileTarget4")),
+                     new DropFileTarget(m_previewView, QStringLiteral("DropFileTarget3")),
+                     new DropFileTarget(m_bottomPanel, QStringLiteral("DropFileTarget4")),
                      new DropFileTarget(m_timeCorrectionPanel, QStringLiteral("DropFileTarget5"))};
 }
 
@@ -216,7 +216,7 @@ void MainWindow::connectCommands()
     connect(m_pause_btn, &QPushButton::clicked, this, &MainWindow::pauseRequested);
     connect(m_stop_btn, &QPushButton::clicked, this, &MainWindow::stop_btnClick);
     connect(m_add_btn, &QPushButton::clicked, this, &MainWindow::add_btnClick);
-    connect(m_sSpeedButton2, &QPushButton::clicked, this, &MainWindow::add_btnClick);
+    connect(m_coverAddButton, &QPushButton::clicked, this, &MainWindow::add_btnClick);
     connect(m_del_btn, &QPushButton::clicked, this, &MainWindow::del_btnClick);
     connect(m_clear_btn, &QPushButton::clicked, this, &MainWindow::clear_btnClick);
     connect(m_output_btn, &QPushButton::clicked, this, &MainWindow::output_btnClick);

@@ -364,7 +364,7 @@ void MainWindow::runAddBatch(const QStringList &names)
     m_waitpanel->raise();
     if (m_jobs.isEmpty()) {
         m_timeCorrectionPanel->setMainTabVisible(false);
-        m_leftStack->setCurrentWidget(m_sPanel2);
+        m_leftStack->setCurrentWidget(m_blankLeftPanel);
     }
 
     AddOptions options;
@@ -420,7 +420,7 @@ void MainWindow::runAddBatch(const QStringList &names)
     m_stop_btn->setEnabled(false);
     if (any)
         m_state = State::Ready;
-    m_checkbox1->hide();
+    m_powerOffBox->hide();
     m_jobs.recomputeTotal();
     if (m_run_btn->isEnabled())
         showCountForm();

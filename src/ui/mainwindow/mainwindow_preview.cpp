@@ -79,7 +79,7 @@ void MainWindow::loadSettings(bool fromFile)
         m_options = m_optionsWindow->options();
         m_options.x = m_stampX;
         m_options.y = m_stampY;
-        m_imageEn1->setOverlayVisible(!m_options.convertOnly);
+        m_previewView->setOverlayVisible(!m_options.convertOnly);
         return;
     }
     const LoadResult r
@@ -89,7 +89,7 @@ void MainWindow::loadSettings(bool fromFile)
     applySliderUpdate(r.sliders);
     setStatusText(0, r.statusSavePath);
     setStatusText(1, r.statusTarget);
-    m_imageEn1->setOverlayVisible(!m_options.convertOnly);
+    m_previewView->setOverlayVisible(!m_options.convertOnly);
 }
 
 void MainWindow::saveSettings()
@@ -197,7 +197,7 @@ void MainWindow::DrawFramePicture()
         if (entry && entry->Rotation != 0)
             shown = turned(shown, entry->Rotation);
         shown = turned(shown, rotationDegrees(m_options.rotation));
-        m_imageEn1->setPicture(shown);
+        m_previewView->setPicture(shown);
 
         m_reRender = true;
         FitDraw_with_text2();
@@ -210,7 +210,7 @@ void MainWindow::DrawFramePicture()
         m_barx->setMaximum(std::max(0, maxima.barx));
         m_bary->setMaximum(std::max(0, maxima.bary));
         --m_barxTag;
-        m_sPanel3->hide();
+        m_emptyPreviewCover->hide();
     } catch (...) {
     }
     m_busy = false;
@@ -262,18 +262,18 @@ void MainWindow::FitDraw_with_text2()
             int shownHeight = m_ph;
             if (squeezeTop && overlay.height() == m_frame.height)
                 shownHeight = roundHalfEven(m_ph * m_squeeze);
-            m_imageEn1->setOverlay(overlay, shownHeight);
+            m_previewView->setOverlay(overlay, shownHeight);
             m_textBlockHeight = stampText.hasLine2() ? m1.height() + m2.height() : m1.height();
         }
         const int top = squeezeTop ? roundHalfEven(m_bary->value() * m_squeeze) : m_bary->value();
-        m_imageEn1->setOverlayOffset(QPoint(m_barx->value() - kOverlayMargin, top));
+        m_previewView->setOverlayOffset(QPoint(m_barx->value() - kOverlayMargin, top));
         const bool stampShown = !m_options.convertOnly;
-        m_imageEn1->setOverlayVisible(stampShown);
+        m_previewView->setOverlayVisible(stampShown);
         if (m_run_btn->isVisibleTo(this) && !m_jobs.isEmpty()) {
             m_barx->setVisible(stampShown);
             m_bary->setVisible(stampShown);
         }
-        m_imageEn1->update();
+        m_previewView->update();
         m_reRender = false;
     } catch (...) {
     }

@@ -28,46 +28,46 @@ TimeCorrectionPanel::TimeCorrectionPanel(QWidget *parent)
 {
     setObjectName(QStringLiteral("sPageControl1"));
 
-    m_sTabSheet2 = new QWidget(this);
-    m_sTabSheet2->setObjectName(QStringLiteral("sTabSheet2"));
-    m_label1 = new QLabel(m_sTabSheet2);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setWordWrap(true);
-    m_start = new QRadioButton(m_sTabSheet2);
+    m_mainTab = new QWidget(this);
+    m_mainTab->setObjectName(QStringLiteral("sTabSheet2"));
+    m_questionLabel = new QLabel(m_mainTab);
+    m_questionLabel->setObjectName(QStringLiteral("Label1"));
+    m_questionLabel->setWordWrap(true);
+    m_start = new QRadioButton(m_mainTab);
     m_start->setObjectName(QStringLiteral("sRadioButton1"));
-    m_end = new QRadioButton(m_sTabSheet2);
+    m_end = new QRadioButton(m_mainTab);
     m_end->setObjectName(QStringLiteral("sRadioButton2"));
     m_end->setChecked(true);
-    auto *mainLayout = new QVBoxLayout(m_sTabSheet2);
-    mainLayout->addWidget(m_label1);
+    auto *mainLayout = new QVBoxLayout(m_mainTab);
+    mainLayout->addWidget(m_questionLabel);
     mainLayout->addWidget(m_start);
     mainLayout->addWidget(m_end);
     mainLayout->addStretch();
-    addTab(m_sTabSheet2, QString());
+    addTab(m_mainTab, QString());
 
-    m_sTabSheet1 = new QWidget(this);
-    m_sTabSheet1->setObjectName(QStringLiteral("sTabSheet1"));
-    m_autoDelay = new QCheckBox(m_sTabSheet1);
+    m_manualTab = new QWidget(this);
+    m_manualTab->setObjectName(QStringLiteral("sTabSheet1"));
+    m_autoDelay = new QCheckBox(m_manualTab);
     m_autoDelay->setObjectName(QStringLiteral("AUTO_delay"));
-    m_hours = spin(m_sTabSheet1, "sSpinEdit1", -100000, 100000);
-    m_minutes = spin(m_sTabSheet1, "sSpinEdit2", -60, 60);
-    m_seconds = spin(m_sTabSheet1, "sSpinEdit3", -60, 60);
-    m_label2 = new QLabel(m_sTabSheet1);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_date = new QDateEdit(m_sTabSheet1);
+    m_hours = spin(m_manualTab, "sSpinEdit1", -100000, 100000);
+    m_minutes = spin(m_manualTab, "sSpinEdit2", -60, 60);
+    m_seconds = spin(m_manualTab, "sSpinEdit3", -60, 60);
+    m_manualHintLabel = new QLabel(m_manualTab);
+    m_manualHintLabel->setObjectName(QStringLiteral("Label2"));
+    m_date = new QDateEdit(m_manualTab);
     m_date->setObjectName(QStringLiteral("DateTimePicker1"));
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_date->setCalendarPopup(true);
-    m_time = new QTimeEdit(m_sTabSheet1);
+    m_time = new QTimeEdit(m_manualTab);
     m_time->setObjectName(QStringLiteral("DateTimePicker2"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     for (const char *name : {"sLabel2", "sLabel3", "sLabel4", "sLabel5"}) {
-        auto *l = new QLabel(m_sTabSheet1);
+        auto *l = new QLabel(m_manualTab);
         l->setObjectName(QLatin1String(name));
         m_unitLabels.append(l);
     }
-    auto *grid = new QGridLayout(m_sTabSheet1);
-    grid->addWidget(m_label2, 0, 0, 1, 7);
+    auto *grid = new QGridLayout(m_manualTab);
+    grid->addWidget(m_manualHintLabel, 0, 0, 1, 7);
     grid->addWidget(m_autoDelay, 1, 0);
     grid->addWidget(m_hours, 1, 1);
     grid->addWidget(m_unitLabels[0], 1, 2);
@@ -79,7 +79,7 @@ TimeCorrectionPanel::TimeCorrectionPanel(QWidget *parent)
     grid->addWidget(m_date, 2, 1, 1, 3);
     grid->addWidget(m_time, 2, 4, 1, 3);
     grid->setRowStretch(3, 1);
-    addTab(m_sTabSheet1, QString());
+    addTab(m_manualTab, QString());
 
     connect(m_start, &QRadioButton::clicked, this, [this] { emit startEndClicked(true); });
     connect(m_end, &QRadioButton::clicked, this, [this] { emit startEndClicked(false); });
@@ -102,12 +102,12 @@ TimeCorrectionPanel::TimeCorrectionPanel(QWidget *parent)
 
 void TimeCorrectionPanel::setMainTabVisible(bool visible)
 {
-    setTabVisible(indexOf(m_sTabSheet2), visible);
+    setTabVisible(indexOf(m_mainTab), visible);
 }
 
 bool TimeCorrectionPanel::mainTabVisible() const
 {
-    return isTabVisible(indexOf(m_sTabSheet2));
+    return isTabVisible(indexOf(m_mainTab));
 }
 
 void TimeCorrectionPanel::setStartChosen(bool start)
@@ -122,7 +122,7 @@ bool TimeCorrectionPanel::startChosen() const
 
 void TimeCorrectionPanel::setQuestion(const QString &text)
 {
-    m_label1->setText(text);
+    m_questionLabel->setText(text);
 }
 
 void TimeCorrectionPanel::setOffset(int hours, int minutes, int seconds)
@@ -179,12 +179,12 @@ QDateTime TimeCorrectionPanel::pickedStart() const
 
 void TimeCorrectionPanel::setTexts(const std::function<QString(const QString &)> &text)
 {
-    setTabText(indexOf(m_sTabSheet2), text(QStringLiteral("sTabSheet2.Caption")));
-    setTabText(indexOf(m_sTabSheet1), text(QStringLiteral("sTabSheet1.Caption")));
+    setTabText(indexOf(m_mainTab), text(QStringLiteral("sTabSheet2.Caption")));
+    setTabText(indexOf(m_manualTab), text(QStringLiteral("sTabSheet1.Caption")));
     m_start->setText(text(QStringLiteral("sRadioButton1.Caption")));
     m_end->setText(text(QStringLiteral("sRadioButton2.Caption")));
     m_autoDelay->setText(text(QStringLiteral("AUTO_delay.Caption")));
-    m_label2->setText(text(QStringLiteral("Label2.Caption")));
+    m_manualHintLabel->setText(text(QStringLiteral("Label2.Caption")));
     for (QLabel *l : std::as_const(m_unitLabels))
         l->setText(text(l->objectName() + QStringLiteral(".Caption")));
 }
@@ -192,7 +192,7 @@ void TimeCorrectionPanel::setTexts(const std::function<QString(const QString &)>
 void TimeCorrectionPanel::setOffsetHint(const QString &hint)
 {
     m_autoDelay->setToolTip(hint);
-    m_label2->setToolTip(hint);
+    m_manualHintLabel->setToolTip(hint);
 }
 
 } // namespace marvane::ui

@@ -24,8 +24,8 @@ class TimeCorrectionPanel : public QTabWidget
 public:
     explicit TimeCorrectionPanel(QWidget *parent = nullptr);
 
-    QWidget *mainTab() const { return m_sTabSheet2; }
-    QWidget *manualTab() const { return m_sTabSheet1; }
+    QWidget *mainTab() const { return m_mainTab; }
+    QWidget *manualTab() const { return m_manualTab; }
     void setMainTabVisible(bool visible);
     bool mainTabVisible() const;
 
@@ -61,9 +61,9 @@ signals:
     void singleStartChanged(const QDateTime &start);
 
 private:
-    QWidget *m_sTabSheet2 = nullptr;
-    QWidget *m_sTabSheet1 = nullptr;
-    QLabel *m_label1 = nullptr;
+    QWidget *m_mainTab = nullptr;
+    QWidget *m_manualTab = nullptr;
+    QLabel *m_questionLabel = nullptr;
     QRadioButton *m_start = nullptr;
     QRadioButton *m_end = nullptr;
     QCheckBox *m_autoDelay = nullptr;
@@ -72,7 +72,7 @@ private:
     QSpinBox *m_seconds = nullptr;
     QDateEdit *m_date = nullptr;
     QTimeEdit *m_time = nullptr;
-    QLabel *m_label2 = nullptr;
+    QLabel *m_manualHintLabel = nullptr;
     QList<QLabel *> m_unitLabels;
     bool m_programWrite = false;
     bool m_muted = false;

@@ -161,7 +161,7 @@ protected:
 private:
     static constexpr int kClientWidth = 348;
     static constexpr int kClientHeight = 635;
-    static constexpr int kTimer1Ms = 50;
+    static constexpr int kSampleRedrawDelayMs = 50;
 
     // Clears the ready flag for its lifetime so that controls set together stay silent; nested
     // pauses leave it clear until the outermost one ends.

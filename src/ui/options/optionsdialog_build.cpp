@@ -148,7 +148,7 @@ void OptionsWindow::buildWindow()
     column->addWidget(m_doneButton);
 
     m_sampleTimer = named(new QTimer(this), "Timer1");
-    m_sampleTimer->setInterval(kTimer1Ms);
+    m_sampleTimer->setInterval(kSampleRedrawDelayMs);
     m_sampleTimer->setSingleShot(true);
 
     resize(std::max(kClientWidth, sizeHint().width()),
