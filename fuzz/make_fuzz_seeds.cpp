@@ -195,10 +195,10 @@ void optionSeeds(Seeds &seeds)
     QTemporaryDir dir;
     ProfileSource hd;
     hd.sourcePath = QStringLiteral("/videos/clip.mts");
-    hd.interlaced = QStringLiteral("YES");
+    hd.interlaced = true;
     hd.displayAspect = QStringLiteral("16:9");
-    hd.is16x9 = QStringLiteral("YES");
-    hd.is4x3 = QStringLiteral("NO");
+    hd.is16x9 = true;
+    hd.is4x3 = false;
     hd.durationText = QStringLiteral("00:01:00");
     hd.fileBitRate = 17000000;
     hd.width = 1920;
@@ -207,10 +207,10 @@ void optionSeeds(Seeds &seeds)
     hd.streams = {{}, {QStringLiteral("ac3(ATSC A/52A (AC-3))"), 256000, 2, 48000}};
     ProfileSource sd = hd;
     sd.sourcePath = QStringLiteral("/videos/tape.avi");
-    sd.interlaced = QStringLiteral("NO");
+    sd.interlaced = false;
     sd.displayAspect = QStringLiteral("4:3");
-    sd.is16x9 = QStringLiteral("NO");
-    sd.is4x3 = QStringLiteral("YES");
+    sd.is16x9 = false;
+    sd.is4x3 = true;
     sd.width = 720;
     sd.height = 576;
     sd.forceFormat = QStringLiteral("dv");

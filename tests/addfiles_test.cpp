@@ -72,7 +72,7 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
     const FileEntry *mod = find(list, "MOV001.MOD");
     ASSERT_TRUE(mod);
     EXPECT_EQ(toIsoText(mod->StartTime), "2009-03-05 12:34:56");
-    EXPECT_EQ(mod->Is16x9, "YES");
+    EXPECT_TRUE(mod->Is16x9);
 
     const FileEntry *dv = find(list, "tape.avi");
     ASSERT_TRUE(dv);
@@ -90,7 +90,7 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
 
     const FileEntry *interlaced = find(list, "interlaced.ts");
     ASSERT_TRUE(interlaced);
-    EXPECT_EQ(interlaced->Interlaced, "YES");
+    EXPECT_TRUE(interlaced->Interlaced);
     EXPECT_EQ(interlaced->Source, TimeSource::FileTime);
     EXPECT_EQ(interlaced->FrameRate, 25.0);
     EXPECT_EQ(interlaced->FrameRateText, "25.000");

@@ -127,10 +127,10 @@ ProfileSource describe(const QString &path)
 {
     ProfileSource s;
     s.sourcePath = path;
-    s.interlaced = QStringLiteral("NO");
+    s.interlaced = false;
     s.displayAspect = QStringLiteral("4:3");
-    s.is16x9 = QStringLiteral("NO");
-    s.is4x3 = QStringLiteral("YES");
+    s.is16x9 = false;
+    s.is4x3 = true;
     s.durationText = QStringLiteral("00:00:02");
     auto in = av::openInput(path.toUtf8().constData());
     if (!in || avformat_find_stream_info(in.get(), nullptr) < 0)

@@ -30,10 +30,10 @@ protected:
     {
         ProfileSource s;
         s.sourcePath = QStringLiteral("/videos/2010/clip.mts");
-        s.interlaced = QStringLiteral("NO");
+        s.interlaced = false;
         s.displayAspect = QStringLiteral("16:9");
-        s.is16x9 = QStringLiteral("YES");
-        s.is4x3 = QStringLiteral("NO");
+        s.is16x9 = true;
+        s.is4x3 = false;
         s.durationText = QStringLiteral("00:01:00");
         s.fileBitRate = 17000000;
         s.width = 1920;
@@ -47,8 +47,8 @@ protected:
     {
         ProfileSource s = hdSource();
         s.displayAspect = QStringLiteral("4:3");
-        s.is16x9 = QStringLiteral("NO");
-        s.is4x3 = QStringLiteral("YES");
+        s.is16x9 = false;
+        s.is4x3 = true;
         s.width = 720;
         s.height = 480;
         return s;
@@ -256,7 +256,7 @@ TEST_F(OutputProfileTest, TailOptions)
 {
     options.outputFormat = QStringLiteral("MP4(H264)");
     ProfileSource s = hdSource();
-    s.interlaced = QStringLiteral("YES");
+    s.interlaced = true;
     s.forceFormat = QStringLiteral("mpegts");
     options.removeAudio = true;
     options.manualFrame = true;

@@ -34,11 +34,11 @@ QString factsOf(const FileProbe &p)
         facts << e->SourcePath << e->FileName << e->ResolutionText << e->CodecClass
               << QString::number(e->FrameRate, 'g', 17) << e->FrameRateText
               << QString::number(e->DurationUs) << e->DurationText << QString::number(e->Rotation)
-              << e->Interlaced << e->DisplayAspect << e->Is16x9 << e->Is4x3
-              << QString::number(e->BaseTime, 'g', 17) << e->BaseTimeKind
-              << QString::number(e->AmbiguousEndpoint) << QString::number(int(e->Source))
-              << QString::number(e->StartTime, 'g', 17) << QString::number(e->EndTime, 'g', 17)
-              << QString::number(e->Conflict.has_value());
+              << QString::number(e->Interlaced) << e->DisplayAspect << QString::number(e->Is16x9)
+              << QString::number(e->Is4x3) << QString::number(e->BaseTime, 'g', 17)
+              << e->BaseTimeKind << QString::number(e->AmbiguousEndpoint)
+              << QString::number(int(e->Source)) << QString::number(e->StartTime, 'g', 17)
+              << QString::number(e->EndTime, 'g', 17) << QString::number(e->Conflict.has_value());
         for (const TimeSourceValue &s : e->TimeSources)
             facts << s.key << QString::number(s.value, 'g', 17) << QString::number(s.chosen);
     }

@@ -49,11 +49,11 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings)
     entry.FileName = QFileInfo(name).fileName();
     entry.DurationUs = *duration;
     entry.Rotation = readRotation(report);
-    entry.Interlaced = interlace_get(report);
+    entry.Interlaced = interlace_get(report) == QLatin1String("YES");
     entry.DisplayAspect = aspratio_get(report);
     entry.FrameRateText = Framerate_get(report);
-    entry.Is16x9 = is16x9_get(report);
-    entry.Is4x3 = is4x3_get(report);
+    entry.Is16x9 = is16x9_get(report) == QLatin1String("YES");
+    entry.Is4x3 = is4x3_get(report) == QLatin1String("YES");
     entry.Width = video.Width;
     entry.Height = video.Height;
     entry.CodecClass = video.CodecName.toLower().contains(QLatin1String(kDvVideo))

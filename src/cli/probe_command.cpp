@@ -19,6 +19,12 @@ namespace marvane::cli {
 
 namespace {
 
+// The line keeps the words it has always printed for these facts.
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
 int usage(const char *reason)
 {
     std::fprintf(stderr, "marvane probe: %s (see marvane probe --help)\n", reason);
@@ -61,10 +67,10 @@ void printEntry(const FileEntry &e)
         .number("duration_us", e.DurationUs)
         .text("duration_text", e.DurationText)
         .number("rotation", e.Rotation)
-        .text("interlaced", e.Interlaced)
+        .text("interlaced", yesNo(e.Interlaced))
         .text("display_aspect", e.DisplayAspect)
-        .text("is16x9", e.Is16x9)
-        .text("is4x3", e.Is4x3)
+        .text("is16x9", yesNo(e.Is16x9))
+        .text("is4x3", yesNo(e.Is4x3))
         .text("time_source", e.Source == TimeSource::Content ? QStringLiteral("content")
                                                              : QStringLiteral("file_time"))
         .text("base_time", toIsoText(e.BaseTime))

@@ -290,7 +290,7 @@ void JobRunner::prepareRow(int row)
                 run.lastVideoCodec = profile->videoCodec;
                 run.placement.pads
                     = {profile->padTop, profile->padBottom, profile->padLeft, profile->padRight};
-                run.placement.is16x9 = entry.Is16x9 == QLatin1String("YES");
+                run.placement.is16x9 = entry.Is16x9;
             }
         }
         if (run.rowTask[size_t(row)] < 0)

@@ -95,7 +95,7 @@ std::optional<double> ratioValue(const QString &text)
 
 void setPads(Working &w, Disc disc, bool pal, bool turned, const Options &o, const ProfileSource &s)
 {
-    const bool wide = s.is16x9 == QLatin1String("YES");
+    const bool wide = s.is16x9;
     if (disc == Disc::Vcd || disc == Disc::Svcd) {
         // Rows: VCD PAL, VCD NTSC, SVCD PAL, SVCD NTSC; columns: wide, wide turned, other,
         // other turned.
@@ -370,7 +370,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
         w.add(B);
         w.videoCodec = QStringLiteral("wmv2");
         setAudio(QStringLiteral("wmav2"), 2, 44100);
-        flvWmvSize(s.is16x9 == QLatin1String("YES"), s.is4x3 == QLatin1String("YES"));
+        flvWmvSize(s.is16x9, s.is4x3);
     }
 
     // A long source name with the format's extension may not fit in one folder entry.
@@ -428,7 +428,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
         filters << QStringLiteral("transpose=1");
     else if (o.rotation == Rotation::Cw270)
         filters << QStringLiteral("transpose=2");
-    if (s.interlaced == QLatin1String("YES") && disc != Disc::Vcd && disc != Disc::Dvd)
+    if (s.interlaced && disc != Disc::Vcd && disc != Disc::Dvd)
         w.add(QStringLiteral("-deinterlace"));
     // The size step follows the turns, so the even size is that of the picture as it will be
     // shown: stood upright from how it is stored, then turned by the user. Taken from the stored

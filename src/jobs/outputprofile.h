@@ -34,12 +34,12 @@ struct ProfileSource
     // From the file entry.
     QString sourcePath;
     DateTimeValue startTime = 0;
-    int rotation = 0;      // degrees clockwise the picture is stored turned (0, 90, 180, 270)
-    QString interlaced;    // "YES" or "NO"
+    int rotation = 0; // degrees clockwise the picture is stored turned (0, 90, 180, 270)
+    bool interlaced = false;
     QString displayAspect; // as stored, e.g. "16:9" or "1.778"; empty when unknown
-    QString is16x9;        // "YES" or "NO"
-    QString is4x3;         // "YES" or "NO"
-    QString durationText;  // "hh:mm:ss"
+    bool is16x9 = false;
+    bool is4x3 = false;
+    QString durationText; // "hh:mm:ss"
     // From the decoder.
     int64_t fileBitRate = 0; // bit/s of the whole file
     int width = 0;           // first video stream

@@ -49,9 +49,9 @@ struct FileEntry
     int64_t DurationUs = 0;
     QString DurationText; // "hh:mm:ss", hours not wrapped
     int Rotation = 0;
-    QString Interlaced = QStringLiteral("NO");
-    QString Is16x9 = QStringLiteral("NO");
-    QString Is4x3 = QStringLiteral("NO");
+    bool Interlaced = false;
+    bool Is16x9 = false; // the report names a 16:9 display aspect
+    bool Is4x3 = false;  // the report names a 4:3 display aspect
     QString DisplayAspect;
     DateTimeValue BaseTime = 0;
     QString BaseTimeKind = kTimeStart; // kTimeStart or kTimeEnd

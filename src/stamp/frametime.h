@@ -33,7 +33,7 @@ struct Placement
     bool disc = false;   // VCD, SVCD or DVD
     TargetTag target = TargetTag::None;
     Pads pads;            // of the last task the runner built
-    bool is16x9 = false;  // that task's entry says "YES"
+    bool is16x9 = false;  // that task's entry is 16:9
     int previewWidth = 0; // PW: the source frame size the position was chosen on
     int previewHeight = 0;
     int x = 0; // stamp position on that picture

@@ -187,7 +187,7 @@ void MainWindow::DrawFramePicture()
             m_picture = decodePreviewFrame(target);
         }
         QImage shown = m_picture;
-        if (entry && entry->Is16x9 == QLatin1String("YES") && !m_picture.isNull()) {
+        if (entry && entry->Is16x9 && !m_picture.isNull()) {
             const int h = squeezedHeight(m_picture.width());
             shown = m_picture.scaled(m_picture.width(), h, Qt::IgnoreAspectRatio,
                                      Qt::SmoothTransformation);
@@ -226,7 +226,7 @@ void MainWindow::FitDraw_with_text2()
     try {
         const FileEntry *entry = currentEntry();
         const bool squeezeTop
-            = entry && entry->Is16x9 == QLatin1String("YES") && m_ph > 0
+            = entry && entry->Is16x9 && m_ph > 0
               && QString::number(double(m_pw) / m_ph, 'f', 2) != QLatin1String("1.78")
               && !isSideways(m_options.rotation);
         if (m_reRender) {
