@@ -361,26 +361,8 @@ private:
     {
         const QString a = path(QStringLiteral("take1.dv"));
         const QString b = path(QStringLiteral("take2.dv"));
-        const auto take = [this](const QString &out, const char *when) {
-            QStringList args = source(720, 576, "25", "1.12");
-            args << "-c:v"
-                 << "dvvideo"
-                 << "-pix_fmt"
-                 << "yuv420p"
-                 << "-c:a"
-                 << "pcm_s16le"
-                 << "-ar"
-                 << "48000"
-                 << "-ac"
-                 << "2"
-                 << "-aspect"
-                 << "4:3"
-                 << "-metadata" << QStringLiteral("creation_time=%1").arg(QLatin1String(when))
-                 << "-f"
-                 << "dv" << out;
-            return ffmpeg(args);
-        };
-        if (!take(a, "2009-03-05T04:34:56Z") || !take(b, "2010-07-14T18:05:00Z"))
+        if (!dvTake(a, "2009-03-05T04:34:56Z", "1.12")
+            || !dvTake(b, "2010-07-14T18:05:00Z", "1.12"))
             return false;
         QFile fa(a), fb(b);
         if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
