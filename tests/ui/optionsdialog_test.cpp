@@ -121,30 +121,32 @@ TEST_F(OptionsWindowTest, TextOpacityDrivesOutlineAndShadowOpacityAndIsSavedAtOn
     EXPECT_EQ(control<QSpinBox>("SpinEdit2")->value(), 50);
 }
 
-TEST_F(OptionsWindowTest, KeepRecordingDateStartsOnAndIsSavedAtOnce)
+// The output page's yes-or-no settings: each starts at its default and is written the moment it
+// is clicked, in both directions.
+TEST_F(OptionsWindowTest, OutputCheckBoxesStartAtTheirDefaultAndAreSavedAtOnce)
 {
-    auto *check = control<QCheckBox>("chkKeepRecordingDate");
-    ASSERT_TRUE(check);
-    EXPECT_TRUE(check->isChecked());
-    EXPECT_TRUE(check->text().startsWith(QLatin1String("Keep the recording date")))
-        << check->text().toStdString();
-    check->click();
-    EXPECT_EQ(storedInt(QStringLiteral("output"), QStringLiteral("keep_recording_date")), 0);
-    check->click();
-    EXPECT_EQ(storedInt(QStringLiteral("output"), QStringLiteral("keep_recording_date")), 1);
-}
-
-TEST_F(OptionsWindowTest, SoftTimeTrackStartsOffAndIsSavedAtOnce)
-{
-    auto *check = control<QCheckBox>("chkSoftTimeTrack");
-    ASSERT_TRUE(check);
-    EXPECT_FALSE(check->isChecked());
-    EXPECT_TRUE(check->text().startsWith(QLatin1String("Time as a subtitle track")))
-        << check->text().toStdString();
-    check->click();
-    EXPECT_EQ(storedInt(QStringLiteral("output"), QStringLiteral("soft_time_track")), 1);
-    check->click();
-    EXPECT_EQ(storedInt(QStringLiteral("output"), QStringLiteral("soft_time_track")), 0);
+    struct Case
+    {
+        const char *name;
+        bool byDefault;
+        const char *caption;
+        const char *key;
+    };
+    for (const Case c :
+         {Case{"chkKeepRecordingDate", true, "Keep the recording date", "keep_recording_date"},
+          Case{"chkSoftTimeTrack", false, "Time as a subtitle track", "soft_time_track"}}) {
+        SCOPED_TRACE(c.name);
+        auto *check = control<QCheckBox>(c.name);
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->isChecked(), c.byDefault);
+        EXPECT_TRUE(check->text().startsWith(QLatin1String(c.caption)))
+            << check->text().toStdString();
+        const QString key = QLatin1String(c.key);
+        check->click();
+        EXPECT_EQ(storedInt(QStringLiteral("output"), key), c.byDefault ? 0 : 1);
+        check->click();
+        EXPECT_EQ(storedInt(QStringLiteral("output"), key), c.byDefault ? 1 : 0);
+    }
 }
 
 TEST_F(OptionsWindowTest, ChangesWhileHiddenOrNotReadyStayOutOfTheFile)
