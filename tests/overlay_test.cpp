@@ -1,9 +1,12 @@
-// An overlay blended in the frame's own pixel format must look like the same picture drawn into
-// the 32-bit frame by a drawing hook (at most 2 apart in any sample of the encoded pictures), and a
-// frame that gets no overlay must come out exactly as it does with no hook at all. Each case runs
-// the engine three times on a tiny lossless source in the case's pixel format: with a drawing
-// hook, with the overlay hook, and with the hook switched off; the outputs are raw pictures, read
-// back sample by sample.
+// An overlay blended in the frame's own pixel format must give the exact blend of the picture and
+// the overlay, to the nearest sample; a format blended through 32 bits must give what a drawing
+// hook gives. Either way the picture stays within 3 of the same overlay drawn into the 32-bit frame
+// by a drawing hook: that path's own 8-bit round trip departs from the exact blend by up to 2.4
+// (glyph edges over a gradient in 4:2:2), so "at most 2" against it would hang on the fonts
+// installed. A frame that gets no overlay must come out exactly as it does with no hook at all.
+// Each case runs the engine three times on a tiny lossless source in the case's pixel format: with
+// a drawing hook, with the overlay hook, and with the hook switched off; the outputs are raw
+// pictures, read back sample by sample.
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,6 +130,12 @@ std::vector<Look> looks()
     return all;
 }
 
+// 4:1:1 and NV12 take the 32-bit detour; the others are blended where they are.
+bool blendedInOwnFormat(AVPixelFormat format)
+{
+    return format != AV_PIX_FMT_YUV411P && format != AV_PIX_FMT_NV12;
+}
+
 // Frames with an even number get the overlay; the others none.
 bool stamped(int64_t frameNumber)
 {
@@ -201,6 +210,66 @@ protected:
 };
 QTemporaryDir *OverlayTest::s_dir = nullptr;
 
+// The picture an exact blend gives, as real numbers in the layout of the raw picture: each pixel
+// of the plain picture is taken to RGB (BT.601, studio range, as the source is untagged), the look
+// is laid over it there, and the result goes back; a chroma sample is the mean over its block.
+std::vector<double> blendedExactly(const std::vector<uint8_t> &plain, AVPixelFormat format,
+                                   const Look &look)
+{
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
+    uint8_t *planes[4] = {};
+    int linesizes[4] = {};
+    av_image_fill_arrays(planes, linesizes, plain.data(), format, kWidth, kHeight, 1);
+    const auto at = [&](int c, int x, int y) {
+        const AVComponentDescriptor &comp = desc->comp[c];
+        return size_t(planes[comp.plane] - planes[0]) + size_t(y) * linesizes[comp.plane]
+               + size_t(x) * comp.step + comp.offset;
+    };
+    constexpr double kr = 0.299, kb = 0.114, kg = 1 - kr - kb;
+    std::vector<double> exact(plain.begin(), plain.end());
+    const int sw = desc->log2_chroma_w, sh = desc->log2_chroma_h;
+    for (int cy = 0; cy < (kHeight + (1 << sh) - 1) >> sh; ++cy) {
+        for (int cx = 0; cx < (kWidth + (1 << sw) - 1) >> sw; ++cx) {
+            const double pb = (plain[at(1, cx, cy)] - 128) / 224.0;
+            const double pr = (plain[at(2, cx, cy)] - 128) / 224.0;
+            double sumU = 0, sumV = 0;
+            int count = 0;
+            for (int y = cy << sh; y < std::min(kHeight, (cy + 1) << sh); ++y) {
+                for (int x = cx << sw; x < std::min(kWidth, (cx + 1) << sw); ++x) {
+                    const double yn = (plain[at(0, x, y)] - 16) / 219.0;
+                    double r = 255 * (yn + 2 * (1 - kr) * pr);
+                    double b = 255 * (yn + 2 * (1 - kb) * pb);
+                    double g = (255 * yn - kr * r - kb * b) / kg;
+                    const QPoint inLook = QPoint(x, y) - look.topLeft;
+                    if (look.image.rect().contains(inLook)) {
+                        const QRgb px = look.image.pixel(inLook);
+                        const double keep = 1 - qAlpha(px) / 255.0;
+                        r = qRed(px) + r * keep;
+                        g = qGreen(px) + g * keep;
+                        b = qBlue(px) + b * keep;
+                    }
+                    const double luma = kr * r + kg * g + kb * b;
+                    exact[at(0, x, y)] = 16 + 219 * luma / 255;
+                    sumU += 128 + 224 * (b - luma) / (255 * 2 * (1 - kb));
+                    sumV += 128 + 224 * (r - luma) / (255 * 2 * (1 - kr));
+                    ++count;
+                }
+            }
+            exact[at(1, cx, cy)] = sumU / count;
+            exact[at(2, cx, cy)] = sumV / count;
+        }
+    }
+    return exact;
+}
+
+double largestDeparture(const std::vector<uint8_t> &picture, const std::vector<double> &exact)
+{
+    double most = 0;
+    for (size_t i = 0; i < std::min(picture.size(), exact.size()); ++i)
+        most = std::max(most, std::abs(picture[i] - exact[i]));
+    return most;
+}
+
 int largestDifference(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
 {
     int most = 0;
@@ -226,7 +295,13 @@ TEST_P(OverlayTest, BlendInOwnFormatLooksAsDrawnAndUnstampedFramesStayUntouched)
             ASSERT_EQ(overlaid[i].size(), plain[i].size());
             if (stamped(i + 1)) {
                 ASSERT_EQ(overlaid[i].size(), drawn[i].size());
-                EXPECT_LE(largestDifference(overlaid[i], drawn[i]), 2);
+                if (blendedInOwnFormat(GetParam()))
+                    EXPECT_LE(
+                        largestDeparture(overlaid[i], blendedExactly(plain[i], GetParam(), look)),
+                        0.55);
+                else
+                    EXPECT_TRUE(overlaid[i] == drawn[i]);
+                EXPECT_LE(largestDifference(overlaid[i], drawn[i]), 3);
                 // The stamp shows at all.
                 EXPECT_GE(largestDifference(overlaid[i], plain[i]), 16);
             } else {
