@@ -34,6 +34,23 @@ TEST(DataFolder, WriteTestCreatesTheFolderAndLeavesNoProbe)
     EXPECT_FALSE(haswriteaccess(QString()));
 }
 
+TEST(DataFolder, WriteTestLeavesAUserFileOfTheProbesNameAlone)
+{
+    QTemporaryDir dir;
+    const QString mine = dir.filePath(QStringLiteral("write_access_test.txt"));
+    {
+        QFile file(mine);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("my notes\n");
+    }
+    EXPECT_TRUE(haswriteaccess(dir.path()));
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("my notes\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("write_access_test.txt")});
+}
+
 TEST(DataFolder, ChoosesOverrideThenPortableProgramFolderThenConfigHome)
 {
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace marvane {
 
@@ -43,14 +44,23 @@ bool haswriteaccess(const QString &folder)
     if (folder.isEmpty())
         return false;
     QDir().mkpath(folder);
-    QFile probe(QDir(folder).filePath(QStringLiteral("write_access_test.txt")));
     const QByteArray line = "Test whether you have write access\n";
-    const bool written = probe.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                         && probe.write(line) == line.size() && probe.flush();
-    probe.close();
-    if (probe.exists())
+    const auto proves = [&line](QFile &probe) {
+        const bool written = probe.write(line) == line.size() && probe.flush();
+        probe.close();
         probe.remove();
-    return written;
+        return written;
+    };
+    // NewOnly, so that a file of the user's that happens to carry the probe's name is never
+    // truncated or deleted; the test then writes a file of its own making instead.
+    QFile probe(QDir(folder).filePath(QStringLiteral("write_access_test.txt")));
+    if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return proves(probe);
+    if (!probe.exists())
+        return false;
+    QTemporaryFile own(QDir(folder).filePath(QStringLiteral("write_access_test-XXXXXX.txt")));
+    own.setAutoRemove(false);
+    return own.open() && proves(own);
 }
 
 namespace {

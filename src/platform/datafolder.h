@@ -27,7 +27,8 @@ inline constexpr char kPortableMarkerFile[] = "portable";
 QString programFolder();
 
 // Creates the folder with its parents when missing, then proves that a file can be written into
-// it (the probe file "write_access_test.txt" is deleted again).
+// it (the probe file "write_access_test.txt" is deleted again; a file of that name that is already
+// there is left as it is).
 bool haswriteaccess(const QString &folder);
 
 // The data folder, with a trailing slash, created when missing: MARVANE_DATA_DIR when it is
