@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -671,6 +673,79 @@ TEST_F(EngineTest, Ac3AudioIsCopiedStraightThrough)
         ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "ac3");
         EXPECT_EQ(audioPackets(profile->outputPath), sourcePackets);
+    }
+}
+
+// The nominal bit rate in an output's Vorbis identification header; 0 when there is none.
+int64_t vorbisNominalBitRate(const QString &path)
+{
+    auto in = av::openInput(path.toUtf8().constData());
+    if (!in || avformat_find_stream_info(in.get(), nullptr) < 0)
+        return 0;
+    const int ai = av_find_best_stream(in.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (ai < 0)
+        return 0;
+    const AVCodecParameters *par = in->streams[ai]->codecpar;
+    const QByteArray extra(reinterpret_cast<const char *>(par->extradata), par->extradata_size);
+    // Packet type 1, "vorbis", version (4), channels (1), rate (4), maximum (4), nominal (4).
+    const qsizetype at = extra.indexOf(QByteArray("\x01vorbis", 7));
+    if (at < 0 || at + 24 > extra.size())
+        return 0;
+    const auto *p = reinterpret_cast<const uint8_t *>(extra.constData() + at + 20);
+    return int64_t(p[0]) | int64_t(p[1]) << 8 | int64_t(p[2]) << 16 | int64_t(p[3]) << 24;
+}
+
+// WebM's Vorbis takes only some bit rates for each sample rate and channel count, and the
+// format's bit rate is the source's: DV's PCM (1536 kb/s) and thin mono audio were refused, and
+// the task failed. The nearest bit rate Vorbis takes is used instead; one it takes is kept.
+TEST_F(EngineTest, WebmAudioGetsTheNearestBitRateVorbisTakes)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList audio;
+        int64_t expected; // 0: the bit rate the format asks for
+    } cases[] = {
+        {"pcm.avi",
+         {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-ar"),
+          QStringLiteral("48000"), QStringLiteral("-ac"), QStringLiteral("2")},
+         384000},
+        {"thin.mp4",
+         {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+          QStringLiteral("24k"), QStringLiteral("-ar"), QStringLiteral("48000"),
+          QStringLiteral("-ac"), QStringLiteral("1")},
+         32000},
+        {"plain.mp4",
+         {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
+          QStringLiteral("128k"), QStringLiteral("-ar"), QStringLiteral("48000"),
+          QStringLiteral("-ac"), QStringLiteral("2")},
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = s_dir->filePath(QStringLiteral("webm-") + QLatin1String(c.name));
+        ASSERT_TRUE(makeClip(source, c.audio, 1.0, QStringLiteral("160x120")));
+        Options o;
+        o.outputFormat = QStringLiteral("WEBM");
+        o.customBitrate = false;
+        o.outputFolder = s_dir->filePath(QStringLiteral("webm-out"));
+        const auto profile = buildOutputProfile(o, describe(source));
+        ASSERT_TRUE(profile);
+        const QRegularExpressionMatch asked
+            = QRegularExpression(QStringLiteral("-b:a (\\d+)")).match(profile->options);
+        ASSERT_TRUE(asked.hasMatch()) << profile->options.toStdString();
+        Engine engine;
+        RunLog log;
+        record(engine, log);
+        ASSERT_EQ(engine.SetOutput(engine.AddTask({source, profile->inputOptions}),
+                                   {profile->outputPath, profile->options, false}),
+                  0);
+        ASSERT_TRUE(engine.Start(1));
+        ASSERT_TRUE(waitForEnd(engine, log));
+        ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+        EXPECT_EQ(probe(profile->outputPath)->audioCodec, "vorbis");
+        EXPECT_EQ(vorbisNominalBitRate(profile->outputPath),
+                  c.expected ? c.expected : asked.captured(1).toLongLong());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -20,9 +21,11 @@ namespace {
 // Opens an encoder with the codec options meant for its stream; every option it did not take
 // goes to the log.
 int openWithOptions(const TaskContext &task, AVCodecContext *enc, const AVCodec *codec,
-                    AVMediaType type, const char *what)
+                    AVMediaType type, const char *what, int64_t bitRate = 0)
 {
     av::DictionaryPtr opts = codecOptionsForStream(task.settings, codec, type);
+    if (bitRate > 0)
+        av_dict_set_int(opts.slot(), "b", bitRate, 0);
     if (!av_dict_get(opts.get(), "threads", nullptr, 0))
         av_dict_set(opts.slot(), "threads", "auto", 0);
     const int rc = avcodec_open2(enc, codec, opts.slot());
@@ -52,6 +55,22 @@ constexpr char kTextTrackHeader[] = "[Script Info]\r\n"
                                     "[Events]\r\n"
                                     "Format: Layer, Start, End, Style, Name, MarginL, MarginR, "
                                     "MarginV, Effect, Text\r\n";
+
+// Bit rates to try, nearest to the one asked first, when an encoder refuses the asked one. Vorbis
+// takes only some bit rates for each sample rate and channel count (a PCM source's 1536 kb/s, or
+// a mono 32 kb/s one, is refused) and publishes no table of them.
+std::vector<int64_t> nearbyBitRates(int64_t asked, int channels)
+{
+    std::vector<int64_t> rates;
+    for (const int64_t perChannel :
+         {192000, 160000, 128000, 112000, 96000, 80000, 64000, 48000, 40000, 32000, 24000})
+        if (perChannel * channels != asked)
+            rates.push_back(perChannel * channels);
+    std::stable_sort(rates.begin(), rates.end(), [asked](int64_t a, int64_t b) {
+        return std::abs(a - asked) < std::abs(b - asked);
+    });
+    return rates;
+}
 
 } // namespace
 
@@ -107,11 +126,41 @@ void TextTrackEncoder::open(const std::vector<TextCue> &cues, int64_t offsetUs)
 void AudioEncoder::open(const AVCodecParameters *par)
 {
     const AVCodec *codec = m_task.resolved.audioEncoder;
+    m_enc = makeContext(par);
+    // Read before opening: a refused open clears the layout.
+    const int channels = m_enc->ch_layout.nb_channels;
+    int rc = openWithOptions(m_task, m_enc.get(), codec, AVMEDIA_TYPE_AUDIO, "audio");
+    const int64_t asked = m_enc->bit_rate;
+    if (rc == AVERROR(EINVAL) && asked > 0 && channels > 0) {
+        // A refused context is not opened again; each try starts from a fresh one.
+        for (const int64_t bitRate : nearbyBitRates(asked, channels)) {
+            m_enc = makeContext(par);
+            rc = openWithOptions(m_task, m_enc.get(), codec, AVMEDIA_TYPE_AUDIO, "audio", bitRate);
+            if (rc >= 0) {
+                m_task.note("encoder " + std::string(codec->name) + " refuses "
+                            + std::to_string(asked) + " b/s; using " + std::to_string(bitRate));
+                break;
+            }
+        }
+    }
+    if (rc < 0)
+        m_task.fail(
+            QStringLiteral("cannot open the audio encoder %1").arg(QLatin1String(codec->name)), rc);
+    AVStream *out = m_muxer.audioStream();
+    const int r2 = avcodec_parameters_from_context(out->codecpar, m_enc.get());
+    if (r2 < 0)
+        m_task.fail(QStringLiteral("cannot set up the audio stream"), r2);
+    out->time_base = m_enc->time_base;
+}
+
+av::CodecContextPtr AudioEncoder::makeContext(const AVCodecParameters *par) const
+{
+    const AVCodec *codec = m_task.resolved.audioEncoder;
     const EncodeSettings &settings = m_task.settings;
-    m_enc = av::makeCodecContext(codec);
-    if (!m_enc || !m_pkt)
+    av::CodecContextPtr context = av::makeCodecContext(codec);
+    if (!context || !m_pkt)
         m_task.fail(QStringLiteral("out of memory"));
-    AVCodecContext *enc = m_enc.get();
+    AVCodecContext *enc = context.get();
 
     int rate = settings.sampleRate > 0 ? settings.sampleRate : par->sample_rate;
     if (codec->supported_samplerates) {
@@ -173,16 +222,7 @@ void AudioEncoder::open(const AVCodecParameters *par)
     enc->time_base = AVRational{1, rate};
     if (m_muxer.format()->flags & AVFMT_GLOBALHEADER)
         enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-
-    const int rc = openWithOptions(m_task, enc, codec, AVMEDIA_TYPE_AUDIO, "audio");
-    if (rc < 0)
-        m_task.fail(
-            QStringLiteral("cannot open the audio encoder %1").arg(QLatin1String(codec->name)), rc);
-    AVStream *out = m_muxer.audioStream();
-    const int r2 = avcodec_parameters_from_context(out->codecpar, enc);
-    if (r2 < 0)
-        m_task.fail(QStringLiteral("cannot set up the audio stream"), r2);
-    out->time_base = enc->time_base;
+    return context;
 }
 
 void AudioEncoder::encode(AVFrame *frame)

@@ -42,7 +42,8 @@ public:
     }
 
     // Picks the nearest sample rate and channel layout the encoder takes, opens it with the
-    // audio codec options, and sets up the output's audio stream.
+    // audio codec options (and the nearest bit rate it takes, when it refuses the one asked),
+    // and sets up the output's audio stream.
     void open(const AVCodecParameters *source);
     void encode(AVFrame *frame);
 
@@ -51,6 +52,9 @@ public:
     void close() { m_enc.reset(); }
 
 private:
+    // An encoder context set up for the source, not yet opened.
+    av::CodecContextPtr makeContext(const AVCodecParameters *source) const;
+
     const TaskContext &m_task;
     Muxer &m_muxer;
     av::CodecContextPtr m_enc;
