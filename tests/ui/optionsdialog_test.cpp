@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -468,6 +470,42 @@ TEST_F(OptionsWindowTest, SampleDrawsOnItsThreeBackgrounds)
             found = c.red() > 200 && c.green() < 60 && c.blue() < 60;
         }
     EXPECT_TRUE(found);
+}
+
+// The captions and hints of the language table, and of every pack, reach their control only by
+// its object name: a control built under any other name silently keeps an empty caption.
+TEST_F(OptionsWindowTest, EveryCaptionAndHintReachesTheControlItNames)
+{
+    int checked = 0;
+    for (const auto &[id, texts] : window.texts().entries()) {
+        const qsizetype dot = id.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0)
+            continue; // a numbered message
+        const QString name = id.left(dot);
+        const QString kind = id.mid(dot + 1);
+        if (name == window.objectName() || kind == QLatin1String("Items"))
+            continue; // the title and the lists have tests of their own
+        QWidget *widget = window.findChild<QWidget *>(name);
+        ASSERT_NE(widget, nullptr) << qPrintable(id);
+        const QString &shown = texts.en;
+        if (kind == QLatin1String("Hint")) {
+            EXPECT_EQ(widget->toolTip(), shown) << qPrintable(id);
+        } else if (auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+            EXPECT_EQ(button->text(), shown) << qPrintable(id);
+        } else if (auto *group = qobject_cast<const QGroupBox *>(widget)) {
+            EXPECT_EQ(group->title(), shown) << qPrintable(id);
+        } else if (auto *label = qobject_cast<const QLabel *>(widget)) {
+            EXPECT_EQ(label->text(), shown) << qPrintable(id);
+        } else {
+            // A page: its caption is the tab's text.
+            const auto *pages = qobject_cast<const QTabWidget *>(
+                widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr);
+            ASSERT_NE(pages, nullptr) << qPrintable(id);
+            EXPECT_EQ(pages->tabText(pages->indexOf(widget)), shown) << qPrintable(id);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 60);
 }
 
 } // namespace

@@ -43,6 +43,7 @@
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
+#include "ui/common/optionswindownames.h"
 #include "ui/options/optionsdialog_colorbox.h"
 #include "ui/options/optionsdialog_rules.h"
 #include "ui/options/optionsdialog_sample.h"
@@ -63,23 +64,23 @@ public:
     }
 };
 
-QSpinBox *makeSpin(QSpinBox *box, const char *name, int minimum, int maximum, int step = 1)
+QSpinBox *makeSpin(QSpinBox *box, QLatin1StringView name, int minimum, int maximum, int step = 1)
 {
-    box->setObjectName(QString::fromLatin1(name));
+    box->setObjectName(QString(name));
     box->setRange(minimum, maximum);
     box->setSingleStep(step);
     return box;
 }
 
-QSpinBox *spin(QWidget *parent, const char *name, int minimum, int maximum, int step = 1)
+QSpinBox *spin(QWidget *parent, QLatin1StringView name, int minimum, int maximum, int step = 1)
 {
     return makeSpin(new QSpinBox(parent), name, minimum, maximum, step);
 }
 
-QDoubleSpinBox *ratioSpin(QWidget *parent, const char *name)
+QDoubleSpinBox *ratioSpin(QWidget *parent, QLatin1StringView name)
 {
     auto *box = new QDoubleSpinBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
+    box->setObjectName(QString(name));
     box->setDecimals(2);
     box->setRange(0.1, 5.0);
     box->setSingleStep(0.1);
@@ -87,13 +88,13 @@ QDoubleSpinBox *ratioSpin(QWidget *parent, const char *name)
 }
 
 template<typename T>
-T *named(T *widget, const char *name)
+T *named(T *widget, QLatin1StringView name)
 {
-    widget->setObjectName(QString::fromLatin1(name));
+    widget->setObjectName(QString(name));
     return widget;
 }
 
-QLabel *label(QWidget *parent, const char *name)
+QLabel *label(QWidget *parent, QLatin1StringView name)
 {
     return named(new QLabel(parent), name);
 }
@@ -106,10 +107,10 @@ void OptionsWindow::buildWindow()
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(4);
 
-    m_convertOnlyCheck = named(new QCheckBox(this), "sCheckBox4");
+    m_convertOnlyCheck = named(new QCheckBox(this), optionsname::kConvertOnlyCheck);
     column->addWidget(m_convertOnlyCheck);
 
-    m_sampleFrame = named(new QFrame(this), "imgPreviewx");
+    m_sampleFrame = named(new QFrame(this), optionsname::kSampleFrame);
     m_sampleFrame->setFrameShape(QFrame::StyledPanel);
     m_sampleFrame->setFixedHeight(56);
     auto *previewLayout = new QHBoxLayout(m_sampleFrame);
@@ -118,15 +119,16 @@ void OptionsWindow::buildWindow()
     previewLayout->addWidget(m_sample);
     column->addWidget(m_sampleFrame);
 
-    m_timeFormatGroup = named(new QGroupBox(this), "GroupBox6");
+    m_timeFormatGroup = named(new QGroupBox(this), optionsname::kTimeFormatGroup);
     auto *formatRow = new QHBoxLayout(m_timeFormatGroup);
     formatRow->setContentsMargins(4, 2, 4, 2);
-    m_timeFormatCombo = named(new QComboBox(m_timeFormatGroup), "ComboBox1");
+    m_timeFormatCombo = named(new QComboBox(m_timeFormatGroup), optionsname::kTimeFormatCombo);
     m_timeFormatCombo->setEditable(true);
     m_timeFormatCombo->setInsertPolicy(QComboBox::NoInsert);
     m_timeFormatCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_timeFormatCombo->setMinimumContentsLength(20);
-    m_timeFormatHelpButton = named(new QToolButton(m_timeFormatGroup), "sSpeedButton1");
+    m_timeFormatHelpButton
+        = named(new QToolButton(m_timeFormatGroup), optionsname::kTimeFormatHelpButton);
     formatRow->addWidget(m_timeFormatCombo, 1);
     formatRow->addWidget(m_timeFormatHelpButton);
     column->addWidget(m_timeFormatGroup);
@@ -135,9 +137,9 @@ void OptionsWindow::buildWindow()
     column->addWidget(buildOutputPages());
     column->addWidget(buildFolderGroup());
 
-    m_saveSchemeButton = named(new QPushButton(this), "save_btn");
-    m_loadSchemeButton = named(new QPushButton(this), "load_btn");
-    m_doneButton = named(new QPushButton(this), "default_btn");
+    m_saveSchemeButton = named(new QPushButton(this), optionsname::kSaveSchemeButton);
+    m_loadSchemeButton = named(new QPushButton(this), optionsname::kLoadSchemeButton);
+    m_doneButton = named(new QPushButton(this), optionsname::kDoneButton);
     m_doneButton->setAutoDefault(false);
     m_saveSchemeButton->setAutoDefault(false);
     m_loadSchemeButton->setAutoDefault(false);
@@ -147,7 +149,7 @@ void OptionsWindow::buildWindow()
     column->addLayout(schemeRow);
     column->addWidget(m_doneButton);
 
-    m_sampleTimer = named(new QTimer(this), "Timer1");
+    m_sampleTimer = named(new QTimer(this), optionsname::kSampleTimer);
     m_sampleTimer->setInterval(kSampleRedrawDelayMs);
     m_sampleTimer->setSingleShot(true);
 
@@ -157,34 +159,34 @@ void OptionsWindow::buildWindow()
 
 QWidget *OptionsWindow::buildStampPages()
 {
-    m_stampPages = named(new QTabWidget(this), "sPageControl2");
+    m_stampPages = named(new QTabWidget(this), optionsname::kStampPages);
 
     // Basic set.
-    auto *basic = named(new QWidget, "sTabSheet3");
+    auto *basic = named(new QWidget, optionsname::kBasicPage);
     auto *grid = new QGridLayout(basic);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(2);
-    m_fontCombo = named(new QComboBox(basic), "xfont");
-    m_fontSizeSpin = spin(basic, "SpinEdit1", 3, 200);
-    m_boldCheck = named(new QCheckBox(basic), "PDJXPCheckBox1");
-    m_italicCheck = named(new QCheckBox(basic), "PDJXPCheckBox4");
-    m_textColorBox = new OptionsColorBox(QStringLiteral("colorbox1"), basic);
-    m_textOpacitySpin = spin(basic, "SpinEdit5", 10, 100, 5);
-    m_stampXSpin = makeSpin(new StepOnlySpinBox(basic), "SpinEdit9", 0, 0, 10);
-    m_stampYSpin = makeSpin(new StepOnlySpinBox(basic), "SpinEdit10", 0, 0, 10);
-    m_boxCheck = named(new QCheckBox(basic), "sCheckBox1");
-    m_boxColorBox = new OptionsColorBox(QStringLiteral("sColorSelect1"), basic);
-    grid->addWidget(label(basic, "LabelFont"), 0, 0);
+    m_fontCombo = named(new QComboBox(basic), optionsname::kFontCombo);
+    m_fontSizeSpin = spin(basic, optionsname::kFontSizeSpin, 3, 200);
+    m_boldCheck = named(new QCheckBox(basic), optionsname::kBoldCheck);
+    m_italicCheck = named(new QCheckBox(basic), optionsname::kItalicCheck);
+    m_textColorBox = new OptionsColorBox(QString(optionsname::kTextColorBox), basic);
+    m_textOpacitySpin = spin(basic, optionsname::kTextOpacitySpin, 10, 100, 5);
+    m_stampXSpin = makeSpin(new StepOnlySpinBox(basic), optionsname::kStampXSpin, 0, 0, 10);
+    m_stampYSpin = makeSpin(new StepOnlySpinBox(basic), optionsname::kStampYSpin, 0, 0, 10);
+    m_boxCheck = named(new QCheckBox(basic), optionsname::kBoxCheck);
+    m_boxColorBox = new OptionsColorBox(QString(optionsname::kBoxColorBox), basic);
+    grid->addWidget(label(basic, optionsname::kFontLabel), 0, 0);
     grid->addWidget(m_fontCombo, 0, 1, 1, 3);
-    grid->addWidget(label(basic, "LabelSize"), 1, 0);
+    grid->addWidget(label(basic, optionsname::kFontSizeLabel), 1, 0);
     grid->addWidget(m_fontSizeSpin, 1, 1);
     grid->addWidget(m_boldCheck, 1, 2);
     grid->addWidget(m_italicCheck, 1, 3);
-    grid->addWidget(label(basic, "LabelColor"), 2, 0);
+    grid->addWidget(label(basic, optionsname::kTextColorLabel), 2, 0);
     grid->addWidget(m_textColorBox, 2, 1);
-    grid->addWidget(label(basic, "LabelAlpha"), 2, 2);
+    grid->addWidget(label(basic, optionsname::kTextOpacityLabel), 2, 2);
     grid->addWidget(m_textOpacitySpin, 2, 3);
-    grid->addWidget(label(basic, "LabelLocation"), 3, 0);
+    grid->addWidget(label(basic, optionsname::kPositionLabel), 3, 0);
     grid->addWidget(m_stampXSpin, 3, 1);
     grid->addWidget(m_stampYSpin, 3, 2);
     grid->addWidget(m_boxCheck, 4, 0, 1, 2);
@@ -192,80 +194,80 @@ QWidget *OptionsWindow::buildStampPages()
     m_stampPages->addTab(basic, QString());
 
     // Outline.
-    auto *outline = named(new QWidget, "sTabSheet4");
+    auto *outline = named(new QWidget, optionsname::kOutlinePage);
     grid = new QGridLayout(outline);
     grid->setContentsMargins(4, 4, 4, 4);
-    m_outlineCheck = named(new QCheckBox(outline), "PDJXPCheckBox3");
-    m_outlineColorBox = new OptionsColorBox(QStringLiteral("colorbox2"), outline);
-    m_outlineOpacitySpin = spin(outline, "SpinEdit6", 10, 100, 10);
-    m_outlineSizeSpin = spin(outline, "SpinEdit8", 0, 10);
-    m_outlineSpreadSpin = spin(outline, "SpinEdit11", 0, 7);
+    m_outlineCheck = named(new QCheckBox(outline), optionsname::kOutlineCheck);
+    m_outlineColorBox = new OptionsColorBox(QString(optionsname::kOutlineColorBox), outline);
+    m_outlineOpacitySpin = spin(outline, optionsname::kOutlineOpacitySpin, 10, 100, 10);
+    m_outlineSizeSpin = spin(outline, optionsname::kOutlineSizeSpin, 0, 10);
+    m_outlineSpreadSpin = spin(outline, optionsname::kOutlineSpreadSpin, 0, 7);
     grid->addWidget(m_outlineCheck, 0, 0);
-    grid->addWidget(label(outline, "LabelOutlineColor"), 0, 1);
+    grid->addWidget(label(outline, optionsname::kOutlineColorLabel), 0, 1);
     grid->addWidget(m_outlineColorBox, 0, 2);
-    grid->addWidget(label(outline, "LabelOutlineAlpha"), 1, 0);
+    grid->addWidget(label(outline, optionsname::kOutlineOpacityLabel), 1, 0);
     grid->addWidget(m_outlineOpacitySpin, 1, 1);
-    grid->addWidget(label(outline, "LabelOutlineSize"), 1, 2);
+    grid->addWidget(label(outline, optionsname::kOutlineSizeLabel), 1, 2);
     grid->addWidget(m_outlineSizeSpin, 1, 3);
-    grid->addWidget(label(outline, "LabelOutlineSpread"), 2, 0, 1, 2);
+    grid->addWidget(label(outline, optionsname::kOutlineSpreadLabel), 2, 0, 1, 2);
     grid->addWidget(m_outlineSpreadSpin, 2, 2);
     grid->setRowStretch(3, 1);
     m_stampPages->addTab(outline, QString());
 
     // Shadow.
-    auto *shadow = named(new QWidget, "sTabSheet5");
+    auto *shadow = named(new QWidget, optionsname::kShadowPage);
     grid = new QGridLayout(shadow);
     grid->setContentsMargins(4, 4, 4, 4);
-    m_shadowCheck = named(new QCheckBox(shadow), "PDJXPCheckBox2");
-    m_shadowColorBox = new OptionsColorBox(QStringLiteral("colorbox3"), shadow);
-    m_shadowOpacitySpin = spin(shadow, "SpinEdit2", 10, 100, 10);
-    m_shadowSizeSpin = spin(shadow, "SpinEdit3", 1, 10);
-    m_shadowDistanceSpin = spin(shadow, "SpinEdit4", 1, 10);
-    m_shadowAngleSpin = spin(shadow, "SpinEdit7", 0, 360, 30);
+    m_shadowCheck = named(new QCheckBox(shadow), optionsname::kShadowCheck);
+    m_shadowColorBox = new OptionsColorBox(QString(optionsname::kShadowColorBox), shadow);
+    m_shadowOpacitySpin = spin(shadow, optionsname::kShadowOpacitySpin, 10, 100, 10);
+    m_shadowSizeSpin = spin(shadow, optionsname::kShadowSizeSpin, 1, 10);
+    m_shadowDistanceSpin = spin(shadow, optionsname::kShadowDistanceSpin, 1, 10);
+    m_shadowAngleSpin = spin(shadow, optionsname::kShadowAngleSpin, 0, 360, 30);
     grid->addWidget(m_shadowCheck, 0, 0);
-    grid->addWidget(label(shadow, "LabelShadowColor"), 0, 1);
+    grid->addWidget(label(shadow, optionsname::kShadowColorLabel), 0, 1);
     grid->addWidget(m_shadowColorBox, 0, 2, 1, 2);
-    grid->addWidget(label(shadow, "LabelShadowAlpha"), 1, 0);
+    grid->addWidget(label(shadow, optionsname::kShadowOpacityLabel), 1, 0);
     grid->addWidget(m_shadowOpacitySpin, 1, 1);
-    grid->addWidget(label(shadow, "LabelShadowSize"), 1, 2);
+    grid->addWidget(label(shadow, optionsname::kShadowSizeLabel), 1, 2);
     grid->addWidget(m_shadowSizeSpin, 1, 3);
-    grid->addWidget(label(shadow, "LabelShadowDistance"), 2, 0);
+    grid->addWidget(label(shadow, optionsname::kShadowDistanceLabel), 2, 0);
     grid->addWidget(m_shadowDistanceSpin, 2, 1);
-    grid->addWidget(label(shadow, "LabelShadowAngle"), 2, 2);
+    grid->addWidget(label(shadow, optionsname::kShadowAngleLabel), 2, 2);
     grid->addWidget(m_shadowAngleSpin, 2, 3);
     grid->setRowStretch(3, 1);
     m_stampPages->addTab(shadow, QString());
 
     // Word other.
-    auto *words = named(new QWidget, "sTabSheet6");
+    auto *words = named(new QWidget, optionsname::kWordsPage);
     grid = new QGridLayout(words);
     grid->setContentsMargins(4, 4, 4, 4);
-    m_lineSpacingSpin = spin(words, "sSpinEdit5", -200, 5000, 5);
-    m_scaleWidthSpin = ratioSpin(words, "RzSpinEdit1");
-    m_scaleHeightSpin = ratioSpin(words, "RzSpinEdit2");
-    m_wordSpacingSpin = spin(words, "sSpinEdit6", -200, 5000);
-    grid->addWidget(label(words, "LabelLineSpacing"), 0, 0);
+    m_lineSpacingSpin = spin(words, optionsname::kLineSpacingSpin, -200, 5000, 5);
+    m_scaleWidthSpin = ratioSpin(words, optionsname::kScaleWidthSpin);
+    m_scaleHeightSpin = ratioSpin(words, optionsname::kScaleHeightSpin);
+    m_wordSpacingSpin = spin(words, optionsname::kWordSpacingSpin, -200, 5000);
+    grid->addWidget(label(words, optionsname::kLineSpacingLabel), 0, 0);
     grid->addWidget(m_lineSpacingSpin, 0, 1, 1, 2);
-    grid->addWidget(label(words, "LabelWidthRatio"), 1, 0);
-    grid->addWidget(label(words, "LabelRatio1"), 1, 1);
+    grid->addWidget(label(words, optionsname::kScaleWidthLabel), 1, 0);
+    grid->addWidget(label(words, optionsname::kScaleWidthRatioLabel), 1, 1);
     grid->addWidget(m_scaleWidthSpin, 1, 2);
-    grid->addWidget(label(words, "LabelHeightRatio"), 2, 0);
-    grid->addWidget(label(words, "LabelRatio2"), 2, 1);
+    grid->addWidget(label(words, optionsname::kScaleHeightLabel), 2, 0);
+    grid->addWidget(label(words, optionsname::kScaleHeightRatioLabel), 2, 1);
     grid->addWidget(m_scaleHeightSpin, 2, 2);
-    grid->addWidget(label(words, "LabelWordSpacing"), 3, 0);
+    grid->addWidget(label(words, optionsname::kWordSpacingLabel), 3, 0);
     grid->addWidget(m_wordSpacingSpin, 3, 1, 1, 2);
     m_stampPages->addTab(words, QString());
 
     // Other: the sample's background.
-    auto *other = named(new QWidget, "sTabSheet8");
+    auto *other = named(new QWidget, optionsname::kSampleBackPage);
     grid = new QGridLayout(other);
     grid->setContentsMargins(4, 4, 4, 4);
-    m_backPictureRadio = named(new QRadioButton(other), "RadioButton1");
-    m_backColorRadio = named(new QRadioButton(other), "RadioButton2");
-    m_backTransparentRadio = named(new QRadioButton(other), "RadioButton3");
-    m_sampleBackColorBox = new OptionsColorBox(QStringLiteral("colorbox4"), other);
+    m_backPictureRadio = named(new QRadioButton(other), optionsname::kBackPictureRadio);
+    m_backColorRadio = named(new QRadioButton(other), optionsname::kBackColorRadio);
+    m_backTransparentRadio = named(new QRadioButton(other), optionsname::kBackTransparentRadio);
+    m_sampleBackColorBox = new OptionsColorBox(QString(optionsname::kSampleBackColorBox), other);
     m_backPictureRadio->setChecked(true);
-    grid->addWidget(label(other, "LabelPreviewBack"), 0, 0, 1, 2);
+    grid->addWidget(label(other, optionsname::kSampleBackLabel), 0, 0, 1, 2);
     grid->addWidget(m_backPictureRadio, 1, 0);
     grid->addWidget(m_backColorRadio, 2, 0);
     grid->addWidget(m_sampleBackColorBox, 2, 1);
@@ -277,19 +279,15 @@ QWidget *OptionsWindow::buildStampPages()
 
 QWidget *OptionsWindow::buildOutputPages()
 {
-    m_outputPages = named(new QTabWidget(this), "sPageControl1");
+    m_outputPages = named(new QTabWidget(this), optionsname::kOutputPages);
 
     // Output format.
-    auto *formats = named(new QWidget, "sTabSheet1");
+    auto *formats = named(new QWidget, optionsname::kFormatPage);
     auto *grid = new QGridLayout(formats);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(1);
-    static constexpr const char *kButtonNames[]
-        = {"Radio_DVAVI", "radio_vcd",      "radio_svcd", "radio_dvd",       "Radio_wmv",
-           "Radio_flv",   "Radio_AVIH264",  "Radio_MOV",  "radio_mp4_mpeg4", "radio_MP4_h264",
-           "radio_ts",    "Radio_avimpeg4", "radio_webm"};
     auto *formatGroup = new QButtonGroup(formats);
-    for (const char *name : kButtonNames) {
+    for (QLatin1StringView name : optionsname::kFormatButtons) {
         auto *button = named(new QRadioButton(formats), name);
         formatGroup->addButton(button);
         m_formatButtons.push_back(button);
@@ -302,30 +300,30 @@ QWidget *OptionsWindow::buildOutputPages()
     m_formatButtons[12]->hide(); // WEBM is never offered
     m_formatButtons[3]->setChecked(true);
 
-    m_aspectGroup = named(new QGroupBox(formats), "RzGroupBox1");
+    m_aspectGroup = named(new QGroupBox(formats), optionsname::kAspectGroup);
     auto *aspectRow = new QHBoxLayout(m_aspectGroup);
     aspectRow->setContentsMargins(4, 0, 4, 0);
-    m_aspectAutoRadio = named(new QRadioButton(m_aspectGroup), "aspac_auto");
-    m_aspect43Radio = named(new QRadioButton(m_aspectGroup), "aspac_43");
-    m_aspect169Radio = named(new QRadioButton(m_aspectGroup), "aspac_169");
+    m_aspectAutoRadio = named(new QRadioButton(m_aspectGroup), optionsname::kAspectAutoRadio);
+    m_aspect43Radio = named(new QRadioButton(m_aspectGroup), optionsname::kAspect43Radio);
+    m_aspect169Radio = named(new QRadioButton(m_aspectGroup), optionsname::kAspect169Radio);
     m_aspectAutoRadio->setChecked(true);
     aspectRow->addWidget(m_aspectAutoRadio);
     aspectRow->addWidget(m_aspect43Radio);
     aspectRow->addWidget(m_aspect169Radio);
 
-    m_tvSystemGroup = named(new QGroupBox(formats), "RzGroupBox3");
+    m_tvSystemGroup = named(new QGroupBox(formats), optionsname::kTvSystemGroup);
     auto *palRow = new QHBoxLayout(m_tvSystemGroup);
     palRow->setContentsMargins(4, 0, 4, 0);
-    m_palRadio = named(new QRadioButton(m_tvSystemGroup), "radio_pal");
-    m_ntscRadio = named(new QRadioButton(m_tvSystemGroup), "radio_ntsc");
+    m_palRadio = named(new QRadioButton(m_tvSystemGroup), optionsname::kPalRadio);
+    m_ntscRadio = named(new QRadioButton(m_tvSystemGroup), optionsname::kNtscRadio);
     m_palRadio->setChecked(true);
     palRow->addWidget(m_palRadio);
     palRow->addWidget(m_ntscRadio);
 
-    m_threadsGroup = named(new QGroupBox(formats), "RzGroupBox2");
+    m_threadsGroup = named(new QGroupBox(formats), optionsname::kThreadsGroup);
     auto *threadRow = new QHBoxLayout(m_threadsGroup);
     threadRow->setContentsMargins(4, 0, 4, 0);
-    m_threadsSpin = spin(m_threadsGroup, "sSpinEdit3", 1, kMaxThreads);
+    m_threadsSpin = spin(m_threadsGroup, optionsname::kThreadsSpin, 1, kMaxThreads);
     threadRow->addWidget(m_threadsSpin);
 
     const int groupsRow = 1 + int(std::size(kShown) + 1) / 2;
@@ -335,12 +333,12 @@ QWidget *OptionsWindow::buildOutputPages()
     m_outputPages->addTab(formats, QString());
 
     // Video rotation.
-    auto *rotation = named(new QWidget, "sTabSheet7");
+    auto *rotation = named(new QWidget, optionsname::kRotationPage);
     auto *rotationColumn = new QVBoxLayout(rotation);
-    m_rotateNoneRadio = named(new QRadioButton(rotation), "sRadioButton2");
-    m_rotateCw90Radio = named(new QRadioButton(rotation), "sRadioButton3");
-    m_rotateCw270Radio = named(new QRadioButton(rotation), "sRadioButton4");
-    m_rotateHalfRadio = named(new QRadioButton(rotation), "sRadioButton1");
+    m_rotateNoneRadio = named(new QRadioButton(rotation), optionsname::kRotateNoneRadio);
+    m_rotateCw90Radio = named(new QRadioButton(rotation), optionsname::kRotateCw90Radio);
+    m_rotateCw270Radio = named(new QRadioButton(rotation), optionsname::kRotateCw270Radio);
+    m_rotateHalfRadio = named(new QRadioButton(rotation), optionsname::kRotateHalfRadio);
     m_rotateNoneRadio->setChecked(true);
     for (QRadioButton *button :
          {m_rotateNoneRadio, m_rotateCw90Radio, m_rotateCw270Radio, m_rotateHalfRadio})
@@ -349,18 +347,18 @@ QWidget *OptionsWindow::buildOutputPages()
     m_outputPages->addTab(rotation, QString());
 
     // Other.
-    auto *other = named(new QWidget, "sTabSheet2");
+    auto *other = named(new QWidget, optionsname::kOutputOtherPage);
     grid = new QGridLayout(other);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(1);
-    m_copyTimestampCheck = named(new QCheckBox(other), "timstamp_check");
-    m_removeAudioCheck = named(new QCheckBox(other), "chkRemoveAudio");
-    m_onlyHeadCheck = named(new QCheckBox(other), "sCheckBox3");
-    m_onlyHeadSecondsSpin = spin(other, "sSpinEdit2", 2, 3600);
-    m_bitRateGroup = named(new QGroupBox(other), "sGroupBox1");
+    m_copyTimestampCheck = named(new QCheckBox(other), optionsname::kCopyTimestampCheck);
+    m_removeAudioCheck = named(new QCheckBox(other), optionsname::kRemoveAudioCheck);
+    m_onlyHeadCheck = named(new QCheckBox(other), optionsname::kOnlyHeadCheck);
+    m_onlyHeadSecondsSpin = spin(other, optionsname::kOnlyHeadSecondsSpin, 2, 3600);
+    m_bitRateGroup = named(new QGroupBox(other), optionsname::kBitRateGroup);
     auto *ratioColumn = new QVBoxLayout(m_bitRateGroup);
     ratioColumn->setContentsMargins(4, 0, 4, 2);
-    m_bitRateChoiceGroup = named(new QGroupBox(m_bitRateGroup), "RadioGroup1");
+    m_bitRateChoiceGroup = named(new QGroupBox(m_bitRateGroup), optionsname::kBitRateChoiceGroup);
     m_bitRateChoiceGroup->setFlat(true);
     auto *items = new QGridLayout(m_bitRateChoiceGroup);
     items->setContentsMargins(0, 0, 0, 0);
@@ -368,22 +366,22 @@ QWidget *OptionsWindow::buildOutputPages()
     m_bitRateChoices = new QButtonGroup(m_bitRateChoiceGroup);
     for (int i = 0; i < 8; ++i) {
         auto *item = new QRadioButton(m_bitRateChoiceGroup);
-        item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
+        item->setObjectName(QString(optionsname::kBitRateChoicePrefix) + QString::number(i));
         m_bitRateChoices->addButton(item, i);
         items->addWidget(item, i / 4, i % 4);
     }
     m_bitRateChoices->button(0)->setChecked(true);
-    m_customBitrateCheck = named(new QCheckBox(m_bitRateGroup), "Custom_bitrate");
-    m_customBitrateSpin = spin(m_bitRateGroup, "sSpinEdit4", 0, 523824, 10);
+    m_customBitrateCheck = named(new QCheckBox(m_bitRateGroup), optionsname::kCustomBitrateCheck);
+    m_customBitrateSpin = spin(m_bitRateGroup, optionsname::kCustomBitrateSpin, 0, 523824, 10);
     auto *rateRow = new QHBoxLayout;
     rateRow->addWidget(m_customBitrateCheck);
     rateRow->addWidget(m_customBitrateSpin);
     ratioColumn->addWidget(m_bitRateChoiceGroup);
     ratioColumn->addLayout(rateRow);
-    m_manualFrameRateCheck = named(new QCheckBox(other), "manu_frame");
-    m_manualFrameRateSpin = spin(other, "sSpinEdit1", 2, 3600);
-    m_keepRecordingDateCheck = named(new QCheckBox(other), "chkKeepRecordingDate");
-    m_softTimeTrackCheck = named(new QCheckBox(other), "chkSoftTimeTrack");
+    m_manualFrameRateCheck = named(new QCheckBox(other), optionsname::kManualFrameRateCheck);
+    m_manualFrameRateSpin = spin(other, optionsname::kManualFrameRateSpin, 2, 3600);
+    m_keepRecordingDateCheck = named(new QCheckBox(other), optionsname::kKeepRecordingDateCheck);
+    m_softTimeTrackCheck = named(new QCheckBox(other), optionsname::kSoftTimeTrackCheck);
     grid->addWidget(m_copyTimestampCheck, 0, 0);
     grid->addWidget(m_removeAudioCheck, 0, 1);
     grid->addWidget(m_onlyHeadCheck, 1, 0);
@@ -400,17 +398,17 @@ QWidget *OptionsWindow::buildOutputPages()
 
 QWidget *OptionsWindow::buildFolderGroup()
 {
-    m_folderGroup = named(new QGroupBox(this), "GroupBox4");
+    m_folderGroup = named(new QGroupBox(this), optionsname::kFolderGroup);
     auto *grid = new QGridLayout(m_folderGroup);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setVerticalSpacing(1);
-    m_outputFolderEdit = named(new QLineEdit(m_folderGroup), "Edit1");
+    m_outputFolderEdit = named(new QLineEdit(m_folderGroup), optionsname::kOutputFolderEdit);
     m_outputFolderEdit->setReadOnly(true);
-    m_browseButton = named(new QPushButton(m_folderGroup), "brower_btn");
+    m_browseButton = named(new QPushButton(m_folderGroup), optionsname::kBrowseButton);
     m_browseButton->setAutoDefault(false);
-    m_overwriteCheck = named(new QCheckBox(m_folderGroup), "sCheckBox2");
-    m_renameByTimeCheck = named(new QCheckBox(m_folderGroup), "sCheckBox6");
-    m_keepPathCheck = named(new QCheckBox(m_folderGroup), "sCheckBox5");
+    m_overwriteCheck = named(new QCheckBox(m_folderGroup), optionsname::kOverwriteCheck);
+    m_renameByTimeCheck = named(new QCheckBox(m_folderGroup), optionsname::kRenameByTimeCheck);
+    m_keepPathCheck = named(new QCheckBox(m_folderGroup), optionsname::kKeepPathCheck);
     grid->addWidget(m_outputFolderEdit, 0, 0);
     grid->addWidget(m_browseButton, 0, 1);
     grid->addWidget(m_overwriteCheck, 1, 0, 1, 2);

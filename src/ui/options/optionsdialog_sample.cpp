@@ -4,12 +4,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/common/optionswindownames.h"
+
 namespace marvane::ui {
 
 OptionsSample::OptionsSample(QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Image2"));
+    setObjectName(QString(optionsname::kSample));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
