@@ -31,6 +31,7 @@ extern "C" {
 #include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 #include "subtitles/subtitlewriter.h"
+#include "subtitles/timetrack.h"
 
 namespace marvane::cli {
 

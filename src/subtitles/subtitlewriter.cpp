@@ -1,7 +1,6 @@
 #include "subtitles/subtitlewriter.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
@@ -14,17 +13,11 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
-#include "av/decoder.h"
-#include "av/duration_check.h"
-#include "av/mediainfo_report.h"
 #include "base/filetime.h"
 #include "base/nativename.h"
 #include "base/outputnames.h"
 #include "base/settingskeys.h"
-#include "media/dvreader.h"
-#include "media/report_readers.h"
 #include "stamp/stampstyle.h"
-#include "stamp/timeformat.h"
 
 namespace marvane {
 
@@ -95,12 +88,6 @@ QString joinLines(const QStringList &lines)
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");
     return text;
-}
-
-bool isValidDateTime(DateTimeValue value)
-{
-    // 0001-01-01 .. 9999-12-31 23:59:59.999
-    return std::isfinite(value) && value >= -693593.0 && value < 2958466.0;
 }
 
 // A file or a link (a folder of that name is no subtitle), looked up under its own bytes.
@@ -280,15 +267,6 @@ QString changeFileExt(const QString &path, const QString &extension)
     return path + extension;
 }
 
-QString captionText(const QString &format, DateTimeValue time, const CaptionContext &context)
-{
-    QString text = formatDateTime(format, time, context.regional);
-    text.replace(QLatin1String("\\R"), QLatin1String("\\N"), Qt::CaseInsensitive);
-    if (context.simplifiedChinese)
-        text.replace(QLatin1String("  "), QStringLiteral("　"));
-    return text;
-}
-
 QString colorText(ColorRef color)
 {
     const QRgb rgb = rgbFromColorRef(color);
@@ -298,86 +276,14 @@ QString colorText(ColorRef color)
     return QStringLiteral("&H") + hex(qBlue(rgb)) + hex(qGreen(rgb)) + hex(qRed(rgb));
 }
 
-std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates)
-{
-    std::vector<DateTimeValue> times;
-    if (count <= 0 || count > kMaxPlausibleDurationUs / 1000000 + 1)
-        return times;
-    times.reserve(size_t(count));
-    DvReader reader;
-    const bool frames
-        = dvFrameDates && entry.isDv() && entry.FrameRate > 0 && reader.open(entry.SourcePath);
-    for (int64_t i = 0; i < count; ++i) {
-        std::optional<DateTimeValue> dated;
-        if (frames) {
-            reader.setPlayerFramePosition(std::llround(double(i) * entry.FrameRate) + 1);
-            if (const auto v = reader.frameDateTime())
-                dated = foldYear(*v);
-        }
-        times.push_back(dated ? *dated : addSeconds(entry.StartTime, i));
-    }
-    return times;
-}
-
-namespace {
-
-// N + 1 captions for a video of N whole seconds; none when it could not be loaded, nor for a
-// length no clip has (the lines are built before anything is written).
-int64_t captionCount(const SubtitleSource &source)
-{
-    const bool known = source.durationUs && *source.durationUs <= kMaxPlausibleDurationUs;
-    return known ? std::max<int64_t>(0, *source.durationUs / 1000000 + 1) : 0;
-}
-
-// The text of caption i, which runs from i to i + 1 seconds into the video.
-QString captionAt(const SubtitleSource &source, int64_t i, const SubtitleStamp &stamp,
-                  const CaptionContext &context)
-{
-    const DateTimeValue time = size_t(i) < source.captionTimes.size()
-                                   ? source.captionTimes[size_t(i)]
-                                   : addSeconds(source.startTime, i);
-    return captionText(stamp.timeFormat, time, context);
-}
-
-// What an entry's captions are made from: its start, picture size and length, and for a DV tape
-// the dates of its own frames.
-SubtitleSource subtitleSourceOf(const FileEntry &entry, const QString &besidePath,
-                                const CaptionContext &context, const DurationProbe &probe)
-{
-    SubtitleSource source;
-    source.sourcePath = besidePath;
-    source.startTime = entry.StartTime;
-    source.resolutionText = entry.ResolutionText;
-    source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
-    if (source.durationUs && *source.durationUs >= 0 && entry.isDv() && context.dvFrameDates)
-        source.captionTimes
-            = captionTimes(entry, *source.durationUs / 1000000 + 1, context.dvFrameDates);
-    return source;
-}
-
-} // namespace
-
-std::vector<TextCue> timeTrackCues(const FileEntry &entry, const SubtitleStamp &stamp,
-                                   const CaptionContext &context, const DurationProbe &probe)
-{
-    std::vector<TextCue> cues;
-    if (!isValidDateTime(entry.StartTime))
-        return cues;
-    const SubtitleSource source = subtitleSourceOf(entry, entry.SourcePath, context, probe);
-    const int64_t count = captionCount(source);
-    cues.reserve(size_t(count));
-    for (int64_t i = 0; i < count; ++i)
-        cues.push_back({i * 1000, (i + 1) * 1000, captionAt(source, i, stamp, context)});
-    return cues;
-}
-
 std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSource &source,
                                              const SubtitleStamp &stamp,
                                              const CaptionContext &context)
 {
     const auto [width, height] = resolutionOf(source.resolutionText);
-    const int64_t captions = captionCount(source);
-    const auto caption = [&](int64_t i) { return captionAt(source, i, stamp, context); };
+    const QStringList captionList = captionsOf(source, stamp.timeFormat, context);
+    const int64_t captions = captionList.size();
+    const auto caption = [&](int64_t i) { return captionList[qsizetype(i)]; };
     const QString text = colorText(stamp.textColor);
     const QString outline = colorText(stamp.outlineColor);
     const QString shadow = colorText(stamp.shadowColor);
@@ -518,37 +424,14 @@ QString subtitleKeptText(const SubtitleOutcome &outcome, LanguageSlot slot)
                : QStringLiteral("以下文件无法移到回收站，已原样保留：%1").arg(files);
 }
 
-std::optional<int64_t> decoderDuration(const QString &path)
-{
-    Decoder decoder;
-    if (!decoder.LoadFile(path))
-        return std::nullopt;
-    // The same choice as when the file was added: a claim the file cannot hold is replaced by
-    // the metadata report's, and with neither believable there is no length to caption.
-    const int64_t claimed = decoder.FileStreamInfo().Duration;
-    const DurationBounds bounds = decoder.durationBounds();
-    decoder.CloseFile();
-    if (claimed == 0 || isPlausibleDuration(claimed, bounds))
-        return claimed;
-    const std::optional<int64_t> chosen
-        = chooseDuration({claimed, reportDurationUs(get_FileDuration(getfileinfo(path)))}, bounds);
-    if (!chosen)
-        return std::nullopt;
-    return *chosen;
-}
-
-namespace {
-
-// One entry's files, named after besidePath: older files of those names go to the trash first,
-// and a name the batch holds or the trash would not take gives way to a numbered one.
-SubtitleOutcome writeEntrySubtitles(const FileEntry &entry, const QString &besidePath,
-                                    SubtitleKind kind, const SubtitleStamp &stamp,
-                                    const CaptionContext &context, const DurationProbe &probe,
-                                    BatchPaths &batch)
+SubtitleOutcome writeSubtitlesBeside(const FileEntry &entry, const QString &besidePath,
+                                     SubtitleKind kind, const SubtitleStamp &stamp,
+                                     const CaptionContext &context, BatchPaths &batch,
+                                     const DurationProbe &probe)
 {
     SubtitleOutcome outcome;
     outcome.sourcePath = entry.SourcePath;
-    if (!isValidDateTime(entry.StartTime)) {
+    if (!isCaptionableTime(entry.StartTime)) {
         outcome.problem = SubtitleProblem::InvalidStartTime;
         return outcome;
     }
@@ -600,8 +483,6 @@ SubtitleOutcome writeEntrySubtitles(const FileEntry &entry, const QString &besid
     return outcome;
 }
 
-} // namespace
-
 std::vector<SubtitleOutcome> generateSubtitles(const std::vector<FileEntry> &entries,
                                                SubtitleKind kind, const SubtitleStamp &stamp,
                                                const CaptionContext &context,
@@ -616,38 +497,8 @@ std::vector<SubtitleOutcome> generateSubtitles(const std::vector<FileEntry> &ent
     }
     for (const FileEntry &entry : entries)
         outcomes.push_back(
-            writeEntrySubtitles(entry, entry.SourcePath, kind, stamp, context, probe, *batch));
+            writeSubtitlesBeside(entry, entry.SourcePath, kind, stamp, context, *batch, probe));
     return outcomes;
-}
-
-TimeTrackCues timeTrackCueMaker(const SubtitleStamp &stamp, const CaptionContext &context)
-{
-    return
-        [stamp, context](const FileEntry &entry) { return timeTrackCues(entry, stamp, context); };
-}
-
-TimeTrackFile timeTrackFileWriter(SubtitleKind kind, const SubtitleStamp &stamp,
-                                  const CaptionContext &context, LanguageSlot slot)
-{
-    return [kind, stamp, context, slot](const FileEntry &entry, const QString &output,
-                                        BatchPaths &batch) {
-        const SubtitleOutcome outcome
-            = writeSubtitlesBeside(entry, output, kind, stamp, context, batch);
-        QStringList problems;
-        if (!outcome.ok())
-            problems << subtitleProblemText(outcome, slot);
-        if (!outcome.kept.isEmpty())
-            problems << subtitleKeptText(outcome, slot);
-        return problems.join(QLatin1Char(' '));
-    };
-}
-
-SubtitleOutcome writeSubtitlesBeside(const FileEntry &entry, const QString &besidePath,
-                                     SubtitleKind kind, const SubtitleStamp &stamp,
-                                     const CaptionContext &context, BatchPaths &batch,
-                                     const DurationProbe &probe)
-{
-    return writeEntrySubtitles(entry, besidePath, kind, stamp, context, probe, batch);
 }
 
 } // namespace marvane

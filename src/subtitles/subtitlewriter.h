@@ -1,13 +1,12 @@
 #pragma once
-// Subtitle files instead of re-encoding: one caption per second of a video, each showing the
-// recording time of that second in the stamp's date-time format, written next to the source as
-// UTF-16LE text with a byte order mark and CRLF line ends. Six kinds: ASS, SSA, SRT, SRT with a
+// Subtitle files instead of re-encoding: the captions of a video (subtitles/captions.h) written
+// next to the source as UTF-16LE text with a byte order mark and CRLF line ends. Six kinds: ASS,
+// SSA, SRT, SRT with a
 // ".srt.style" companion, LRC and ".utf" (SRT content).
 // Runs on the caller's thread (the GUI thread or the command line's main thread). Failures are
 // reported per entry in the outcome; nothing throws.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,14 +14,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "base/datetime.h"
 #include "base/inifile.h"
 #include "base/outputnames.h"
-#include "base/textcue.h"
 #include "i18n/messages.h"
 #include "media/fileentry.h"
 #include "settings/options.h"
-#include "stamp/regionalsettings.h"
+#include "subtitles/captions.h"
 
 namespace marvane {
 
@@ -57,32 +54,6 @@ struct SubtitleStamp
     static SubtitleStamp fromOptions(const Options &options);
 };
 
-// How captions are written: the regional settings for the dialect and whether the interface is
-// in Simplified Chinese (pairs of spaces become one ideographic space).
-struct CaptionContext
-{
-    RegionalSettings regional = RegionalSettings::system();
-    bool simplifiedChinese = false;
-    // The files written take the recording start as their modification time; biasMinutes turns
-    // a start on the computer's clock into UTC (recordingStartUtc).
-    bool keepRecordingDate = false;
-    int biasMinutes = 0;
-    // DV sources show their frames' own dates (off while the all-files offset is on, as for the
-    // stamp).
-    bool dvFrameDates = true;
-};
-
-// One video to caption.
-struct SubtitleSource
-{
-    QString sourcePath;
-    DateTimeValue startTime = 0;
-    QString resolutionText;            // "1920 x 1080"
-    std::optional<int64_t> durationUs; // none: the video could not be loaded (no captions)
-    // The time of caption i where one is given here; past its end, startTime + i seconds.
-    std::vector<DateTimeValue> captionTimes = {};
-};
-
 struct SubtitleFile
 {
     QString path;
@@ -91,17 +62,6 @@ struct SubtitleFile
 
 // The source path with its extension replaced ("a/b.MTS" + ".srt" gives "a/b.srt").
 QString changeFileExt(const QString &path, const QString &extension);
-
-// The caption text of one second: the format applied to the time, "\R" (any case) turned into
-// "\N", and with a Simplified Chinese interface every pair of spaces into "　".
-QString captionText(const QString &format, DateTimeValue time, const CaptionContext &context);
-
-// The recording time of captions 0 to count - 1 (caption i starts i seconds into the video). A
-// DV source whose frames are read (dvFrameDates) takes the date of the frame at each caption's
-// start through the DV frame reader, as the stamp does, so that a tape of several recordings
-// shows each one's own dates; a frame without a date, and any other source, gives the start time
-// plus i seconds.
-std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates);
 
 // The colour text "&HBBGGRR" (upper-case hexadecimal).
 QString colorText(ColorRef color);
@@ -137,13 +97,6 @@ QString subtitleProblemText(const SubtitleOutcome &outcome, LanguageSlot slot);
 // The note on older files that stayed because the trash would not take them (empty when none).
 QString subtitleKeptText(const SubtitleOutcome &outcome, LanguageSlot slot);
 
-// The video's length in microseconds, or none when it cannot be loaded.
-using DurationProbe = std::function<std::optional<int64_t>(const QString &path)>;
-// The engine decoder's FileStreamInfo().Duration after LoadFile; a duration the file cannot hold
-// (av/duration_check.h) is replaced by the metadata report's, or gives none when that one is
-// no better.
-std::optional<int64_t> decoderDuration(const QString &path);
-
 // Writes the subtitles of every entry in list order. An entry whose start time is no valid date
 // is skipped (nothing of its own is touched) and the others are still written; a file that cannot
 // be written is reported for its entry only. No file is written over a source of the batch, over
@@ -166,22 +119,5 @@ SubtitleOutcome writeSubtitlesBeside(const FileEntry &entry, const QString &besi
                                      SubtitleKind kind, const SubtitleStamp &stamp,
                                      const CaptionContext &context, BatchPaths &batch,
                                      const DurationProbe &probe = decoderDuration);
-
-// The soft time track for a job, as the job runner asks for it: an entry's captions for an output
-// that carries a text track, and its subtitle files beside an output that cannot (empty text
-// when written, else what went wrong, in slot's language).
-using TimeTrackCues = std::function<std::vector<TextCue>(const FileEntry &entry)>;
-using TimeTrackFile
-    = std::function<QString(const FileEntry &entry, const QString &output, BatchPaths &batch)>;
-TimeTrackCues timeTrackCueMaker(const SubtitleStamp &stamp, const CaptionContext &context);
-TimeTrackFile timeTrackFileWriter(SubtitleKind kind, const SubtitleStamp &stamp,
-                                  const CaptionContext &context, LanguageSlot slot);
-
-// The captions of one entry as a text track for its output: the times and texts of its subtitle
-// files, one a second, caption i from i to i + 1 seconds. None when the start is no valid date
-// or the video's length is not known.
-std::vector<TextCue> timeTrackCues(const FileEntry &entry, const SubtitleStamp &stamp,
-                                   const CaptionContext &context,
-                                   const DurationProbe &probe = decoderDuration);
 
 } // namespace marvane

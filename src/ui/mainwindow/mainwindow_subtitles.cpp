@@ -5,6 +5,7 @@
 #include "base/inifile.h"
 #include "jobs/jobrunner.h"
 #include "subtitles/subtitlewriter.h"
+#include "subtitles/timetrack.h"
 #include "ui/common/prompts.h"
 #include "ui/dialogs/subtitledialog.h"
 #include "ui/mainwindow/joblistview.h"

@@ -1,0 +1,110 @@
+#include "subtitles/captions.h"
+
+#include <cmath>
+
+#include "av/decoder.h"
+#include "av/duration_check.h"
+#include "av/mediainfo_report.h"
+#include "media/dvreader.h"
+#include "media/report_readers.h"
+#include "stamp/timeformat.h"
+
+namespace marvane {
+
+namespace {
+
+// N + 1 captions for a video of N whole seconds; none when it could not be loaded, nor for a
+// length no clip has (the lines are built before anything is written).
+int64_t captionCount(const SubtitleSource &source)
+{
+    const bool known = source.durationUs && *source.durationUs <= kMaxPlausibleDurationUs;
+    return known ? std::max<int64_t>(0, *source.durationUs / 1000000 + 1) : 0;
+}
+
+} // namespace
+
+bool isCaptionableTime(DateTimeValue value)
+{
+    // 0001-01-01 .. 9999-12-31 23:59:59.999
+    return std::isfinite(value) && value >= -693593.0 && value < 2958466.0;
+}
+
+QString captionText(const QString &format, DateTimeValue time, const CaptionContext &context)
+{
+    QString text = formatDateTime(format, time, context.regional);
+    text.replace(QLatin1String("\\R"), QLatin1String("\\N"), Qt::CaseInsensitive);
+    if (context.simplifiedChinese)
+        text.replace(QLatin1String("  "), QStringLiteral("　"));
+    return text;
+}
+
+std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates)
+{
+    std::vector<DateTimeValue> times;
+    if (count <= 0 || count > kMaxPlausibleDurationUs / 1000000 + 1)
+        return times;
+    times.reserve(size_t(count));
+    DvReader reader;
+    const bool frames
+        = dvFrameDates && entry.isDv() && entry.FrameRate > 0 && reader.open(entry.SourcePath);
+    for (int64_t i = 0; i < count; ++i) {
+        std::optional<DateTimeValue> dated;
+        if (frames) {
+            reader.setPlayerFramePosition(std::llround(double(i) * entry.FrameRate) + 1);
+            if (const auto v = reader.frameDateTime())
+                dated = foldYear(*v);
+        }
+        times.push_back(dated ? *dated : addSeconds(entry.StartTime, i));
+    }
+    return times;
+}
+
+SubtitleSource subtitleSourceOf(const FileEntry &entry, const QString &besidePath,
+                                const CaptionContext &context, const DurationProbe &probe)
+{
+    SubtitleSource source;
+    source.sourcePath = besidePath;
+    source.startTime = entry.StartTime;
+    source.resolutionText = entry.ResolutionText;
+    source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
+    if (source.durationUs && *source.durationUs >= 0 && entry.isDv() && context.dvFrameDates)
+        source.captionTimes
+            = captionTimes(entry, *source.durationUs / 1000000 + 1, context.dvFrameDates);
+    return source;
+}
+
+QStringList captionsOf(const SubtitleSource &source, const QString &timeFormat,
+                       const CaptionContext &context)
+{
+    const int64_t count = captionCount(source);
+    QStringList captions;
+    captions.reserve(qsizetype(count));
+    for (int64_t i = 0; i < count; ++i) {
+        const DateTimeValue time = size_t(i) < source.captionTimes.size()
+                                       ? source.captionTimes[size_t(i)]
+                                       : addSeconds(source.startTime, i);
+        captions << captionText(timeFormat, time, context);
+    }
+    return captions;
+}
+
+std::optional<int64_t> decoderDuration(const QString &path)
+{
+    Decoder decoder;
+    if (!decoder.LoadFile(path))
+        return std::nullopt;
+    // The same choice as when the file was added: a claim the file cannot hold is replaced by
+    // the metadata report's, and with neither believable there is no length to caption.
+    const int64_t claimed = decoder.FileStreamInfo().Duration;
+    const DurationBounds bounds = decoder.durationBounds();
+    decoder.CloseFile();
+    if (claimed == 0 || isPlausibleDuration(claimed, bounds))
+        return claimed;
+    const std::optional<int64_t> chosen
+        = chooseDuration({claimed, reportDurationUs(get_FileDuration(getfileinfo(path)))}, bounds);
+    if (!chosen)
+        return std::nullopt;
+    return *chosen;
+}
+
+} // namespace marvane
