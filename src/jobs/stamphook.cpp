@@ -243,8 +243,8 @@ const RenderedStamp *StampHook::draw(Slot &slot, QSize frameSize, QPointF origin
         // The box takes the centred start from the width line 2 had on the previous frame.
         const double w2Box = m_w2;
         m_w2 = renderer.measure(text.line2Drawn()).width();
-        const double y2 = origin.y() + m_run.style.lineSpacing * k.ky + m_h1;
-        layout = StampLayout::place(text, origin, y2, m_w1, m_w2, w2Box);
+        layout = StampLayout::stack(text, origin, m_run.style.lineSpacing * k.ky,
+                                    QSizeF(m_w1, m_h1), m_w2, w2Box);
     } else {
         layout = StampLayout::place(text, origin, 0, 0, 0, 0);
     }

@@ -113,6 +113,15 @@ StampLayout StampLayout::place(const StampText &text, QPointF origin1, qreal y2,
     return layout;
 }
 
+StampLayout StampLayout::stack(const StampText &text, QPointF origin1, qreal lineSpacing,
+                               QSizeF line1Box, qreal w2, qreal w2Box)
+{
+    // Spacing first, then the box: the sum is rounded the same way on every path, so a stamp
+    // drawn twice lands on the same pixels.
+    const qreal y2 = origin1.y() + lineSpacing + line1Box.height();
+    return place(text, origin1, y2, line1Box.width(), w2, w2Box);
+}
+
 void blendStamp(QImage &frame, const RenderedStamp &stamp)
 {
     if (stamp.isNull() || frame.isNull())

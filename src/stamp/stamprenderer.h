@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include "stamp/stampstyle.h"
@@ -61,6 +62,11 @@ struct StampLayout
     // passes the width of the previous frame's line 2 there, the preview the same w2).
     static StampLayout place(const StampText &text, QPointF origin1, qreal y2, qreal w1, qreal w2,
                              qreal w2Box);
+    // The two lines stacked, as the preview and the per-frame hook both stack them: line 2's top
+    // lies lineSpacing (target pixels) below line 1's top plus the height of line 1's box, and
+    // line 2 is placed against the width of that box as place() does.
+    static StampLayout stack(const StampText &text, QPointF origin1, qreal lineSpacing,
+                             QSizeF line1Box, qreal w2, qreal w2Box);
 };
 
 // A stamp drawn once into a transparent premultiplied image covering the target rectangle

@@ -1,12 +1,18 @@
 // The preview in the window: the scrubber's range, the overlay moving without being drawn again,
-// the stamp position kept per frame size.
+// the stamp position kept per frame size, the two-line stamp where a run draws it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include <QPainter>
 #include <QSlider>
 #include <QTest>
 
 #include "base/inifile.h"
+#include "engine/enginetypes.h"
+#include "jobs/stamphook.h"
 #include "settings/settingsstore.h"
 #include "ui/mainwindow/joblistview.h"
 #include "ui/mainwindow/previewview.h"
@@ -117,4 +123,71 @@ TEST_F(WindowPreview, StampPositionIsKeptPerFrameSize)
     select(1);
     EXPECT_EQ(slider("barx")->value(), 10);
     EXPECT_EQ(slider("bary")->value(), 5);
+}
+
+// The preview promises what a run will burn in: a two-line stamp, its second line placed under
+// the first with a gap, lands on the same pixels of the first frame in both.
+TEST_F(WindowPreview, TwoLineStampShowsWhereTheRunDrawsIt)
+{
+    f.window->addDroppedFiles({clip("a.mp4")});
+    ASSERT_EQ(f.window->frameSize(), (FrameSize{320, 240}));
+    struct Case
+    {
+        const char *format;
+        int lineSpacing;
+    };
+    for (const Case c : {Case{"yyyy-mm-dd\\Rhh:nn:ss", 9}, Case{"hh:nn\\R(R)yyyy-mm-dd", -4},
+                         Case{"yyyy\\R(L)hh:nn:ss", 23}}) {
+        Options &options = f.window->options();
+        options.timeFormat = QString::fromLatin1(c.format);
+        options.look.lineSpacing = c.lineSpacing;
+        options.look.size = 18;
+        options.look.box = false;
+        slider("barx")->setValue(40);
+        slider("bary")->setValue(30);
+        f.window->BarxMouseUp();
+        ASSERT_EQ(f.window->stampPosition(), QPoint(40, 30));
+        f.window->DrawFramePicture();
+
+        constexpr QRgb kGrey = 0xFF404040;
+        QImage previewed(320, 240, QImage::Format_ARGB32);
+        previewed.fill(kGrey);
+        {
+            QPainter painter(&previewed);
+            PreviewView *view = f.window->ImageEn1();
+            painter.drawImage(view->overlayOffset(), view->overlay());
+        }
+
+        StampRun run;
+        run.style = stampStyleFromLook(options.look);
+        run.timeFormat = options.timeFormat;
+        run.placement.previewWidth = 320;
+        run.placement.previewHeight = 240;
+        run.placement.x = f.window->stampPosition().x();
+        run.placement.y = f.window->stampPosition().y();
+        StampHook hook(run, nullptr);
+        const FileEntry &entry = f.window->jobs().at(0);
+        hook.addTask(0, {entry.SourcePath, entry.StartTime, false, false});
+        QImage burnt(320, 240, QImage::Format_ARGB32);
+        burnt.fill(kGrey);
+        HookInfo info;
+        info.taskIndex = 0;
+        info.bitmap = &burnt;
+        info.frameNumber = 1;
+        info.frameSize = burnt.size();
+        hook(info);
+
+        int worst = 0;
+        bool stamped = false;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const QRgb p = previewed.pixel(x, y);
+                const QRgb q = burnt.pixel(x, y);
+                stamped = stamped || q != kGrey;
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)),
+                                  std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_TRUE(stamped) << c.format;
+        EXPECT_LE(worst, 2) << c.format;
+    }
 }

@@ -247,16 +247,14 @@ void MainWindow::FitDraw_with_text2()
             const StampRenderer renderer(style, roundHalfEven(style.fontSize));
             const StampText stampText = composeStampText(m_options.timeFormat, t);
             const QRectF m1 = renderer.measure(stampText.line1, {0, 0});
-            qreal y2 = 0;
             qreal w2 = 0;
             QRectF m2;
             if (stampText.hasLine2()) {
                 m2 = renderer.measure(stampText.line2Drawn(), {0, 0});
                 w2 = m2.width();
-                y2 = m1.height() + style.lineSpacing;
             }
-            const StampLayout layout
-                = StampLayout::place(stampText, QPointF(kOverlayMargin, 0), y2, m1.width(), w2, w2);
+            const StampLayout layout = StampLayout::stack(stampText, QPointF(kOverlayMargin, 0),
+                                                          style.lineSpacing, m1.size(), w2, w2);
             renderer.draw(overlay, layout);
 
             int shownHeight = m_ph;
