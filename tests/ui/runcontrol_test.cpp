@@ -135,9 +135,9 @@ TEST_F(RunFromWindow, StopGivesStoppedAndNoCountdown)
     QObject::connect(&run->shutdown(), &ShutdownAfterRun::countdownShown,
                      [&](ShutdownDialog *window) {
                          ++countdowns;
-                         QTimer::singleShot(0, window, &ShutdownDialog::sButton1Click);
+                         QTimer::singleShot(0, window, &ShutdownDialog::cancel);
                      });
-    run->shutdown().Timer1->setInterval(10);
+    run->shutdown().delayTimer()->setInterval(10);
     // Stop as soon as the first frame is encoded.
     QObject::connect(&run->runner(), &JobRunner::rowChanged, f.window.get(), [&] {
         if (!cell(0, JobListView::ColState).isEmpty() && button("stop_btn")->isEnabled())
@@ -204,17 +204,17 @@ TEST_F(RunFromWindow, FinishedRunWithTheBoxTickedCountsDownAndPowersOff)
     qputenv(PowerOff::kCommandVariable, QStringLiteral("touch \"%1\"").arg(mark).toUtf8());
     run->shutdown().setPowerOffAction(ShutdownAfterRun::powerOffAction(
         f.dir.filePath(QStringLiteral("configx.ini")), [&](int code) { f.exits.append(code); }));
-    run->shutdown().Timer1->setInterval(10);
+    run->shutdown().delayTimer()->setInterval(10);
     QStringList counts;
-    QObject::connect(&run->shutdown(), &ShutdownAfterRun::countdownShown,
-                     [&](ShutdownDialog *window) {
-                         QTimer::singleShot(0, window, [window, &counts] {
-                             while (window->isVisible()) {
-                                 window->Timer1Timer();
-                                 counts.append(window->Label1->text().section(' ', -2, -2));
-                             }
-                         });
-                     });
+    QObject::connect(
+        &run->shutdown(), &ShutdownAfterRun::countdownShown, [&](ShutdownDialog *window) {
+            QTimer::singleShot(0, window, [window, &counts] {
+                while (window->isVisible()) {
+                    window->countDown();
+                    counts.append(window->countdownLabel()->text().section(' ', -2, -2));
+                }
+            });
+        });
     QSignalSpy closed(&run->shutdown(), &ShutdownAfterRun::countdownClosed);
     f.window->addDroppedFiles({clip("run1.mp4", 1.0)});
     f.window->closeAllNotices(); // the add operation's tips

@@ -100,10 +100,10 @@ TEST(ShellLanguages, ExportedPacksSwitchEveryOpenWindow)
     // A window opened later (the countdown window) shows the chosen pack.
     ShutdownDialog countdown(LanguageDispatcher::kShownSlot, [] {});
     services.linkShutdownWindow(countdown);
-    EXPECT_EQ(countdown.sButton1->text(), "Cancel");
+    EXPECT_EQ(countdown.cancelButton()->text(), "Cancel");
 
     services.languageMenu().language_menuClick(2);
-    EXPECT_EQ(countdown.sButton1->text(), "取消");
+    EXPECT_EQ(countdown.cancelButton()->text(), "取消");
     EXPECT_EQ(menuTitle(f, "TBItem2"), "幫幫我");
     EXPECT_EQ(f.window->manualEdition(), "zh_TW");
     EXPECT_EQ(other.window.text(), "參數設置");

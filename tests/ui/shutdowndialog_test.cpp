@@ -31,46 +31,50 @@ TEST(ShutdownCountdown, CountsDownFromFourteenAndPowersOffAtZeroOnly)
     int powerOffs = 0;
     ShutdownDialog window(LanguageSlot::English, [&] { ++powerOffs; });
     EXPECT_EQ(window.size(), QSize(505, 61));
-    EXPECT_TRUE(window.Timer1->isActive());
-    EXPECT_EQ(window.Timer1->interval(), 2000);
-    EXPECT_EQ(window.Label1->text(), "Task complete，computer will shutdown in 15 sec");
+    EXPECT_TRUE(window.countdownTimer()->isActive());
+    EXPECT_EQ(window.countdownTimer()->interval(), 2000);
+    EXPECT_EQ(window.countdownLabel()->text(), "Task complete，computer will shutdown in 15 sec");
     window.show();
 
-    window.Timer1Timer();
-    EXPECT_EQ(window.Timer1->interval(), 1000); // the first step after 2 s, then every second
-    EXPECT_EQ(window.Label1->text(), "Task complete，computer will shutdown in 14 second!");
+    window.countDown();
+    EXPECT_EQ(window.countdownTimer()->interval(),
+              1000); // the first step after 2 s, then every second
+    EXPECT_EQ(window.countdownLabel()->text(),
+              "Task complete，computer will shutdown in 14 second!");
     for (int step = 2; step <= 14; ++step) {
-        window.Timer1Timer();
+        window.countDown();
         EXPECT_EQ(
-            window.Label1->text(),
+            window.countdownLabel()->text(),
             QStringLiteral("Task complete，computer will shutdown in %1 second!").arg(15 - step));
         EXPECT_EQ(powerOffs, 0);
     }
     EXPECT_TRUE(window.isVisible());
-    window.Timer1Timer();
-    EXPECT_EQ(window.Label1->text(), "Task complete，computer will shutdown in 0 second!");
+    window.countDown();
+    EXPECT_EQ(window.countdownLabel()->text(),
+              "Task complete，computer will shutdown in 0 second!");
     EXPECT_EQ(powerOffs, 1);
-    EXPECT_FALSE(window.Timer1->isActive());
+    EXPECT_FALSE(window.countdownTimer()->isActive());
 }
 
 TEST(ShutdownCountdown, CancelOrClosingStopsTheCountdown)
 {
     int powerOffs = 0;
     ShutdownDialog cancelled(LanguageSlot::SimplifiedChinese, [&] { ++powerOffs; });
-    EXPECT_EQ(cancelled.sButton1->text(), QString::fromUtf8("取消"));
+    EXPECT_EQ(cancelled.cancelButton()->text(), QString::fromUtf8("取消"));
     cancelled.show();
     for (int i = 0; i < 14; ++i)
-        cancelled.Timer1Timer();
-    EXPECT_EQ(cancelled.Label1->text(), QString::fromUtf8("任务完成，电脑将在  1 秒内关闭"));
-    cancelled.sButton1->click();
-    EXPECT_FALSE(cancelled.Timer1->isActive());
+        cancelled.countDown();
+    EXPECT_EQ(cancelled.countdownLabel()->text(),
+              QString::fromUtf8("任务完成，电脑将在  1 秒内关闭"));
+    cancelled.cancelButton()->click();
+    EXPECT_FALSE(cancelled.countdownTimer()->isActive());
     EXPECT_FALSE(cancelled.isVisible());
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
 
     ShutdownDialog closed(LanguageSlot::English, [&] { ++powerOffs; });
     closed.show();
     closed.close();
-    EXPECT_FALSE(closed.Timer1->isActive());
+    EXPECT_FALSE(closed.countdownTimer()->isActive());
     EXPECT_EQ(powerOffs, 0);
 }
 
@@ -134,8 +138,8 @@ TEST_F(AfterRunTest, FinishedRunWithTheBoxTickedPowersOffThroughTheReplacedComma
     QObject::connect(after.get(), &ShutdownAfterRun::countdownShown, [&](ShutdownDialog *window) {
         QTimer::singleShot(0, window, [window, &labels] {
             while (window->isVisible()) {
-                window->Timer1Timer();
-                labels.append(window->Label1->text().section(QLatin1Char(' '), -2, -2));
+                window->countDown();
+                labels.append(window->countdownLabel()->text().section(QLatin1Char(' '), -2, -2));
             }
         });
     });
@@ -144,9 +148,9 @@ TEST_F(AfterRunTest, FinishedRunWithTheBoxTickedPowersOffThroughTheReplacedComma
     EXPECT_TRUE(box->isVisibleTo(&main));
     box->setChecked(true);
     EXPECT_TRUE(after->runEnded());
-    EXPECT_TRUE(after->Timer1->isActive());
-    EXPECT_EQ(after->Timer1->interval(), 3000);
-    after->Timer1Timer();
+    EXPECT_TRUE(after->delayTimer()->isActive());
+    EXPECT_EQ(after->delayTimer()->interval(), 3000);
+    after->showCountdown();
     qunsetenv(PowerOff::kCommandVariable);
 
     EXPECT_FALSE(box->isVisibleTo(&main));
@@ -162,20 +166,20 @@ TEST_F(AfterRunTest, StoppedRunOrUntickedBoxShowsNoCountdown)
     int shown = 0;
     QObject::connect(after.get(), &ShutdownAfterRun::countdownShown, [&](ShutdownDialog *window) {
         ++shown;
-        QTimer::singleShot(0, window, &ShutdownDialog::sButton1Click);
+        QTimer::singleShot(0, window, &ShutdownDialog::cancel);
     });
     after->runStarted();
     box->setChecked(true);
     after->runStopped();
     EXPECT_TRUE(after->runEnded());
-    after->Timer1Timer();
+    after->showCountdown();
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(box->isVisibleTo(&main));
 
     after->runStarted();
     box->setChecked(false);
     EXPECT_FALSE(after->runEnded()); // the caller shows "Job finished." instead
-    EXPECT_FALSE(after->Timer1->isActive());
+    EXPECT_FALSE(after->delayTimer()->isActive());
 
     // Cancel: the program goes on, nothing powers off.
     int powerOffs = 0;
@@ -183,7 +187,7 @@ TEST_F(AfterRunTest, StoppedRunOrUntickedBoxShowsNoCountdown)
     after->runStarted();
     box->setChecked(true);
     after->runEnded();
-    after->Timer1Timer();
+    after->showCountdown();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(powerOffs, 0);
 }

@@ -58,31 +58,31 @@ ShutdownDialog::ShutdownDialog(LanguageSlot language, std::function<void()> powe
     tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
     panel->setPalette(tip);
 
-    Label1 = new QLabel(panel);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    m_countdownLabel = new QLabel(panel);
+    m_countdownLabel->setObjectName(QStringLiteral("Label1"));
     QFont labelFont(QStringLiteral("宋体"));
     labelFont.setPixelSize(16);
-    Label1->setFont(labelFont);
+    m_countdownLabel->setFont(labelFont);
 
-    sButton1 = new QPushButton(panel);
-    sButton1->setObjectName(QStringLiteral("sButton1"));
-    sButton1->setCursor(Qt::PointingHandCursor);
-    connect(sButton1, &QPushButton::clicked, this, &ShutdownDialog::sButton1Click);
+    m_cancelButton = new QPushButton(panel);
+    m_cancelButton->setObjectName(QStringLiteral("sButton1"));
+    m_cancelButton->setCursor(Qt::PointingHandCursor);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ShutdownDialog::cancel);
 
     auto *row = new QHBoxLayout(panel);
-    row->addWidget(Label1, 1);
-    row->addWidget(sButton1);
+    row->addWidget(m_countdownLabel, 1);
+    row->addWidget(m_cancelButton);
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(panel);
 
     retranslate();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kFirstStepMs);
-    connect(Timer1, &QTimer::timeout, this, &ShutdownDialog::Timer1Timer);
-    Timer1->start();
+    m_countdownTimer = new QTimer(this);
+    m_countdownTimer->setObjectName(QStringLiteral("Timer1"));
+    m_countdownTimer->setInterval(kFirstStepMs);
+    connect(m_countdownTimer, &QTimer::timeout, this, &ShutdownDialog::countDown);
+    m_countdownTimer->start();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -94,8 +94,8 @@ void ShutdownDialog::retranslate()
 {
     // Before the first step the label shows its own caption; afterwards the step sets it.
     if (m_ticks == 0)
-        Label1->setText(text(QStringLiteral("Label1.Caption")));
-    sButton1->setText(text(QStringLiteral("sButton1.Caption")));
+        m_countdownLabel->setText(text(QStringLiteral("Label1.Caption")));
+    m_cancelButton->setText(text(QStringLiteral("sButton1.Caption")));
 }
 
 QString ShutdownDialog::text(const QString &id) const
@@ -103,46 +103,46 @@ QString ShutdownDialog::text(const QString &id) const
     return m_texts.text(id, m_language);
 }
 
-void ShutdownDialog::Timer1Timer()
+void ShutdownDialog::countDown()
 {
-    if (Timer1->interval() == kFirstStepMs)
-        Timer1->setInterval(kStepMs);
+    if (m_countdownTimer->interval() == kFirstStepMs)
+        m_countdownTimer->setInterval(kStepMs);
     ++m_ticks;
     const int left = kSteps - m_ticks;
     if (left >= 0)
-        Label1->setText(text(QStringLiteral("1")) + QLatin1Char(' ') + QString::number(left)
-                        + text(QStringLiteral("2")));
+        m_countdownLabel->setText(text(QStringLiteral("1")) + QLatin1Char(' ')
+                                  + QString::number(left) + text(QStringLiteral("2")));
     if (m_ticks == kSteps) {
-        Timer1->stop();
+        m_countdownTimer->stop();
         if (m_powerOff)
             m_powerOff();
         accept();
     }
 }
 
-void ShutdownDialog::sButton1Click()
+void ShutdownDialog::cancel()
 {
-    Timer1->stop();
+    m_countdownTimer->stop();
     reject();
 }
 
 void ShutdownDialog::done(int result)
 {
     // However the window closes, the countdown ends with it.
-    Timer1->stop();
+    m_countdownTimer->stop();
     QDialog::done(result);
 }
 
-ShutdownAfterRun::ShutdownAfterRun(QWidget *mainWindow, QCheckBox *checkbox1, QObject *parent)
+ShutdownAfterRun::ShutdownAfterRun(QWidget *mainWindow, QCheckBox *powerOffBox, QObject *parent)
     : QObject(parent)
     , m_mainWindow(mainWindow)
-    , m_powerOffBox(checkbox1)
+    , m_powerOffBox(powerOffBox)
 {
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("ShutdownTimer1"));
-    Timer1->setInterval(kDelayAfterRunMs);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &ShutdownAfterRun::Timer1Timer);
+    m_delayTimer = new QTimer(this);
+    m_delayTimer->setObjectName(QStringLiteral("ShutdownTimer1"));
+    m_delayTimer->setInterval(kDelayAfterRunMs);
+    m_delayTimer->setSingleShot(true);
+    connect(m_delayTimer, &QTimer::timeout, this, &ShutdownAfterRun::showCountdown);
 }
 
 std::function<void()> ShutdownAfterRun::powerOffAction(const QString &settingsPath,
@@ -161,7 +161,7 @@ std::function<void()> ShutdownAfterRun::powerOffAction(const QString &settingsPa
 void ShutdownAfterRun::runStarted()
 {
     m_stopMark = 0;
-    Timer1->stop();
+    m_delayTimer->stop();
     if (m_powerOffBox)
         m_powerOffBox->setVisible(true);
 }
@@ -170,13 +170,13 @@ bool ShutdownAfterRun::runEnded()
 {
     if (!m_powerOffBox || !m_powerOffBox->isChecked())
         return false;
-    Timer1->start();
+    m_delayTimer->start();
     return true;
 }
 
-void ShutdownAfterRun::Timer1Timer()
+void ShutdownAfterRun::showCountdown()
 {
-    Timer1->stop();
+    m_delayTimer->stop();
     if (m_powerOffBox)
         m_powerOffBox->setVisible(false);
     if (m_stopMark == kStopMark)

@@ -25,9 +25,9 @@ public:
     ShutdownDialog(LanguageSlot language, std::function<void()> powerOff,
                    QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QPushButton *sButton1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    QLabel *countdownLabel() const { return m_countdownLabel; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+    QTimer *countdownTimer() const { return m_countdownTimer; }
 
     // The window's language table, for the language dispatcher; retranslate() after it changed.
     MessageTable &texts() { return m_texts; }
@@ -37,8 +37,9 @@ public:
     int ticks() const { return m_ticks; }
 
 public slots:
-    void Timer1Timer();
-    void sButton1Click();
+    // One step of the countdown; the last one powers off.
+    void countDown();
+    void cancel();
 
 protected:
     void done(int result) override;
@@ -46,13 +47,16 @@ protected:
 private:
     QString text(const QString &id) const;
 
+    QLabel *m_countdownLabel = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QTimer *m_countdownTimer = nullptr;
     MessageTable m_texts;
     LanguageSlot m_language;
     std::function<void()> m_powerOff;
     int m_ticks = 0;
 };
 
-// The main window's timer `Timer1` and the stop mark: after a run that ended by itself with the
+// The wait after a run and the stop mark: after a run that ended by itself with the
 // box ticked, waits 3 s, then shows the countdown modally over the main window.
 class ShutdownAfterRun : public QObject
 {
@@ -60,7 +64,7 @@ class ShutdownAfterRun : public QObject
 public:
     static constexpr int kStopMark = 100;
 
-    ShutdownAfterRun(QWidget *mainWindow, QCheckBox *checkbox1, QObject *parent = nullptr);
+    ShutdownAfterRun(QWidget *mainWindow, QCheckBox *powerOffBox, QObject *parent = nullptr);
 
     void setLanguage(LanguageSlot language) { m_language = language; }
     // Called with each countdown window before it shows (to link its table to the dispatcher).
@@ -84,10 +88,12 @@ public:
     // then shows no "Job finished." notice.
     bool runEnded();
 
-    QTimer *Timer1 = nullptr;
+    // The 3-second wait between the end of a run and the countdown.
+    QTimer *delayTimer() const { return m_delayTimer; }
 
 public slots:
-    void Timer1Timer();
+    // The wait is over: the countdown shows, unless the run was stopped.
+    void showCountdown();
 
 signals:
     // The countdown window is about to run modally (tests reach it here).
@@ -97,6 +103,7 @@ signals:
 private:
     QWidget *m_mainWindow;
     QCheckBox *m_powerOffBox;
+    QTimer *m_delayTimer = nullptr;
     std::function<void()> m_powerOff;
     std::function<void(ShutdownDialog &)> m_linker;
     LanguageSlot m_language = LanguageSlot::SimplifiedChinese;
