@@ -54,25 +54,25 @@ AboutWindow::AboutWindow(Edition edition, const QLocale &systemLocale,
     , m_slot(ownLanguageSlot(edition, systemLocale))
     , m_texts(texts())
     , m_openWebPage(std::move(openWebPage))
-    , m_label2(new QLabel(this))
-    , m_label7(new QLabel(this))
-    , m_button1(new QPushButton(this))
+    , m_contactText(new QLabel(this))
+    , m_blankLine(new QLabel(this))
+    , m_closeButton(new QPushButton(this))
 {
     setObjectName(QString(windowname::kAbout));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label7->setObjectName(QStringLiteral("Label7"));
-    m_button1->setObjectName(QStringLiteral("Button1"));
+    m_contactText->setObjectName(QStringLiteral("Label2"));
+    m_blankLine->setObjectName(QStringLiteral("Label7"));
+    m_closeButton->setObjectName(QStringLiteral("Button1"));
 
     setWindowTitle(m_texts.text(QStringLiteral("Caption"), m_slot));
-    m_label2->setText(m_texts.text(QStringLiteral("Label2"), m_slot));
-    m_label2->setWordWrap(true);
-    m_label2->setCursor(Qt::PointingHandCursor);
-    m_label2->installEventFilter(this);
-    m_label7->clear();
-    m_button1->setText(m_texts.text(QStringLiteral("Button1"), m_slot));
-    connect(m_button1, &QPushButton::clicked, this, &QDialog::close);
+    m_contactText->setText(m_texts.text(QStringLiteral("Label2"), m_slot));
+    m_contactText->setWordWrap(true);
+    m_contactText->setCursor(Qt::PointingHandCursor);
+    m_contactText->installEventFilter(this);
+    m_blankLine->clear();
+    m_closeButton->setText(m_texts.text(QStringLiteral("Button1"), m_slot));
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     auto *layout = new QVBoxLayout(this);
     auto *product
@@ -82,9 +82,9 @@ AboutWindow::AboutWindow(Edition edition, const QLocale &systemLocale,
     big.setBold(true);
     product->setFont(big);
     layout->addWidget(product);
-    layout->addWidget(m_label2);
-    layout->addWidget(m_label7);
-    layout->addWidget(m_button1, 0, Qt::AlignHCenter);
+    layout->addWidget(m_contactText);
+    layout->addWidget(m_blankLine);
+    layout->addWidget(m_closeButton, 0, Qt::AlignHCenter);
     setMinimumWidth(420);
 }
 
@@ -97,7 +97,7 @@ void AboutWindow::showEvent(QShowEvent *event)
 
 bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_label2 && event->type() == QEvent::MouseButtonRelease
+    if (watched == m_contactText && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (m_openWebPage)
             m_openWebPage();

@@ -39,9 +39,9 @@ private:
     LanguageSlot m_slot;
     MessageTable m_texts;
     std::function<void()> m_openWebPage;
-    QLabel *m_label2;
-    QLabel *m_label7;
-    QPushButton *m_button1;
+    QLabel *m_contactText; // opens the web page when clicked
+    QLabel *m_blankLine;   // an empty line between the text and the button
+    QPushButton *m_closeButton;
 };
 
 } // namespace marvane::ui
