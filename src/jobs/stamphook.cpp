@@ -234,27 +234,27 @@ const RenderedStamp *StampHook::draw(Slot &slot, QSize frameSize, QPointF origin
 
     StampLayout layout;
     if (text.hasLine2()) {
-        if (m_w1 == 0) {
+        if (m_line1Width == 0) {
             const QRectF box1 = renderer.measure(text.line1);
-            m_w1 = box1.width();
-            m_h1 = box1.height();
-            m_w2 = renderer.measure(text.line2).width();
+            m_line1Width = box1.width();
+            m_line1Height = box1.height();
+            m_line2Width = renderer.measure(text.line2).width();
         }
         // The box takes the centred start from the width line 2 had on the previous frame.
-        const double w2Box = m_w2;
-        m_w2 = renderer.measure(text.line2Drawn()).width();
+        const double w2Box = m_line2Width;
+        m_line2Width = renderer.measure(text.line2Drawn()).width();
         layout = StampLayout::stack(text, origin, m_run.style.lineSpacing * k.ky,
-                                    QSizeF(m_w1, m_h1), m_w2, w2Box);
+                                    QSizeF(m_line1Width, m_line1Height), m_line2Width, w2Box);
     } else {
         layout = StampLayout::place(text, origin, 0, 0, 0, 0);
     }
 
-    const QString key = text.line1 + QChar(0) + text.line2 + QChar(0) + numberKey(origin.x())
-                        + QChar(0) + numberKey(origin.y()) + QChar(0) + numberKey(m_w1) + QChar(0)
-                        + numberKey(m_h1) + QChar(0) + numberKey(layout.line2.origin.x()) + QChar(0)
-                        + numberKey(layout.line2Box.origin.x()) + QChar(0) + QString::number(em)
-                        + QChar(0) + QString::number(width) + QLatin1Char('x')
-                        + QString::number(height);
+    const QString key
+        = text.line1 + QChar(0) + text.line2 + QChar(0) + numberKey(origin.x()) + QChar(0)
+          + numberKey(origin.y()) + QChar(0) + numberKey(m_line1Width) + QChar(0)
+          + numberKey(m_line1Height) + QChar(0) + numberKey(layout.line2.origin.x()) + QChar(0)
+          + numberKey(layout.line2Box.origin.x()) + QChar(0) + QString::number(em) + QChar(0)
+          + QString::number(width) + QLatin1Char('x') + QString::number(height);
     auto it = m_stamps.find(key);
     if (it == m_stamps.end()) {
         if (m_stamps.size() >= kMaxCachedStamps)

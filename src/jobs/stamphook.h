@@ -115,9 +115,9 @@ private:
     std::map<int, std::unique_ptr<Slot>> m_slots;
     // Line 1's box, measured on the first two-line stamp of the run and kept, so that line 2
     // stays put while the digits of line 1 change; and line 2's latest width.
-    double m_w1 = 0;
-    double m_h1 = 0;
-    double m_w2 = 0;
+    double m_line1Width = 0;
+    double m_line1Height = 0;
+    double m_line2Width = 0;
     std::unique_ptr<StampRenderer> m_renderer;
     std::map<QString, std::unique_ptr<CachedStamp>> m_stamps;
     int m_renderedCount = 0;
