@@ -84,7 +84,7 @@ struct RunnerEnvironment
     // The DV readers to lend to tasks (the window's, which also serve the preview); null: the
     // runner's own eight.
     DvReaderPool *dvReaders = nullptr;
-    // How long the idle return waits after the job's end (Timer5).
+    // How long the idle return waits after the job's end.
     int idleDelayMs = 500;
     // The soft time track, made by the driver's caption writer when the setting is on: an
     // entry's captions for an output whose format carries a text track, and the subtitle file

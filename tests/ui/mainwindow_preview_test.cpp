@@ -75,7 +75,7 @@ TEST_F(WindowPreview, ScrubberOfAHundredSecondClip)
 TEST_F(WindowPreview, MovingBarxMovesTheOverlayWithoutDrawingItAgain)
 {
     f.window->addDroppedFiles({clip("a.mp4")});
-    PreviewView *view = f.window->ImageEn1();
+    PreviewView *view = f.window->previewView();
     ASSERT_EQ(view->overlayCount(), 2);
     EXPECT_EQ(view->overlay().size(), QSize(320 + 300, 240));
     EXPECT_FALSE(view->picture().isNull());
@@ -154,7 +154,7 @@ TEST_F(WindowPreview, TwoLineStampShowsWhereTheRunDrawsIt)
         previewed.fill(kGrey);
         {
             QPainter painter(&previewed);
-            PreviewView *view = f.window->ImageEn1();
+            PreviewView *view = f.window->previewView();
             painter.drawImage(view->overlayOffset(), view->overlay());
         }
 

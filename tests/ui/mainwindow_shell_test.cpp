@@ -61,7 +61,7 @@ TEST(MainWindowShell, WorkingStoppingAndBackToReady)
     EXPECT_EQ(f.find<QPushButton>("stop_btn")->text(), QStringLiteral("waiting..."));
     EXPECT_TRUE(f.find("waitpanel")->isVisible());
 
-    f.window->Timer5Timer();
+    f.window->returnToReady();
     EXPECT_EQ(f.window->state(), MainWindow::State::Ready);
     EXPECT_FALSE(f.find("waitpanel")->isVisible());
     for (const char *on :

@@ -110,7 +110,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_barx || watched == m_bary || watched == m_trcPreview) {
         if (event->type() == QEvent::MouseButtonPress) {
-            m_timer3->stop(); // the slider hint has done its job
             QToolTip::hideText();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             // After the slider has taken the release and set its final position.
@@ -153,16 +152,16 @@ void MainWindow::retranslate()
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
 
-    m_files->setTitle(text(QStringLiteral("TBItem1.Caption")));
-    m_tbitem7->setText(text(QStringLiteral("TBItem7.Caption")));
-    m_n99->setTitle(text(QStringLiteral("N99.Caption")));
-    m_help->setTitle(text(QStringLiteral("TBItem2.Caption")));
-    m_tbitem3->setText(text(QStringLiteral("TBItem3.Caption")));
-    m_tbitem6->setText(text(QStringLiteral("tbitem6.Caption")));
-    m_tbitem5->setText(text(QStringLiteral("TBItem5.Caption")));
-    m_tbitem4->setText(text(QStringLiteral("TBItem4.Caption")));
-    m_tbitem9->setText(text(QStringLiteral("TBItem9.Caption")));
-    m_n2->setText(text(QStringLiteral("N2.Caption")));
+    m_filesMenu->setTitle(text(QStringLiteral("TBItem1.Caption")));
+    m_exitAction->setText(text(QStringLiteral("TBItem7.Caption")));
+    m_languagesMenu->setTitle(text(QStringLiteral("N99.Caption")));
+    m_helpMenu->setTitle(text(QStringLiteral("TBItem2.Caption")));
+    m_manualAction->setText(text(QStringLiteral("TBItem3.Caption")));
+    m_webSiteAction->setText(text(QStringLiteral("tbitem6.Caption")));
+    m_updateNowAction->setText(text(QStringLiteral("TBItem5.Caption")));
+    m_autoUpdateAction->setText(text(QStringLiteral("TBItem4.Caption")));
+    m_aboutAction->setText(text(QStringLiteral("TBItem9.Caption")));
+    m_skinsAction->setText(text(QStringLiteral("N2.Caption")));
 
     for (QPushButton *b : {m_add_btn, m_del_btn, m_clear_btn, m_creattitle_btn, m_option_btn,
                            m_output_btn, m_coverAddButton}) {
@@ -234,10 +233,9 @@ void MainWindow::enterEmptyState()
         m_optionsWindow->hide();
 }
 
-void MainWindow::Timer5Timer()
+void MainWindow::returnToReady()
 {
     m_waitpanel->hide();
-    m_timer5->stop();
     m_state = State::Ready;
     m_run_btn->setText(text(QStringLiteral("17")));
     for (QPushButton *b :
@@ -391,7 +389,7 @@ void MainWindow::stop_btnClick()
     emit stopRequested();
 }
 
-void MainWindow::TBItem3Click()
+void MainWindow::openManualContents()
 {
     QString missing;
     if (!openManual(QLatin1String(manual::kContents), &missing))
@@ -420,14 +418,13 @@ void MainWindow::showmsgWithManual(const QString &text, const char *topic, Promp
         boxes.message(this, this->text(QStringLiteral("HelpMissing")) + missing);
 }
 
-void MainWindow::TBItem9Click()
+void MainWindow::showAbout()
 {
     QMessageBox::about(this, text(QStringLiteral("TBItem9.Caption")), windowTitle());
 }
 
 void MainWindow::option_btnClick()
 {
-    m_timer3->stop();
     QToolTip::hideText();
     if (!m_optionsWindow)
         return;

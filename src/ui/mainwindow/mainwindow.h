@@ -98,7 +98,7 @@ public:
 
     // State changes of the control tables.
     void enterEmptyState();
-    void Timer5Timer(); // back to Ready after a job
+    void returnToReady(); // back to Ready after a job
     void showWorkingState();
     void showStoppingState();
     void refreshcontrol();
@@ -158,9 +158,9 @@ public:
     // The language-switch flag: while set, the correction fields ignore their changes.
     void setLanguageSwitching(bool switching) { m_languageSwitching = switching; }
 
-    // Widgets by their control names, for the parts of the program that drive them.
+    // Panels that other parts of the program drive.
     JobListView *lvFiles() const { return m_lvFiles; }
-    PreviewView *ImageEn1() const { return m_previewView; }
+    PreviewView *previewView() const { return m_previewView; }
     TimeCorrectionPanel *timeCorrectionPanel() const { return m_timeCorrectionPanel; }
 
 signals:
@@ -192,8 +192,8 @@ private:
     void connectCommands();
     QTimer *makeTimer(const char *name, int interval, bool singleShot);
     bool FormCloseQuery();
-    void TBItem3Click();
-    void TBItem9Click();
+    void openManualContents();
+    void showAbout();
     void option_btnClick();
     void stop_btnClick();
 
@@ -273,29 +273,25 @@ private:
     QPushButton *m_clear_btn = nullptr;
     QPushButton *m_option_btn = nullptr;
     QPushButton *m_output_btn = nullptr;
-    QPushButton *m_button1 = nullptr;
-    QCheckBox *m_powerOffBox = nullptr; // power off when the run ends
+    QPushButton *m_spareButton = nullptr; // never shown
+    QCheckBox *m_powerOffBox = nullptr;   // power off when the run ends
     QList<QLabel *> m_statusPanels;
     QList<DropFileTarget *> m_dropTargets;
     QPointer<OptionsWindow> m_optionsWindow;
 
     // Menus.
-    QMenu *m_files = nullptr;
-    QMenu *m_n99 = nullptr;
-    QMenu *m_help = nullptr;
-    QAction *m_tbitem7 = nullptr;
-    QAction *m_tbitem3 = nullptr;
-    QAction *m_tbitem6 = nullptr;
-    QAction *m_tbitem5 = nullptr;
-    QAction *m_tbitem4 = nullptr;
-    QAction *m_tbitem9 = nullptr;
-    QAction *m_n2 = nullptr;
+    QMenu *m_filesMenu = nullptr;
+    QMenu *m_languagesMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_manualAction = nullptr;
+    QAction *m_webSiteAction = nullptr;
+    QAction *m_updateNowAction = nullptr;
+    QAction *m_autoUpdateAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_skinsAction = nullptr;
 
     // Timers.
-    QTimer *m_timer1 = nullptr;
-    QTimer *m_timer2 = nullptr;
-    QTimer *m_timer3 = nullptr;
-    QTimer *m_timer5 = nullptr;
     QTimer *m_pos_timer = nullptr;
     QTimer *m_retry_timer = nullptr;
     QTimer *m_updatesoft_timer = nullptr;

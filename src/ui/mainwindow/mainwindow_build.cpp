@@ -165,8 +165,8 @@ void MainWindow::buildWidgets()
     m_creattitle_btn = button(m_commandPanel, "creattitle_btn");
     m_option_btn = button(m_commandPanel, "option_btn");
     m_output_btn = button(m_commandPanel, "output_btn");
-    m_button1 = button(m_commandPanel, "Button1");
-    m_button1->hide();
+    m_spareButton = button(m_commandPanel, "Button1");
+    m_spareButton->hide();
     QFont big = m_run_btn->font();
     big.setPixelSize(16);
     big.setBold(true);
@@ -251,32 +251,32 @@ void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    m_files = bar->addMenu(QString());
-    m_files->setObjectName(QStringLiteral("TBItem1"));
-    m_tbitem7 = m_files->addAction(QString(), this, [this] { close(); });
-    m_tbitem7->setObjectName(QStringLiteral("TBItem7"));
+    m_filesMenu = bar->addMenu(QString());
+    m_filesMenu->setObjectName(QStringLiteral("TBItem1"));
+    m_exitAction = m_filesMenu->addAction(QString(), this, [this] { close(); });
+    m_exitAction->setObjectName(QStringLiteral("TBItem7"));
 
-    m_n99 = bar->addMenu(QString());
-    m_n99->setObjectName(QStringLiteral("N99"));
+    m_languagesMenu = bar->addMenu(QString());
+    m_languagesMenu->setObjectName(QStringLiteral("N99"));
 
-    m_help = bar->addMenu(QString());
-    m_help->setObjectName(QStringLiteral("TBItem2"));
-    m_tbitem3 = m_help->addAction(QString(), this, &MainWindow::TBItem3Click);
-    m_tbitem3->setObjectName(QStringLiteral("TBItem3"));
-    m_tbitem6 = m_help->addAction(QString());
-    m_tbitem6->setObjectName(QStringLiteral("tbitem6"));
-    m_tbitem5 = m_help->addAction(QString());
-    m_tbitem5->setObjectName(QStringLiteral("TBItem5"));
-    m_tbitem4 = m_help->addAction(QString());
-    m_tbitem4->setObjectName(QStringLiteral("TBItem4"));
-    m_tbitem4->setCheckable(true);
-    m_tbitem4->setChecked(true);
-    m_help->addSeparator();
-    m_tbitem9 = m_help->addAction(QString(), this, &MainWindow::TBItem9Click);
-    m_tbitem9->setObjectName(QStringLiteral("TBItem9"));
+    m_helpMenu = bar->addMenu(QString());
+    m_helpMenu->setObjectName(QStringLiteral("TBItem2"));
+    m_manualAction = m_helpMenu->addAction(QString(), this, &MainWindow::openManualContents);
+    m_manualAction->setObjectName(QStringLiteral("TBItem3"));
+    m_webSiteAction = m_helpMenu->addAction(QString());
+    m_webSiteAction->setObjectName(QStringLiteral("tbitem6"));
+    m_updateNowAction = m_helpMenu->addAction(QString());
+    m_updateNowAction->setObjectName(QStringLiteral("TBItem5"));
+    m_autoUpdateAction = m_helpMenu->addAction(QString());
+    m_autoUpdateAction->setObjectName(QStringLiteral("TBItem4"));
+    m_autoUpdateAction->setCheckable(true);
+    m_autoUpdateAction->setChecked(true);
+    m_helpMenu->addSeparator();
+    m_aboutAction = m_helpMenu->addAction(QString(), this, &MainWindow::showAbout);
+    m_aboutAction->setObjectName(QStringLiteral("TBItem9"));
 
-    m_n2 = bar->addAction(QString());
-    m_n2->setObjectName(QStringLiteral("N2"));
+    m_skinsAction = bar->addAction(QString());
+    m_skinsAction->setObjectName(QStringLiteral("N2"));
 }
 
 QTimer *MainWindow::makeTimer(const char *name, int interval, bool singleShot)
@@ -290,10 +290,6 @@ QTimer *MainWindow::makeTimer(const char *name, int interval, bool singleShot)
 
 void MainWindow::buildTimers()
 {
-    m_timer1 = makeTimer("Timer1", 3000, false);
-    m_timer2 = makeTimer("Timer2", 5000, false);
-    m_timer3 = makeTimer("Timer3", 3000, false);
-    m_timer5 = makeTimer("Timer5", 500, false);
     m_pos_timer = makeTimer("pos_timer", 1000, false);
     m_retry_timer = makeTimer("retry_timer", 1000, false);
     m_updatesoft_timer = makeTimer("updatesoft_timer", 10000, false);
@@ -303,7 +299,6 @@ void MainWindow::buildTimers()
     m_hide_hint_timer = makeTimer("hide_hint_timer", 2000, false);
     m_timer_lvFilesClick = makeTimer("Timer_lvFilesClick", 1000, false);
 
-    connect(m_timer5, &QTimer::timeout, this, &MainWindow::Timer5Timer);
     connect(m_updatesoft_timer, &QTimer::timeout, this, [this] {
         // The update check owns what happens next; the tag makes the first paint start it once.
         m_updatesoftTag = 1;

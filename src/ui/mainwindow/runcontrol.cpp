@@ -154,7 +154,7 @@ void RunControl::jobEnded()
 
 void RunControl::idle()
 {
-    m_main.Timer5Timer();
+    m_main.returnToReady();
 }
 
 } // namespace marvane::ui
