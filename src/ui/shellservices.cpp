@@ -78,15 +78,16 @@ ShellServices::ShellServices(MainWindow *main, ShellContext context, QObject *pa
             main->showNotice(title, t, seconds);
         },
         &m_dispatcher);
-    if (auto *n1 = main->findChild<QAction *>(QStringLiteral("TBItem5")))
-        connect(n1, &QAction::triggered, m_updates.get(), &UpdateCheckUi::N1Click);
-    if (auto *n3 = main->findChild<QAction *>(QStringLiteral("TBItem4"))) {
-        n3->setChecked(m_updates->check().autoCheckOn());
-        n3->setVisible(m_context.edition == Edition::Chinese);
-        connect(n3, &QAction::triggered, m_updates.get(), [this, n3] { m_updates->N3Click(n3); });
+    if (auto *checkNowItem = main->findChild<QAction *>(QStringLiteral("TBItem5")))
+        connect(checkNowItem, &QAction::triggered, m_updates.get(), &UpdateCheckUi::checkNow);
+    if (auto *autoCheckItem = main->findChild<QAction *>(QStringLiteral("TBItem4"))) {
+        autoCheckItem->setChecked(m_updates->check().autoCheckOn());
+        autoCheckItem->setVisible(m_context.edition == Edition::Chinese);
+        connect(autoCheckItem, &QAction::triggered, m_updates.get(),
+                [this, autoCheckItem] { m_updates->toggleAutomaticCheck(autoCheckItem); });
     }
     if (auto *web = main->findChild<QAction *>(QStringLiteral("tbitem6")))
-        connect(web, &QAction::triggered, m_updates.get(), &UpdateCheckUi::TBItem6Click);
+        connect(web, &QAction::triggered, m_updates.get(), &UpdateCheckUi::openWebPage);
     if (auto *timer = main->findChild<QTimer *>(QStringLiteral("updatesoft_timer")))
         connect(timer, &QTimer::timeout, m_updates.get(),
                 [this] { m_updates->check().autoUpdate(); });
@@ -226,7 +227,7 @@ void ShellServices::exportCommand()
 void ShellServices::showAbout()
 {
     auto *about = new AboutWindow(
-        m_context.edition, QLocale::system(), [this] { m_updates->TBItem6Click(); }, m_main);
+        m_context.edition, QLocale::system(), [this] { m_updates->openWebPage(); }, m_main);
     about->exec();
 }
 

@@ -35,22 +35,22 @@ void UpdateCheckUi::formPaint()
         m_updatesoftTimer.start();
 }
 
-void UpdateCheckUi::N1Click()
+void UpdateCheckUi::checkNow()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_check.manualCheck();
     QApplication::restoreOverrideCursor();
 }
 
-void UpdateCheckUi::N3Click(QAction *n3)
+void UpdateCheckUi::toggleAutomaticCheck(QAction *autoCheckItem)
 {
     const bool on = !m_check.autoCheckOn();
-    if (n3)
-        n3->setChecked(on);
+    if (autoCheckItem)
+        autoCheckItem->setChecked(on);
     m_check.setAutoCheckOn(on);
 }
 
-void UpdateCheckUi::TBItem6Click()
+void UpdateCheckUi::openWebPage()
 {
     const QUrl page = m_check.webPage();
     if (page.isEmpty()) {

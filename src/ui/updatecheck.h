@@ -34,9 +34,9 @@ public:
     UpdateCheck &check() { return m_check; }
 
     // Menu commands.
-    void N1Click();            // manual check, with the wait cursor
-    void N3Click(QAction *n3); // toggles the check mark and stores it
-    void TBItem6Click();       // the web page
+    void checkNow();                                   // manual check, with the wait cursor
+    void toggleAutomaticCheck(QAction *autoCheckItem); // toggles the check mark and stores it
+    void openWebPage();                                // the web page
     // FormPaint: starts `updatesoft_timer` (10 s, once per run).
     void formPaint();
     QTimer *updatesoftTimer() { return &m_updatesoftTimer; }

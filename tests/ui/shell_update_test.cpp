@@ -39,20 +39,20 @@ TEST(UpdateCheckUi, FirstPaintSwitchAndWebSite)
     EXPECT_GT(IniFile(settings).readFloat("update", "lastdate", 0), 40000);
     EXPECT_TRUE(notices.isEmpty());
 
-    QAction n3;
-    n3.setCheckable(true);
-    n3.setChecked(true);
-    ui.N3Click(&n3);
-    EXPECT_FALSE(n3.isChecked());
+    QAction autoCheckItem;
+    autoCheckItem.setCheckable(true);
+    autoCheckItem.setChecked(true);
+    ui.toggleAutomaticCheck(&autoCheckItem);
+    EXPECT_FALSE(autoCheckItem.isChecked());
     EXPECT_FALSE(IniFile(settings).readBool("update", "auto", true));
-    ui.N3Click(&n3);
-    EXPECT_TRUE(n3.isChecked());
+    ui.toggleAutomaticCheck(&autoCheckItem);
+    EXPECT_TRUE(autoCheckItem.isChecked());
 
     // No server set: the web-site item and the manual check say so.
     QList<QUrl> opened;
     ui.setOpener([&](const QUrl &u) { opened << u; });
-    ui.TBItem6Click();
-    ui.N1Click();
+    ui.openWebPage();
+    ui.checkNow();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(notices, QStringList({"没有设置升级服务器。", "没有设置升级服务器。"}));
 }

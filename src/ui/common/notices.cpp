@@ -24,37 +24,37 @@ NoticePopup::NoticePopup(const QString &text, const QString &clickHint, float sc
     setCursor(Qt::PointingHandCursor);
     setToolTip(clickHint);
 
-    m_label1 = new QLabel(text, this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setWordWrap(true);
-    m_label1->setAlignment(Qt::AlignCenter);
-    m_label1->setAttribute(Qt::WA_TranslucentBackground);
+    m_textLabel = new QLabel(text, this);
+    m_textLabel->setObjectName(QStringLiteral("Label1"));
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setAlignment(Qt::AlignCenter);
+    m_textLabel->setAttribute(Qt::WA_TranslucentBackground);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(roundHalfEven(12 * scale));
-    m_label1->setFont(font);
-    m_label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    m_label1->setGeometry(rect().adjusted(8, 8, -8, -8));
-    m_label1->setCursor(Qt::PointingHandCursor);
-    m_label1->setToolTip(clickHint);
-    m_label1->setMouseTracking(true);
-    m_label1->installEventFilter(this);
+    m_textLabel->setFont(font);
+    m_textLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_textLabel->setGeometry(rect().adjusted(8, 8, -8, -8));
+    m_textLabel->setCursor(Qt::PointingHandCursor);
+    m_textLabel->setToolTip(clickHint);
+    m_textLabel->setMouseTracking(true);
+    m_textLabel->installEventFilter(this);
 
-    m_timer1.setObjectName(QStringLiteral("Timer1"));
-    m_timer1.setSingleShot(true);
-    connect(&m_timer1, &QTimer::timeout, this, [this] {
-        m_timer1.stop();
+    m_lifetimeTimer.setObjectName(QStringLiteral("Timer1"));
+    m_lifetimeTimer.setSingleShot(true);
+    connect(&m_lifetimeTimer, &QTimer::timeout, this, [this] {
+        m_lifetimeTimer.stop();
         emit closeRequested(this);
     });
 }
 
 QString NoticePopup::text() const
 {
-    return m_label1->text();
+    return m_textLabel->text();
 }
 
 bool NoticePopup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_label1) {
+    if (watched == m_textLabel) {
         if (event->type() == QEvent::MouseButtonPress) {
             emit closeRequested(this);
             return true;

@@ -22,7 +22,7 @@ public:
     NoticePopup(const QString &text, const QString &clickHint, float scale);
 
     QString text() const;
-    QTimer *lifetimeTimer() { return &m_timer1; }
+    QTimer *lifetimeTimer() { return &m_lifetimeTimer; }
 
 signals:
     void closeRequested(NoticePopup *notice);
@@ -33,8 +33,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_label1 = nullptr;
-    QTimer m_timer1;
+    QLabel *m_textLabel = nullptr;
+    QTimer m_lifetimeTimer;
 };
 
 // The notices of one main window: showNotice, closeNoticesWithText, closeAllNotices.

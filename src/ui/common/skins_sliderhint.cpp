@@ -103,17 +103,17 @@ SliderHintSequence::SliderHintSequence(QWidget *mainWindow, int startCounter, QO
     , m_startCounter(startCounter)
     , m_balloon(new BalloonHint(mainWindow))
 {
-    m_timer3.setInterval(3000);
-    m_timer2.setInterval(5000);
-    m_timer2.setSingleShot(true);
-    connect(&m_timer3, &QTimer::timeout, this, &SliderHintSequence::timer3Tick);
-    connect(&m_timer2, &QTimer::timeout, this, &SliderHintSequence::hideBalloon);
+    m_stepTimer.setInterval(3000);
+    m_hideTimer.setInterval(5000);
+    m_hideTimer.setSingleShot(true);
+    connect(&m_stepTimer, &QTimer::timeout, this, &SliderHintSequence::step);
+    connect(&m_hideTimer, &QTimer::timeout, this, &SliderHintSequence::hideBalloon);
 }
 
 void SliderHintSequence::setIntervals(int tickMs, int hideMs)
 {
-    m_timer3.setInterval(tickMs);
-    m_timer2.setInterval(hideMs);
+    m_stepTimer.setInterval(tickMs);
+    m_hideTimer.setInterval(hideMs);
 }
 
 void SliderHintSequence::setTexts(const QString &title, const QString &text)
@@ -124,18 +124,18 @@ void SliderHintSequence::setTexts(const QString &title, const QString &text)
 void SliderHintSequence::afterAdd()
 {
     if (m_startCounter <= kShowTimes && m_ticks < 3)
-        m_timer3.start();
+        m_stepTimer.start();
 }
 
 void SliderHintSequence::stop()
 {
-    m_timer3.stop();
+    m_stepTimer.stop();
     hideBalloon();
 }
 
 void SliderHintSequence::hideBalloon()
 {
-    m_timer2.stop();
+    m_hideTimer.stop();
     m_balloon->hide();
 }
 
@@ -150,14 +150,14 @@ void SliderHintSequence::showAt(QAbstractSlider *slider)
     m_balloon->showAt(parent->mapToGlobal(anchor) - QPoint(1, 2));
 }
 
-void SliderHintSequence::timer3Tick()
+void SliderHintSequence::step()
 {
     if (!m_window)
         return;
     // Any tick after the first ends the sequence, so a restart after an add operation shows the
     // hint once more at the vertical slider and does not repeat it forever.
     if (m_ticks >= 1) {
-        m_timer3.stop();
+        m_stepTimer.stop();
         hideBalloon();
     }
     auto *barx = m_window->findChild<QAbstractSlider *>(QStringLiteral("barx"));
@@ -166,7 +166,7 @@ void SliderHintSequence::timer3Tick()
             showAt(barx);
         } else {
             showAt(m_window->findChild<QAbstractSlider *>(QStringLiteral("bary")));
-            m_timer2.start();
+            m_hideTimer.start();
         }
     }
     ++m_ticks;

@@ -62,18 +62,18 @@ public:
     void showAt(QAbstractSlider *slider);
 
     int ticks() const { return m_ticks; }
-    bool running() const { return m_timer3.isActive(); }
+    bool running() const { return m_stepTimer.isActive(); }
     BalloonHint *balloon() const { return m_balloon; }
     void setIntervals(int tickMs, int hideMs);
 
 private:
-    void timer3Tick();
+    void step();
 
     QPointer<QWidget> m_window;
     int m_startCounter;
     int m_ticks = 0;
-    QTimer m_timer3;
-    QTimer m_timer2;
+    QTimer m_stepTimer;
+    QTimer m_hideTimer;
     BalloonHint *m_balloon;
 };
 
