@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
     }
 
-    JobListView *list() const { return f.window->lvFiles(); }
+    JobListView *list() const { return f.window->jobListView(); }
     bool enabled(const char *name) const { return f.find<QPushButton>(name)->isEnabled(); }
 
     WindowFixture f;
@@ -172,7 +172,7 @@ TEST_F(WindowList, DeletingTheMiddleRowSelectsTheRowThatMovedUp)
     f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4"), clip("c.mp4")});
     ASSERT_EQ(list()->rowCount(), 3);
     list()->selectRow(1);
-    f.window->del_btnClick();
+    f.window->onRemoveClicked();
     ASSERT_EQ(list()->rowCount(), 2);
     EXPECT_EQ(list()->cell(0, JobListView::ColNumber), QStringLiteral("1"));
     EXPECT_EQ(list()->cell(1, JobListView::ColNumber), QStringLiteral("2"));
@@ -182,12 +182,12 @@ TEST_F(WindowList, DeletingTheMiddleRowSelectsTheRowThatMovedUp)
     EXPECT_EQ(f.window->statusText(2), QStringLiteral("Amount:2/2     Total duration:00:00:02"));
 
     // The last row: the new last row is selected.
-    f.window->del_btnClick();
+    f.window->onRemoveClicked();
     EXPECT_EQ(list()->rowCount(), 1);
     EXPECT_EQ(list()->selectedRow(), 0);
 
     // The only row: back to Empty.
-    f.window->del_btnClick();
+    f.window->onRemoveClicked();
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_EQ(f.window->state(), MainWindow::State::Empty);
     for (const char *off :
@@ -202,7 +202,7 @@ TEST_F(WindowList, DeleteWithoutSelectionAsksForOne)
     f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4")});
     list()->clearSelection();
     f.prompts->messages.clear();
-    f.window->del_btnClick();
+    f.window->onRemoveClicked();
     EXPECT_EQ(f.prompts->messages, QStringList{"Please select a video file to delete!"});
     EXPECT_EQ(list()->rowCount(), 2);
 }
@@ -210,7 +210,7 @@ TEST_F(WindowList, DeleteWithoutSelectionAsksForOne)
 TEST_F(WindowList, ClearReturnsToEmpty)
 {
     f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4")});
-    f.window->clear_btnClick();
+    f.window->onClearClicked();
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_TRUE(f.window->jobs().isEmpty());
     EXPECT_EQ(f.window->state(), MainWindow::State::Empty);
@@ -223,14 +223,14 @@ TEST_F(WindowList, ClearReturnsToEmpty)
 TEST_F(WindowList, DialogAddRemembersTheFolderAndCancelAddsNothing)
 {
     f.prompts->files = {};
-    f.window->add_btnClick();
+    f.window->onAddClicked();
     EXPECT_EQ(f.prompts->dialogs, 1);
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_EQ(f.desktop->beeps, 1); // the final steps ran
     EXPECT_TRUE(enabled("add_btn"));
 
     f.prompts->files = {clip("b.mp4"), clip("a.mp4")};
-    f.window->add_btnClick();
+    f.window->onAddClicked();
     ASSERT_EQ(list()->rowCount(), 2);
     EXPECT_EQ(list()->cell(0, JobListView::ColFile), QStringLiteral("b.mp4")); // dialog order
     IniFile settings(f.dir.filePath(QStringLiteral("configx.ini")));
@@ -248,7 +248,7 @@ TEST_F(WindowList, ADropDuringABatchIsAddedAfterIt)
         if (f.window->isAdding() && !dropped) {
             f.window->addDroppedFiles({clip("c.mp4")});
             dropped = true;
-            EXPECT_LT(f.window->lvFiles()->rowCount(), 3);
+            EXPECT_LT(f.window->jobListView()->rowCount(), 3);
         }
     });
     poll.start();
@@ -265,12 +265,12 @@ TEST_F(WindowList, PlayingAVanishedFileSaysSo)
     f.window->addDroppedFiles({gone});
     ASSERT_EQ(list()->rowCount(), 1);
     list()->selectRow(0);
-    f.window->lvFilesDblClick();
+    f.window->openSelectedFile();
     EXPECT_EQ(f.desktop->opened, QStringList{gone});
 
     QFile::remove(gone);
     f.prompts->messages.clear();
-    f.window->lvFilesDblClick();
+    f.window->openSelectedFile();
     EXPECT_EQ(f.desktop->opened.size(), 1);
     ASSERT_EQ(f.prompts->messages.size(), 1);
     EXPECT_TRUE(f.prompts->messages.first().contains(gone));

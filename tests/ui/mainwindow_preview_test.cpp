@@ -49,8 +49,8 @@ protected:
     QSlider *slider(const char *name) const { return f.find<QSlider>(name); }
     void select(int row)
     {
-        f.window->lvFiles()->selectRow(row);
-        f.window->lvFilesClick();
+        f.window->jobListView()->selectRow(row);
+        f.window->previewSelectedRow();
     }
 
     WindowFixture f;
@@ -61,7 +61,7 @@ protected:
 TEST_F(WindowPreview, ScrubberOfAHundredSecondClip)
 {
     f.window->addDroppedFiles({clip("long.mp4")});
-    ASSERT_EQ(f.window->lvFiles()->rowCount(), 1);
+    ASSERT_EQ(f.window->jobListView()->rowCount(), 1);
     EXPECT_EQ(f.window->scrubber().step, 10000);
     EXPECT_EQ(f.window->scrubber().maximum, 10000);
     QSlider *trc = slider("trcPreview");
@@ -96,12 +96,12 @@ TEST_F(WindowPreview, MovingBarxMovesTheOverlayWithoutDrawingItAgain)
 TEST_F(WindowPreview, StampPositionIsKeptPerFrameSize)
 {
     f.window->addDroppedFiles({clip("a.mp4"), clip("small.mp4")});
-    ASSERT_EQ(f.window->lvFiles()->rowCount(), 2);
+    ASSERT_EQ(f.window->jobListView()->rowCount(), 2);
     select(0);
     ASSERT_EQ(f.window->frameSize(), (FrameSize{320, 240}));
     slider("barx")->setValue(50);
     slider("bary")->setValue(40);
-    f.window->BarxMouseUp();
+    f.window->onStampSliderReleased();
     {
         const IniFile settings(f.dir.filePath(QStringLiteral("configx.ini")));
         const QString section = perSizeSuffix({320, 240}, Rotation::None);
@@ -114,7 +114,7 @@ TEST_F(WindowPreview, StampPositionIsKeptPerFrameSize)
     EXPECT_LE(slider("barx")->maximum(), 160);
     slider("barx")->setValue(10);
     slider("bary")->setValue(5);
-    f.window->BarxMouseUp();
+    f.window->onStampSliderReleased();
 
     select(0);
     EXPECT_EQ(slider("barx")->value(), 50);
@@ -145,9 +145,9 @@ TEST_F(WindowPreview, TwoLineStampShowsWhereTheRunDrawsIt)
         options.look.box = false;
         slider("barx")->setValue(40);
         slider("bary")->setValue(30);
-        f.window->BarxMouseUp();
+        f.window->onStampSliderReleased();
         ASSERT_EQ(f.window->stampPosition(), QPoint(40, 30));
-        f.window->DrawFramePicture();
+        f.window->drawPreviewFrame();
 
         constexpr QRgb kGrey = 0xFF404040;
         QImage previewed(320, 240, QImage::Format_ARGB32);

@@ -147,7 +147,7 @@ TEST(MainWindowShell, ClosingIdleEndsAtOnceAndClosingWhileWorkingAsks)
     {
         WindowFixture f;
         f.window->show();
-        f.window->lvFiles()->appendRow({"", "a.mp4"});
+        f.window->jobListView()->appendRow({"", "a.mp4"});
         f.window->showWorkingState();
         f.prompts->answer = false;
         EXPECT_FALSE(f.window->close());

@@ -91,7 +91,7 @@ TEST(ManualFromWindow, MoiMissingMessageOffersItsTopic)
     EXPECT_TRUE(w.f.desktop->opened.isEmpty());
 
     // Help pressed: the topic's page at its anchor.
-    w.f.window->clear_btnClick();
+    w.f.window->onClearClicked();
     w.f.prompts->askForManual = true;
     w.f.window->addDroppedFiles({mod});
     ASSERT_EQ(w.f.desktop->opened.size(), 1);

@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override { qunsetenv("MARVANE_DATA_DIR"); }
 
-    QString cell(int row, int column) const { return f.window->lvFiles()->cell(row, column); }
+    QString cell(int row, int column) const { return f.window->jobListView()->cell(row, column); }
     QCheckBox *box() const { return f.find<QCheckBox>("checkbox1"); }
     QPushButton *button(const char *name) const { return f.find<QPushButton>(name); }
     bool waitForIdle(int ms = 60000)
@@ -86,7 +86,7 @@ TEST_F(RunFromWindow, ShortJobRunsToFinishedAndReturnsToReady)
     // Frequent progress reports, so that the status bar shows them however fast the machine is.
     run->runner().setProgressInterval(10);
     f.window->addDroppedFiles({clip("run20.mp4", 20.0)});
-    ASSERT_EQ(f.window->lvFiles()->rowCount(), 1);
+    ASSERT_EQ(f.window->jobListView()->rowCount(), 1);
     EXPECT_FALSE(box()->isVisible());
     QSignalSpy idle(&run->runner(), &JobRunner::idle);
     f.window->closeAllNotices(); // the add operation's tips
@@ -106,16 +106,16 @@ TEST_F(RunFromWindow, ShortJobRunsToFinishedAndReturnsToReady)
     EXPECT_TRUE(waitForIdle());
     EXPECT_FALSE(box()->isVisible());
     EXPECT_FALSE(button("stop_btn")->isEnabled());
-    EXPECT_EQ(f.window->lvFiles()->toolTip(), f.window->text("ID_listhint2"));
+    EXPECT_EQ(f.window->jobListView()->toolTip(), f.window->text("ID_listhint2"));
     ASSERT_EQ(f.window->notices().openCount(), 1);
     EXPECT_EQ(run->runner().reports().at(0).outcome, TaskOutcome::Finished);
     const QString output = run->runner().reports().at(0).output;
     EXPECT_TRUE(QFile::exists(output));
     // Double-click plays the output, the output-folder button reveals it.
-    f.window->lvFiles()->selectRow(0);
-    f.window->lvFilesDblClick();
+    f.window->jobListView()->selectRow(0);
+    f.window->openSelectedFile();
     EXPECT_TRUE(f.desktop->opened.contains(output)) << f.desktop->opened.join('|').toStdString();
-    f.window->output_btnClick();
+    f.window->onOutputFolderClicked();
     EXPECT_TRUE(f.desktop->revealed.contains(output));
     EXPECT_TRUE(f.prompts->messages.isEmpty()) << f.prompts->messages.join('|').toStdString();
 }
@@ -123,7 +123,7 @@ TEST_F(RunFromWindow, ShortJobRunsToFinishedAndReturnsToReady)
 TEST_F(RunFromWindow, OutputFolderButtonShowsWhereOutputGoesWithoutMakingTheFolder)
 {
     const QString out = f.dir.filePath(QStringLiteral("out"));
-    f.window->output_btnClick();
+    f.window->onOutputFolderClicked();
     EXPECT_EQ(f.desktop->opened, QStringList{f.dir.path()});
     EXPECT_FALSE(QFileInfo::exists(out));
 }
@@ -159,7 +159,7 @@ TEST_F(RunFromWindow, PauseHoldsTheRowAndStopWhilePausedStopsIt)
 {
     run->runner().setProgressInterval(10);
     f.window->addDroppedFiles({clip("run20.mp4", 20.0), clip("run20b.mp4", 20.0)});
-    ASSERT_EQ(f.window->lvFiles()->rowCount(), 2);
+    ASSERT_EQ(f.window->jobListView()->rowCount(), 2);
     f.window->closeAllNotices();
     button("run_btn")->click();
     ASSERT_TRUE(QTest::qWaitFor(

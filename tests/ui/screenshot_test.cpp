@@ -39,12 +39,12 @@ TEST(Screenshot, WindowWithTwoClipsAndTheStamp)
     f.window->addDroppedFiles({dv, mp4});
     f.prompts->messages.clear(); // the mixed-resolution warning
     f.window->closeAllNotices();
-    ASSERT_EQ(f.window->lvFiles()->rowCount(), 2);
-    f.window->lvFiles()->selectRow(1);
-    f.window->lvFilesClick();
+    ASSERT_EQ(f.window->jobListView()->rowCount(), 2);
+    f.window->jobListView()->selectRow(1);
+    f.window->previewSelectedRow();
     auto *trc = f.find<QSlider>("trcPreview");
     trc->setValue(trc->maximum() / 3);
-    f.window->trcPreviewMouseUp();
+    f.window->onScrubberReleased();
     f.find<QSlider>("barx")->setValue(60);
     f.find<QSlider>("bary")->setValue(560);
     QTest::qWait(200);
@@ -74,7 +74,7 @@ TEST(Screenshot, ConflictingRowWithItsTimeSourceTooltip)
     f.window->addDroppedFiles({mts, mp4});
     f.prompts->messages.clear();
     f.window->closeAllNotices();
-    marvane::ui::JobListView *list = f.window->lvFiles();
+    marvane::ui::JobListView *list = f.window->jobListView();
     ASSERT_EQ(list->rowCount(), 2);
     const QTableWidgetItem *cell = list->item(0, marvane::ui::JobListView::ColTimeSource);
     ASSERT_TRUE(cell);

@@ -75,7 +75,7 @@ TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
     old.write("mine");
     old.close();
     f.window->addDroppedFiles({source});
-    ASSERT_EQ(f.window->lvFiles()->rowCount(), 1);
+    ASSERT_EQ(f.window->jobListView()->rowCount(), 1);
 
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<SubtitleDialog *>(QApplication::activeModalWidget());
@@ -85,7 +85,7 @@ TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
         dialog->accept();
     });
     f.prompts->messages.clear();
-    f.window->creattitle_btnClick();
+    f.window->onSubtitlesClicked();
     EXPECT_TRUE(QFile::exists(f.dir.filePath(QStringLiteral("trip.srt"))));
     EXPECT_FALSE(QFile::exists(f.dir.filePath(QStringLiteral("trip.ass"))));
     EXPECT_EQ(trash.trashed(QStringLiteral("trip.ass")), QByteArray("mine"));

@@ -108,41 +108,42 @@ void MainWindow::setLanguage(LanguageSlot slot)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_barx || watched == m_bary || watched == m_trcPreview) {
+    if (watched == m_stampXSlider || watched == m_stampYSlider || watched == m_scrubberSlider) {
         if (event->type() == QEvent::MouseButtonPress) {
             QToolTip::hideText();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             // After the slider has taken the release and set its final position.
-            if (watched == m_trcPreview)
-                QTimer::singleShot(0, this, &MainWindow::trcPreviewMouseUp);
+            if (watched == m_scrubberSlider)
+                QTimer::singleShot(0, this, &MainWindow::onScrubberReleased);
             else
-                QTimer::singleShot(0, this, &MainWindow::BarxMouseUp);
+                QTimer::singleShot(0, this, &MainWindow::onStampSliderReleased);
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::refreshpreview_timerTimer()
+void MainWindow::redrawStampAndLimits()
 {
-    m_refreshpreview_timer->stop();
+    m_stampLimitsRedrawTimer->stop();
     const int before = int(std::trunc(m_textBlockHeight));
     m_reRender = true;
-    FitDraw_with_text2();
-    m_bary->setMaximum(m_bary->maximum() + before - int(std::trunc(m_textBlockHeight)));
+    drawStampOverlay();
+    m_stampYSlider->setMaximum(m_stampYSlider->maximum() + before
+                               - int(std::trunc(m_textBlockHeight)));
 }
 
-void MainWindow::refreshpreview_timer2Timer()
+void MainWindow::redrawStamp()
 {
-    m_refreshpreview_timer2->stop();
+    m_stampRedrawTimer->stop();
     m_reRender = true;
-    FitDraw_with_text2();
+    drawStampOverlay();
 }
 
-void MainWindow::Timer_lvFilesClickTimer()
+void MainWindow::previewAfterDelay()
 {
-    m_timer_lvFilesClick->stop();
+    m_previewDelayTimer->stop();
     if (!m_jobs.isEmpty())
-        lvFilesClick();
+        previewSelectedRow();
 }
 
 void MainWindow::retranslate()
@@ -163,22 +164,22 @@ void MainWindow::retranslate()
     m_aboutAction->setText(text(QStringLiteral("TBItem9.Caption")));
     m_skinsAction->setText(text(QStringLiteral("N2.Caption")));
 
-    for (QPushButton *b : {m_add_btn, m_del_btn, m_clear_btn, m_creattitle_btn, m_option_btn,
-                           m_output_btn, m_coverAddButton}) {
+    for (QPushButton *b : {m_addButton, m_removeButton, m_clearButton, m_subtitlesButton,
+                           m_optionsButton, m_outputFolderButton, m_coverAddButton}) {
         b->setText(text(b->objectName() + QStringLiteral(".Caption")));
     }
     if (m_state != State::Stopping)
-        m_stop_btn->setText(text(QStringLiteral("ID_9")));
+        m_stopButton->setText(text(QStringLiteral("ID_9")));
     if (m_state != State::Working && m_state != State::Stopping) {
-        m_run_btn->setText(text(QStringLiteral("17")));
-        m_pause_btn->setText(text(QStringLiteral("23")));
+        m_runButton->setText(text(QStringLiteral("17")));
+        m_pauseButton->setText(text(QStringLiteral("23")));
     }
-    m_output_btn->setToolTip(text(QStringLiteral("output_btn.Hint")));
-    m_waitpanel->setText(text(QStringLiteral("waitpanel.Caption")));
+    m_outputFolderButton->setToolTip(text(QStringLiteral("output_btn.Hint")));
+    m_waitPanel->setText(text(QStringLiteral("waitpanel.Caption")));
     m_powerOffBox->setText(text(QStringLiteral("checkbox1.Caption")));
-    m_barx->setToolTip(text(QStringLiteral("barx.Hint")));
-    m_bary->setToolTip(text(QStringLiteral("bary.Hint")));
-    m_trcPreview->setToolTip(text(QStringLiteral("trcPreview.Hint")));
+    m_stampXSlider->setToolTip(text(QStringLiteral("barx.Hint")));
+    m_stampYSlider->setToolTip(text(QStringLiteral("bary.Hint")));
+    m_scrubberSlider->setToolTip(text(QStringLiteral("trcPreview.Hint")));
     m_notices->setClickHint(m_env.language == LanguageSlot::English
                                 ? QStringLiteral("Click to close")
                                 : QStringLiteral("点击关闭此窗口"));
@@ -186,11 +187,11 @@ void MainWindow::retranslate()
     QStringList columns;
     for (int c = 0; c < JobListView::ColumnCount; ++c)
         columns.append(text(QStringLiteral("lvFiles.Column%1").arg(c)));
-    m_lvFiles->setHeaderTexts(columns);
+    m_jobListView->setHeaderTexts(columns);
     // The time-source cells speak the new language too.
-    for (int r = 0; r < m_jobs.size() && r < m_lvFiles->rowCount(); ++r) {
-        m_lvFiles->setCell(r, JobListView::ColTimeSource,
-                           rowTexts(m_jobs.at(r))[JobListView::ColTimeSource]);
+    for (int r = 0; r < m_jobs.size() && r < m_jobListView->rowCount(); ++r) {
+        m_jobListView->setCell(r, JobListView::ColTimeSource,
+                               rowTexts(m_jobs.at(r))[JobListView::ColTimeSource]);
         showTimeSources(r);
     }
 
@@ -215,18 +216,19 @@ void MainWindow::closeAllNotices()
 void MainWindow::enterEmptyState()
 {
     m_state = State::Empty;
-    m_add_btn->setEnabled(true);
-    m_run_btn->show();
-    m_pause_btn->hide(); // only a running job offers it
-    for (QPushButton *b :
-         {m_del_btn, m_clear_btn, m_run_btn, m_stop_btn, m_option_btn, m_creattitle_btn})
+    m_addButton->setEnabled(true);
+    m_runButton->show();
+    m_pauseButton->hide(); // only a running job offers it
+    for (QPushButton *b : {m_removeButton, m_clearButton, m_runButton, m_stopButton,
+                           m_optionsButton, m_subtitlesButton})
         b->setEnabled(false);
     m_emptyPreviewCover->show();
     m_emptyPreviewCover->raise();
     m_previewView->clearPicture();
-    for (QWidget *w : {static_cast<QWidget *>(m_barx), static_cast<QWidget *>(m_bary),
-                       static_cast<QWidget *>(m_trcPreview), static_cast<QWidget *>(m_powerOffBox),
-                       static_cast<QWidget *>(m_timeCorrectionPanel)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_stampXSlider), static_cast<QWidget *>(m_stampYSlider),
+          static_cast<QWidget *>(m_scrubberSlider), static_cast<QWidget *>(m_powerOffBox),
+          static_cast<QWidget *>(m_timeCorrectionPanel)})
         w->hide();
     m_leftStack->setCurrentWidget(m_blankLeftPanel);
     if (m_optionsWindow)
@@ -235,40 +237,40 @@ void MainWindow::enterEmptyState()
 
 void MainWindow::returnToReady()
 {
-    m_waitpanel->hide();
+    m_waitPanel->hide();
     m_state = State::Ready;
-    m_run_btn->setText(text(QStringLiteral("17")));
-    for (QPushButton *b :
-         {m_add_btn, m_del_btn, m_clear_btn, m_option_btn, m_creattitle_btn, m_run_btn})
+    m_runButton->setText(text(QStringLiteral("17")));
+    for (QPushButton *b : {m_addButton, m_removeButton, m_clearButton, m_optionsButton,
+                           m_subtitlesButton, m_runButton})
         b->setEnabled(true);
-    m_stop_btn->setEnabled(false);
-    m_stop_btn->setText(text(QStringLiteral("ID_9")));
-    m_run_btn->show();
-    m_pause_btn->hide();
+    m_stopButton->setEnabled(false);
+    m_stopButton->setText(text(QStringLiteral("ID_9")));
+    m_runButton->show();
+    m_pauseButton->hide();
     m_timeCorrectionPanel->show();
     m_leftStack->setCurrentWidget(m_timeCorrectionPanel);
-    m_trcPreview->show();
-    m_barx->show();
-    m_bary->show();
-    m_powerOffBox->setVisible(!m_run_btn->isEnabled());
-    refreshcontrol();
+    m_scrubberSlider->show();
+    m_stampXSlider->show();
+    m_stampYSlider->show();
+    m_powerOffBox->setVisible(!m_runButton->isEnabled());
+    repaintButtons();
 }
 
 void MainWindow::showWorkingState()
 {
     m_state = State::Working;
-    for (QPushButton *b :
-         {m_add_btn, m_del_btn, m_clear_btn, m_option_btn, m_creattitle_btn, m_run_btn})
+    for (QPushButton *b : {m_addButton, m_removeButton, m_clearButton, m_optionsButton,
+                           m_subtitlesButton, m_runButton})
         b->setEnabled(false);
-    m_run_btn->hide();
-    m_stop_btn->setEnabled(true);
-    m_stop_btn->setText(text(QStringLiteral("ID_9")));
-    m_pause_btn->setEnabled(true);
-    m_pause_btn->setText(text(QStringLiteral("23")));
-    m_pause_btn->show();
-    m_trcPreview->hide();
-    m_barx->hide();
-    m_bary->hide();
+    m_runButton->hide();
+    m_stopButton->setEnabled(true);
+    m_stopButton->setText(text(QStringLiteral("ID_9")));
+    m_pauseButton->setEnabled(true);
+    m_pauseButton->setText(text(QStringLiteral("23")));
+    m_pauseButton->show();
+    m_scrubberSlider->hide();
+    m_stampXSlider->hide();
+    m_stampYSlider->hide();
     m_timeCorrectionPanel->hide();
     m_powerOffBox->show();
 }
@@ -276,23 +278,23 @@ void MainWindow::showWorkingState()
 void MainWindow::showStoppingState()
 {
     m_state = State::Stopping;
-    m_stop_btn->setEnabled(false);
-    m_stop_btn->setText(text(QStringLiteral("ID_8")));
-    m_pause_btn->setEnabled(false);
-    m_waitpanel->show();
-    m_waitpanel->raise();
+    m_stopButton->setEnabled(false);
+    m_stopButton->setText(text(QStringLiteral("ID_8")));
+    m_pauseButton->setEnabled(false);
+    m_waitPanel->show();
+    m_waitPanel->raise();
 }
 
-void MainWindow::refreshcontrol()
+void MainWindow::repaintButtons()
 {
     // Hiding and showing again makes every button paint itself anew.
-    for (QPushButton *b : {m_add_btn, m_del_btn, m_clear_btn, m_option_btn, m_stop_btn,
-                           m_creattitle_btn, m_output_btn}) {
+    for (QPushButton *b : {m_addButton, m_removeButton, m_clearButton, m_optionsButton,
+                           m_stopButton, m_subtitlesButton, m_outputFolderButton}) {
         b->hide();
         b->show();
         b->update();
     }
-    for (QPushButton *b : {m_run_btn, m_pause_btn}) {
+    for (QPushButton *b : {m_runButton, m_pauseButton}) {
         if (b->isVisibleTo(this)) {
             b->hide();
             b->show();
@@ -301,23 +303,24 @@ void MainWindow::refreshcontrol()
     }
 }
 
-void MainWindow::FormResize()
+void MainWindow::layOutWidgets()
 {
     const QSize outer = frameGeometry().size();
-    const FormLayout l = computeFormLayout(outer, kPreviewTop, kSliderThickness,
-                                           statusBar()->width(), m_lvFiles->viewport()->width());
+    const FormLayout l
+        = computeFormLayout(outer, kPreviewTop, kSliderThickness, statusBar()->width(),
+                            m_jobListView->viewport()->width());
     m_banner->setFixedHeight(l.bannerHeight);
     m_previewView->setGeometry(l.preview);
     m_emptyPreviewCover->setGeometry(l.preview);
-    m_barx->setGeometry(l.barx);
-    m_trcPreview->setGeometry(l.trcPreview);
-    m_bary->setGeometry(l.bary);
+    m_stampXSlider->setGeometry(l.barx);
+    m_scrubberSlider->setGeometry(l.trcPreview);
+    m_stampYSlider->setGeometry(l.bary);
     // waitpanel: centred in the window horizontally, on the preview vertically.
-    m_waitpanel->move(width() / 2 - m_waitpanel->width() / 2,
-                      l.preview.top() + l.preview.height() / 2 - m_waitpanel->height() / 2);
+    m_waitPanel->move(width() / 2 - m_waitPanel->width() / 2,
+                      l.preview.top() + l.preview.height() / 2 - m_waitPanel->height() / 2);
     for (int i = 0; i < 4; ++i)
         m_statusPanels[i]->setFixedWidth(std::max(0, l.statusPanels[size_t(i)] - 6));
-    m_lvFiles->setColumnWidths(l.columns);
+    m_jobListView->setColumnWidths(l.columns);
 }
 
 void MainWindow::setStatusText(int panel, const QString &text)
@@ -334,7 +337,7 @@ QString MainWindow::statusText(int panel) const
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    layOutWidgets();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -342,49 +345,49 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
-        FormResize();
+        layOutWidgets();
     }
 }
 
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
-    if (m_updatesoftTag == 0 && !m_updatesoft_timer->isActive())
-        m_updatesoft_timer->start();
+    if (m_updateCheckStarted == 0 && !m_updateCheckTimer->isActive())
+        m_updateCheckTimer->start();
 }
 
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        refreshcontrol(); // ApplicationEvents1Activate
+        repaintButtons(); // ApplicationEvents1Activate
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
+    if (mayClose())
         event->accept();
     else
         event->ignore();
 }
 
-bool MainWindow::FormCloseQuery()
+bool MainWindow::mayClose()
 {
-    const bool working = !m_run_btn->isEnabled() && m_lvFiles->rowCount() > 0;
+    const bool working = !m_runButton->isEnabled() && m_jobListView->rowCount() > 0;
     if (!working) {
         m_env.endProcess(0);
         return true;
     }
     if (!m_env.prompts->question(this, text(QStringLiteral("11")), text(QStringLiteral("12"))))
         return false;
-    if (m_stop_btn->isEnabled())
-        stop_btnClick();
+    if (m_stopButton->isEnabled())
+        onStopClicked();
     delayms(3000);
     m_env.endProcess(0);
     return true;
 }
 
-void MainWindow::stop_btnClick()
+void MainWindow::onStopClicked()
 {
     emit stopRequested();
 }
@@ -408,7 +411,7 @@ bool MainWindow::openManual(const QString &topic, QString *missingPage)
     return true;
 }
 
-void MainWindow::showmsgWithManual(const QString &text, const char *topic, Prompts *prompts)
+void MainWindow::showMessageWithManual(const QString &text, const char *topic, Prompts *prompts)
 {
     Prompts &boxes = prompts ? *prompts : *m_env.prompts;
     if (!boxes.messageWithHelp(this, text, this->text(QStringLiteral("HelpButton"))))
@@ -423,7 +426,7 @@ void MainWindow::showAbout()
     QMessageBox::about(this, text(QStringLiteral("TBItem9.Caption")), windowTitle());
 }
 
-void MainWindow::option_btnClick()
+void MainWindow::onOptionsClicked()
 {
     QToolTip::hideText();
     if (!m_optionsWindow)

@@ -90,7 +90,7 @@ public:
     bool openManual(const QString &topic, QString *missingPage = nullptr);
     // showmsg with a button that opens topic; a missing page is reported in a second box.
     // prompts: whose boxes to show (default: the window's own).
-    void showmsgWithManual(const QString &text, const char *topic, Prompts *prompts = nullptr);
+    void showMessageWithManual(const QString &text, const char *topic, Prompts *prompts = nullptr);
 
     // The options window, which holds the live options: the options button shows and hides it,
     // the Empty state hides it, and the preview reads the stamp's look from it.
@@ -101,10 +101,10 @@ public:
     void returnToReady(); // back to Ready after a job
     void showWorkingState();
     void showStoppingState();
-    void refreshcontrol();
+    void repaintButtons();
 
     // The proportional layout; runs on every resize.
-    void FormResize();
+    void layOutWidgets();
 
     // Status bar panel texts (0 output folder, 1 output format, 2 count, 3 times).
     void setStatusText(int panel, const QString &text);
@@ -113,23 +113,23 @@ public:
     // The job list and its commands.
     JobList &jobs() { return m_jobs; }
     // The add operation from the file dialog (add_btn, sSpeedButton2).
-    void add_btnClick();
+    void onAddClicked();
     // The add operation for dropped names (also the names given on the command line). A drop
     // that arrives while a batch runs is added after it.
     void addDroppedFiles(const QStringList &paths);
     bool isAdding() const { return m_adding; }
-    void del_btnClick();
-    void clear_btnClick();
-    void creattitle_btnClick(); // the subtitle window
-    void lvFilesDblClick();
-    void output_btnClick();
-    void gotolistviewline(int index);
-    void lvFilesSelectItem(int row, bool selected);
-    void lvFilesClick(); // loads the selected row into the preview
+    void onRemoveClicked();
+    void onClearClicked();
+    void onSubtitlesClicked(); // the subtitle window
+    void openSelectedFile();
+    void onOutputFolderClicked();
+    void goToRow(int index);
+    void onRowSelected(int row, bool selected);
+    void previewSelectedRow(); // loads the selected row into the preview
 
     // The preview.
-    void DrawFramePicture();
-    void FitDraw_with_text2();
+    void drawPreviewFrame();
+    void drawStampOverlay();
     Options &options() { return m_options; }
     FrameSize frameSize() const { return m_frame; }
     QSize previewPictureSize() const { return {m_pw, m_ph}; }
@@ -144,10 +144,10 @@ public:
     // The options window's ready flag: while clear, the overlay and the position timer rest.
     void setOptionsReady(bool ready) { m_optionsReady = ready; }
     // The slider handlers, also reachable from the options window.
-    void BarxChange();
-    void BarxMouseUp();
-    void trcPreviewMouseUp();
-    void pos_timerTimer();
+    void onStampSliderMoved();
+    void onStampSliderReleased();
+    void onScrubberReleased();
+    void savePositionNow();
     // The settings file read for the current frame size, with its slider update applied.
     void loadSettings(bool fromFile);
     void saveSettings();
@@ -159,7 +159,7 @@ public:
     void setLanguageSwitching(bool switching) { m_languageSwitching = switching; }
 
     // Panels that other parts of the program drive.
-    JobListView *lvFiles() const { return m_lvFiles; }
+    JobListView *jobListView() const { return m_jobListView; }
     PreviewView *previewView() const { return m_previewView; }
     TimeCorrectionPanel *timeCorrectionPanel() const { return m_timeCorrectionPanel; }
 
@@ -191,11 +191,11 @@ private:
     void buildTimers();
     void connectCommands();
     QTimer *makeTimer(const char *name, int interval, bool singleShot);
-    bool FormCloseQuery();
+    bool mayClose();
     void openManualContents();
     void showAbout();
-    void option_btnClick();
-    void stop_btnClick();
+    void onOptionsClicked();
+    void onStopClicked();
 
     // Job list helpers.
     void runAddBatch(const QStringList &names);
@@ -230,9 +230,9 @@ private:
     // The preview time of a DV entry: the frame's own recorded date when the reader has one.
     double previewDvTime(const FileEntry &entry, int64_t seconds, double fallback);
     void writeSubtitles(int kind);
-    void refreshpreview_timerTimer();
-    void refreshpreview_timer2Timer();
-    void Timer_lvFilesClickTimer();
+    void redrawStampAndLimits();
+    void redrawStamp();
+    void previewAfterDelay();
 
     // Time correction handlers.
     void loadTimeCorrection();
@@ -254,25 +254,25 @@ private:
     PreviewView *m_previewView = nullptr;
     QWidget *m_emptyPreviewCover = nullptr; // over the preview while the list is empty
     QPushButton *m_coverAddButton = nullptr;
-    QSlider *m_barx = nullptr;
-    QSlider *m_bary = nullptr;
-    QSlider *m_trcPreview = nullptr;
-    QLabel *m_waitpanel = nullptr;
-    JobListView *m_lvFiles = nullptr;
+    QSlider *m_stampXSlider = nullptr;
+    QSlider *m_stampYSlider = nullptr;
+    QSlider *m_scrubberSlider = nullptr;
+    QLabel *m_waitPanel = nullptr;
+    JobListView *m_jobListView = nullptr;
     QWidget *m_bottomPanel = nullptr;
     QStackedWidget *m_leftStack = nullptr;
     TimeCorrectionPanel *m_timeCorrectionPanel = nullptr;
     QWidget *m_blankLeftPanel = nullptr; // in place of the time correction with no files
     QWidget *m_commandPanel = nullptr;
-    QPushButton *m_add_btn = nullptr;
-    QPushButton *m_del_btn = nullptr;
-    QPushButton *m_run_btn = nullptr;
-    QPushButton *m_pause_btn = nullptr;
-    QPushButton *m_stop_btn = nullptr;
-    QPushButton *m_creattitle_btn = nullptr;
-    QPushButton *m_clear_btn = nullptr;
-    QPushButton *m_option_btn = nullptr;
-    QPushButton *m_output_btn = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_removeButton = nullptr;
+    QPushButton *m_runButton = nullptr;
+    QPushButton *m_pauseButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_subtitlesButton = nullptr;
+    QPushButton *m_clearButton = nullptr;
+    QPushButton *m_optionsButton = nullptr;
+    QPushButton *m_outputFolderButton = nullptr;
     QPushButton *m_spareButton = nullptr; // never shown
     QCheckBox *m_powerOffBox = nullptr;   // power off when the run ends
     QList<QLabel *> m_statusPanels;
@@ -292,15 +292,12 @@ private:
     QAction *m_skinsAction = nullptr;
 
     // Timers.
-    QTimer *m_pos_timer = nullptr;
-    QTimer *m_retry_timer = nullptr;
-    QTimer *m_updatesoft_timer = nullptr;
-    QTimer *m_refreshpreview_timer = nullptr;
-    QTimer *m_refreshpreview_timer2 = nullptr;
-    QTimer *m_memory_timer = nullptr;
-    QTimer *m_hide_hint_timer = nullptr;
-    QTimer *m_timer_lvFilesClick = nullptr;
-    int m_updatesoftTag = 0;
+    QTimer *m_positionSaveTimer = nullptr;
+    QTimer *m_updateCheckTimer = nullptr;
+    QTimer *m_stampLimitsRedrawTimer = nullptr;
+    QTimer *m_stampRedrawTimer = nullptr;
+    QTimer *m_previewDelayTimer = nullptr;
+    int m_updateCheckStarted = 0;
 
     NoticeBoard *m_notices = nullptr;
 
@@ -330,7 +327,7 @@ private:
     double m_textBlockHeight = 0;
     int m_stampX = 0;
     int m_stampY = 0;
-    int m_barxTag = 0;
+    int m_sliderSyncDepth = 0;
     bool m_optionsReady = true;
 
     // Time correction.

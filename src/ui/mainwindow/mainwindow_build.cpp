@@ -91,7 +91,7 @@ void MainWindow::buildWidgets()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // The banner area with the preview and its sliders, placed by FormResize.
+    // The banner area with the preview and its sliders, placed by layOutWidgets.
     m_banner = new Banner(central);
     m_previewView = new PreviewView(m_banner);
     m_emptyPreviewCover = new QWidget(m_banner);
@@ -117,24 +117,24 @@ void MainWindow::buildWidgets()
     auto *panel3Layout = new QVBoxLayout(m_emptyPreviewCover);
     panel3Layout->setContentsMargins(0, 0, 0, 0);
     panel3Layout->addWidget(m_coverAddButton);
-    m_barx = slider(m_banner, "barx", Qt::Horizontal);
-    m_bary = slider(m_banner, "bary", Qt::Vertical);
-    m_bary->setInvertedAppearance(true); // position 0 is the top of the picture
-    m_bary->setInvertedControls(true);
-    m_trcPreview = slider(m_banner, "trcPreview", Qt::Horizontal);
-    m_waitpanel = new QLabel(m_banner);
-    m_waitpanel->setObjectName(QStringLiteral("waitpanel"));
-    m_waitpanel->setAlignment(Qt::AlignCenter);
-    m_waitpanel->setFrameShape(QFrame::Box);
-    m_waitpanel->setAutoFillBackground(true);
-    m_waitpanel->setStyleSheet(
+    m_stampXSlider = slider(m_banner, "barx", Qt::Horizontal);
+    m_stampYSlider = slider(m_banner, "bary", Qt::Vertical);
+    m_stampYSlider->setInvertedAppearance(true); // position 0 is the top of the picture
+    m_stampYSlider->setInvertedControls(true);
+    m_scrubberSlider = slider(m_banner, "trcPreview", Qt::Horizontal);
+    m_waitPanel = new QLabel(m_banner);
+    m_waitPanel->setObjectName(QStringLiteral("waitpanel"));
+    m_waitPanel->setAlignment(Qt::AlignCenter);
+    m_waitPanel->setFrameShape(QFrame::Box);
+    m_waitPanel->setAutoFillBackground(true);
+    m_waitPanel->setStyleSheet(
         QStringLiteral("QLabel { background: #fffbe0; color: #333; border: 1px solid #999; }"));
-    m_waitpanel->resize(200, 40);
-    m_waitpanel->hide();
+    m_waitPanel->resize(200, 40);
+    m_waitPanel->hide();
     column->addWidget(m_banner);
 
-    m_lvFiles = new JobListView(central);
-    column->addWidget(m_lvFiles, 1);
+    m_jobListView = new JobListView(central);
+    column->addWidget(m_jobListView, 1);
 
     // The bottom panel: the time-correction page on the left, the command buttons on the right.
     m_bottomPanel = new QWidget(central);
@@ -156,33 +156,33 @@ void MainWindow::buildWidgets()
     m_commandPanel->setObjectName(QStringLiteral("Panel1"));
     auto *buttons = new QGridLayout(m_commandPanel);
     buttons->setContentsMargins(0, 0, 0, 0);
-    m_add_btn = button(m_commandPanel, "add_btn");
-    m_del_btn = button(m_commandPanel, "del_btn");
-    m_clear_btn = button(m_commandPanel, "clear_btn");
-    m_run_btn = button(m_commandPanel, "run_btn");
-    m_pause_btn = button(m_commandPanel, "pause_btn");
-    m_stop_btn = button(m_commandPanel, "stop_btn");
-    m_creattitle_btn = button(m_commandPanel, "creattitle_btn");
-    m_option_btn = button(m_commandPanel, "option_btn");
-    m_output_btn = button(m_commandPanel, "output_btn");
+    m_addButton = button(m_commandPanel, "add_btn");
+    m_removeButton = button(m_commandPanel, "del_btn");
+    m_clearButton = button(m_commandPanel, "clear_btn");
+    m_runButton = button(m_commandPanel, "run_btn");
+    m_pauseButton = button(m_commandPanel, "pause_btn");
+    m_stopButton = button(m_commandPanel, "stop_btn");
+    m_subtitlesButton = button(m_commandPanel, "creattitle_btn");
+    m_optionsButton = button(m_commandPanel, "option_btn");
+    m_outputFolderButton = button(m_commandPanel, "output_btn");
     m_spareButton = button(m_commandPanel, "Button1");
     m_spareButton->hide();
-    QFont big = m_run_btn->font();
+    QFont big = m_runButton->font();
     big.setPixelSize(16);
     big.setBold(true);
-    m_run_btn->setFont(big);
-    m_pause_btn->setFont(big);
-    m_run_btn->setMinimumHeight(40);
-    m_pause_btn->setMinimumHeight(40);
-    buttons->addWidget(m_add_btn, 0, 0);
-    buttons->addWidget(m_del_btn, 0, 1);
-    buttons->addWidget(m_clear_btn, 0, 2);
-    buttons->addWidget(m_option_btn, 1, 0);
-    buttons->addWidget(m_creattitle_btn, 1, 1);
-    buttons->addWidget(m_output_btn, 1, 2);
-    buttons->addWidget(m_run_btn, 0, 3, 2, 1);
-    buttons->addWidget(m_pause_btn, 0, 4, 2, 1);
-    buttons->addWidget(m_stop_btn, 0, 5, 2, 1);
+    m_runButton->setFont(big);
+    m_pauseButton->setFont(big);
+    m_runButton->setMinimumHeight(40);
+    m_pauseButton->setMinimumHeight(40);
+    buttons->addWidget(m_addButton, 0, 0);
+    buttons->addWidget(m_removeButton, 0, 1);
+    buttons->addWidget(m_clearButton, 0, 2);
+    buttons->addWidget(m_optionsButton, 1, 0);
+    buttons->addWidget(m_subtitlesButton, 1, 1);
+    buttons->addWidget(m_outputFolderButton, 1, 2);
+    buttons->addWidget(m_runButton, 0, 3, 2, 1);
+    buttons->addWidget(m_pauseButton, 0, 4, 2, 1);
+    buttons->addWidget(m_stopButton, 0, 5, 2, 1);
     m_powerOffBox = new QCheckBox(m_commandPanel);
     m_powerOffBox->setObjectName(QStringLiteral("checkbox1"));
     buttons->addWidget(m_powerOffBox, 2, 0, 1, 6);
@@ -203,7 +203,7 @@ void MainWindow::buildWidgets()
     }
     setStatusBar(status);
 
-    m_dropTargets = {new DropFileTarget(m_lvFiles, QStringLiteral("DropFileTarget1")),
+    m_dropTargets = {new DropFileTarget(m_jobListView, QStringLiteral("DropFileTarget1")),
                      new DropFileTarget(m_previewView, QStringLiteral("DropFileTarget3")),
                      new DropFileTarget(m_bottomPanel, QStringLiteral("DropFileTarget4")),
                      new DropFileTarget(m_timeCorrectionPanel, QStringLiteral("DropFileTarget5"))};
@@ -211,16 +211,16 @@ void MainWindow::buildWidgets()
 
 void MainWindow::connectCommands()
 {
-    connect(m_option_btn, &QPushButton::clicked, this, &MainWindow::option_btnClick);
-    connect(m_run_btn, &QPushButton::clicked, this, &MainWindow::runRequested);
-    connect(m_pause_btn, &QPushButton::clicked, this, &MainWindow::pauseRequested);
-    connect(m_stop_btn, &QPushButton::clicked, this, &MainWindow::stop_btnClick);
-    connect(m_add_btn, &QPushButton::clicked, this, &MainWindow::add_btnClick);
-    connect(m_coverAddButton, &QPushButton::clicked, this, &MainWindow::add_btnClick);
-    connect(m_del_btn, &QPushButton::clicked, this, &MainWindow::del_btnClick);
-    connect(m_clear_btn, &QPushButton::clicked, this, &MainWindow::clear_btnClick);
-    connect(m_output_btn, &QPushButton::clicked, this, &MainWindow::output_btnClick);
-    connect(m_creattitle_btn, &QPushButton::clicked, this, &MainWindow::creattitle_btnClick);
+    connect(m_optionsButton, &QPushButton::clicked, this, &MainWindow::onOptionsClicked);
+    connect(m_runButton, &QPushButton::clicked, this, &MainWindow::runRequested);
+    connect(m_pauseButton, &QPushButton::clicked, this, &MainWindow::pauseRequested);
+    connect(m_stopButton, &QPushButton::clicked, this, &MainWindow::onStopClicked);
+    connect(m_addButton, &QPushButton::clicked, this, &MainWindow::onAddClicked);
+    connect(m_coverAddButton, &QPushButton::clicked, this, &MainWindow::onAddClicked);
+    connect(m_removeButton, &QPushButton::clicked, this, &MainWindow::onRemoveClicked);
+    connect(m_clearButton, &QPushButton::clicked, this, &MainWindow::onClearClicked);
+    connect(m_outputFolderButton, &QPushButton::clicked, this, &MainWindow::onOutputFolderClicked);
+    connect(m_subtitlesButton, &QPushButton::clicked, this, &MainWindow::onSubtitlesClicked);
     for (DropFileTarget *target : std::as_const(m_dropTargets)) {
         // Queued: the drag source is released before the batch starts.
         connect(
@@ -228,23 +228,22 @@ void MainWindow::connectCommands()
             [this](DropFileTarget *, const QStringList &paths) { addDroppedFiles(paths); },
             Qt::QueuedConnection);
     }
-    connect(m_lvFiles, &JobListView::rowSelectionChanged, this, &MainWindow::lvFilesSelectItem);
-    connect(m_lvFiles, &QTableWidget::cellClicked, this, [this] { lvFilesClick(); });
-    connect(m_lvFiles, &QTableWidget::cellDoubleClicked, this, [this] { lvFilesDblClick(); });
-    connect(m_barx, &QSlider::valueChanged, this, &MainWindow::BarxChange);
-    connect(m_bary, &QSlider::valueChanged, this, &MainWindow::BarxChange);
-    for (QSlider *s : {m_barx, m_bary, m_trcPreview})
+    connect(m_jobListView, &JobListView::rowSelectionChanged, this, &MainWindow::onRowSelected);
+    connect(m_jobListView, &QTableWidget::cellClicked, this, [this] { previewSelectedRow(); });
+    connect(m_jobListView, &QTableWidget::cellDoubleClicked, this, [this] { openSelectedFile(); });
+    connect(m_stampXSlider, &QSlider::valueChanged, this, &MainWindow::onStampSliderMoved);
+    connect(m_stampYSlider, &QSlider::valueChanged, this, &MainWindow::onStampSliderMoved);
+    for (QSlider *s : {m_stampXSlider, m_stampYSlider, m_scrubberSlider})
         s->installEventFilter(this);
-    connect(m_trcPreview, &QSlider::actionTriggered, this, [this](int action) {
+    connect(m_scrubberSlider, &QSlider::actionTriggered, this, [this](int action) {
         // Keyboard steps count as a release; mouse drags are handled on the button's release.
-        if (!m_trcPreview->isSliderDown() && action != QAbstractSlider::SliderMove)
-            QTimer::singleShot(0, this, &MainWindow::trcPreviewMouseUp);
+        if (!m_scrubberSlider->isSliderDown() && action != QAbstractSlider::SliderMove)
+            QTimer::singleShot(0, this, &MainWindow::onScrubberReleased);
     });
-    connect(m_pos_timer, &QTimer::timeout, this, &MainWindow::pos_timerTimer);
-    connect(m_refreshpreview_timer, &QTimer::timeout, this, &MainWindow::refreshpreview_timerTimer);
-    connect(m_refreshpreview_timer2, &QTimer::timeout, this,
-            &MainWindow::refreshpreview_timer2Timer);
-    connect(m_timer_lvFilesClick, &QTimer::timeout, this, &MainWindow::Timer_lvFilesClickTimer);
+    connect(m_positionSaveTimer, &QTimer::timeout, this, &MainWindow::savePositionNow);
+    connect(m_stampLimitsRedrawTimer, &QTimer::timeout, this, &MainWindow::redrawStampAndLimits);
+    connect(m_stampRedrawTimer, &QTimer::timeout, this, &MainWindow::redrawStamp);
+    connect(m_previewDelayTimer, &QTimer::timeout, this, &MainWindow::previewAfterDelay);
 }
 
 void MainWindow::buildMenus()
@@ -290,19 +289,16 @@ QTimer *MainWindow::makeTimer(const char *name, int interval, bool singleShot)
 
 void MainWindow::buildTimers()
 {
-    m_pos_timer = makeTimer("pos_timer", 1000, false);
-    m_retry_timer = makeTimer("retry_timer", 1000, false);
-    m_updatesoft_timer = makeTimer("updatesoft_timer", 10000, false);
-    m_refreshpreview_timer = makeTimer("refreshpreview_timer", 100, false);
-    m_refreshpreview_timer2 = makeTimer("refreshpreview_timer2", 500, false);
-    m_memory_timer = makeTimer("memory_timer", 3000, false);
-    m_hide_hint_timer = makeTimer("hide_hint_timer", 2000, false);
-    m_timer_lvFilesClick = makeTimer("Timer_lvFilesClick", 1000, false);
+    m_positionSaveTimer = makeTimer("pos_timer", 1000, false);
+    m_updateCheckTimer = makeTimer("updatesoft_timer", 10000, false);
+    m_stampLimitsRedrawTimer = makeTimer("refreshpreview_timer", 100, false);
+    m_stampRedrawTimer = makeTimer("refreshpreview_timer2", 500, false);
+    m_previewDelayTimer = makeTimer("Timer_lvFilesClick", 1000, false);
 
-    connect(m_updatesoft_timer, &QTimer::timeout, this, [this] {
+    connect(m_updateCheckTimer, &QTimer::timeout, this, [this] {
         // The update check owns what happens next; the tag makes the first paint start it once.
-        m_updatesoftTag = 1;
-        m_updatesoft_timer->stop();
+        m_updateCheckStarted = 1;
+        m_updateCheckTimer->stop();
     });
 }
 

@@ -90,27 +90,27 @@ QString MainWindow::timeSourcesTip(const FileEntry &entry) const
 void MainWindow::showTimeSources(int row)
 {
     const FileEntry &entry = m_jobs.at(row);
-    m_lvFiles->setTimeSourceNote(row, timeSourcesTip(entry), entry.Conflict.has_value());
+    m_jobListView->setTimeSourceNote(row, timeSourcesTip(entry), entry.Conflict.has_value());
 }
 
 // Brings the view in line with the list: rows for new entries, fewer rows after removals.
 void MainWindow::syncRows()
 {
-    while (m_lvFiles->rowCount() > m_jobs.size())
-        m_lvFiles->removeRow(m_lvFiles->rowCount() - 1);
-    while (m_lvFiles->rowCount() < m_jobs.size()) {
-        const int row = m_lvFiles->appendRow(rowTexts(m_jobs.at(m_lvFiles->rowCount())));
+    while (m_jobListView->rowCount() > m_jobs.size())
+        m_jobListView->removeRow(m_jobListView->rowCount() - 1);
+    while (m_jobListView->rowCount() < m_jobs.size()) {
+        const int row = m_jobListView->appendRow(rowTexts(m_jobs.at(m_jobListView->rowCount())));
         showTimeSources(row);
-        m_lvFiles->scrollToItem(m_lvFiles->item(row, 0));
+        m_jobListView->scrollToItem(m_jobListView->item(row, 0));
     }
 }
 
 void MainWindow::refreshAllRows()
 {
-    for (int r = 0; r < m_jobs.size() && r < m_lvFiles->rowCount(); ++r) {
+    for (int r = 0; r < m_jobs.size() && r < m_jobListView->rowCount(); ++r) {
         QStringList t = rowTexts(m_jobs.at(r));
         t[JobListView::ColNumber] = QString::number(r + 1);
-        m_lvFiles->setRowTexts(r, t);
+        m_jobListView->setRowTexts(r, t);
         showTimeSources(r);
     }
 }
@@ -140,25 +140,25 @@ void MainWindow::showListHint()
 {
     switch (m_jobs.hint()) {
     case ListHint::PlaySource:
-        m_lvFiles->setToolTip(text(QStringLiteral("ID_listhint")));
+        m_jobListView->setToolTip(text(QStringLiteral("ID_listhint")));
         break;
     case ListHint::PlayTarget:
-        m_lvFiles->setToolTip(text(QStringLiteral("ID_listhint2")));
+        m_jobListView->setToolTip(text(QStringLiteral("ID_listhint2")));
         break;
     case ListHint::None:
-        m_lvFiles->setToolTip(QString());
+        m_jobListView->setToolTip(QString());
         break;
     }
 }
 
 bool MainWindow::rowHasEntry(int row) const
 {
-    return row >= 0 && row < m_jobs.size() && row < m_lvFiles->rowCount();
+    return row >= 0 && row < m_jobs.size() && row < m_jobListView->rowCount();
 }
 
 bool MainWindow::jobRunning() const
 {
-    return m_stop_btn->isEnabled();
+    return m_stopButton->isEnabled();
 }
 
 const FileEntry *MainWindow::currentEntry() const
@@ -176,15 +176,15 @@ void MainWindow::reportVanished(const QString &path)
 
 // ---- select, preview trigger, play --------------------------------------------------------
 
-void MainWindow::lvFilesSelectItem(int row, bool selected)
+void MainWindow::onRowSelected(int row, bool selected)
 {
     try {
         if (m_adding && !selected)
             return; // the batch moves the selection itself
         if (row >= 0 && row < m_jobs.size())
             m_jobs.select(row);
-        if (!selected || !m_run_btn->isVisibleTo(this) || m_jobs.isEmpty()
-            || m_lvFiles->selectedRow() != row || !rowHasEntry(row))
+        if (!selected || !m_runButton->isVisibleTo(this) || m_jobs.isEmpty()
+            || m_jobListView->selectedRow() != row || !rowHasEntry(row))
             return;
         const FileEntry &entry = m_jobs.at(row);
         if (!jobRunning()) {
@@ -204,10 +204,10 @@ void MainWindow::lvFilesSelectItem(int row, bool selected)
     }
 }
 
-void MainWindow::lvFilesDblClick()
+void MainWindow::openSelectedFile()
 {
     try {
-        const int row = m_lvFiles->selectedRow();
+        const int row = m_jobListView->selectedRow();
         if (!rowHasEntry(row) || jobRunning())
             return;
         const FileEntry &entry = m_jobs.at(row);
@@ -221,10 +221,10 @@ void MainWindow::lvFilesDblClick()
     }
 }
 
-void MainWindow::output_btnClick()
+void MainWindow::onOutputFolderClicked()
 {
     try {
-        const int row = m_lvFiles->selectedRow();
+        const int row = m_jobListView->selectedRow();
         if (rowHasEntry(row) && m_jobs.anyTargetPath() && !m_options.keepPath) {
             const QString target = m_jobs.at(row).TargetPath;
             if (!target.isEmpty() && QFileInfo(target).isFile()) {
@@ -245,27 +245,27 @@ void MainWindow::output_btnClick()
     m_env.desktop->openPath(folder);
 }
 
-void MainWindow::gotolistviewline(int index)
+void MainWindow::goToRow(int index)
 {
-    if (index < 0 || index >= m_lvFiles->rowCount())
+    if (index < 0 || index >= m_jobListView->rowCount())
         return;
     // The row shows 60 pixels below the first visible one.
-    QScrollBar *bar = m_lvFiles->verticalScrollBar();
-    bar->setValue(bar->value() + m_lvFiles->rowViewportPosition(index) - 60);
-    m_lvFiles->selectRow(index);
-    m_lvFiles->setFocus();
+    QScrollBar *bar = m_jobListView->verticalScrollBar();
+    bar->setValue(bar->value() + m_jobListView->rowViewportPosition(index) - 60);
+    m_jobListView->selectRow(index);
+    m_jobListView->setFocus();
 }
 
 // ---- delete and clear -----------------------------------------------------------------------
 
-void MainWindow::del_btnClick()
+void MainWindow::onRemoveClicked()
 {
     if (m_adding)
         return; // the running batch appends to this list
     m_jobs.setPreviewMark(JobList::kNoPreview);
     if (m_jobs.isEmpty())
         return;
-    const int row = m_lvFiles->selectedRow();
+    const int row = m_jobListView->selectedRow();
     if (!rowHasEntry(row)) {
         m_env.prompts->message(this, text(QStringLiteral("10")));
         return;
@@ -273,32 +273,32 @@ void MainWindow::del_btnClick()
     const std::optional<int> next = m_jobs.remove(row);
     m_jobs.select(std::nullopt);
     {
-        const QSignalBlocker block(m_lvFiles->selectionModel());
-        m_lvFiles->removeRow(row);
-        m_lvFiles->clearSelection();
+        const QSignalBlocker block(m_jobListView->selectionModel());
+        m_jobListView->removeRow(row);
+        m_jobListView->clearSelection();
     }
-    m_lvFiles->renumber();
-    if (m_run_btn->isEnabled())
+    m_jobListView->renumber();
+    if (m_runButton->isEnabled())
         showCountForm();
     else
         showPositionForm();
     if (m_jobs.isEmpty()) {
         enterEmptyState();
     } else if (next) {
-        m_lvFiles->selectRow(*next);
-        m_timer_lvFilesClick->start();
+        m_jobListView->selectRow(*next);
+        m_previewDelayTimer->start();
     }
     showListHint();
 }
 
-void MainWindow::clear_btnClick()
+void MainWindow::onClearClicked()
 {
     if (m_adding)
         return;
     m_jobs.clear();
     {
-        const QSignalBlocker block(m_lvFiles->selectionModel());
-        m_lvFiles->setRowCount(0);
+        const QSignalBlocker block(m_jobListView->selectionModel());
+        m_jobListView->setRowCount(0);
     }
     enterEmptyState();
     showListHint();
@@ -307,12 +307,12 @@ void MainWindow::clear_btnClick()
 
 // ---- the add operation ----------------------------------------------------------------------
 
-void MainWindow::add_btnClick()
+void MainWindow::onAddClicked()
 {
     if (m_adding)
         return;
     m_timeCorrectionPanel->setPickersMuted(true);
-    m_add_btn->setEnabled(false);
+    m_addButton->setEnabled(false);
     m_jobs.setPreviewMark(JobList::kNoPreview);
     if (advanceAddCounter(m_env.settingsPath))
         showNotice(text(QStringLiteral("ID_2")), text(QStringLiteral("ID_multselect")), 30);
@@ -341,7 +341,7 @@ void MainWindow::addDroppedFiles(const QStringList &paths)
         return;
     }
     m_timeCorrectionPanel->setPickersMuted(true);
-    m_add_btn->setEnabled(false);
+    m_addButton->setEnabled(false);
     m_jobs.setPreviewMark(JobList::kNoPreview);
     if (advanceAddCounter(m_env.settingsPath))
         showNotice(text(QStringLiteral("ID_2")), text(QStringLiteral("ID_multselect")), 30);
@@ -355,13 +355,13 @@ void MainWindow::runAddBatch(const QStringList &names)
     m_hasHDSource = false;
     m_hasWideSource = false;
     // Commands that change the list wait for the batch.
-    const bool delWas = m_del_btn->isEnabled();
-    const bool clearWas = m_clear_btn->isEnabled();
-    m_del_btn->setEnabled(false);
-    m_clear_btn->setEnabled(false);
+    const bool delWas = m_removeButton->isEnabled();
+    const bool clearWas = m_clearButton->isEnabled();
+    m_removeButton->setEnabled(false);
+    m_clearButton->setEnabled(false);
     QCoreApplication::processEvents();
-    m_waitpanel->show();
-    m_waitpanel->raise();
+    m_waitPanel->show();
+    m_waitPanel->raise();
     if (m_jobs.isEmpty()) {
         m_timeCorrectionPanel->setMainTabVisible(false);
         m_leftStack->setCurrentWidget(m_blankLeftPanel);
@@ -383,8 +383,8 @@ void MainWindow::runAddBatch(const QStringList &names)
         result = addFiles(m_jobs, m_pending, options);
     } catch (...) {
         syncRows();
-        m_del_btn->setEnabled(delWas || !m_jobs.isEmpty());
-        m_clear_btn->setEnabled(clearWas || !m_jobs.isEmpty());
+        m_removeButton->setEnabled(delWas || !m_jobs.isEmpty());
+        m_clearButton->setEnabled(clearWas || !m_jobs.isEmpty());
         finishAddBatch(false, false, {});
         throw; // to the error box; entries appended before stay
     }
@@ -396,17 +396,17 @@ void MainWindow::runAddBatch(const QStringList &names)
     QCoreApplication::processEvents();
 
     if (result.firstAddedRow != -1) {
-        m_trcPreview->show();
-        m_barx->show();
-        m_bary->show();
-        m_lvFiles->selectRow(result.firstAddedRow);
+        m_scrubberSlider->show();
+        m_stampXSlider->show();
+        m_stampYSlider->show();
+        m_jobListView->selectRow(result.firstAddedRow);
         QCoreApplication::processEvents();
-        m_option_btn->setEnabled(true);
+        m_optionsButton->setEnabled(true);
     }
     if (m_jobs.Have_Different_Resolution())
-        showmsgWithManual(text(QStringLiteral("1")), manual::kDifferentResolution);
+        showMessageWithManual(text(QStringLiteral("1")), manual::kDifferentResolution);
     for (const QString &file : std::as_const(result.invalidDateFiles)) {
-        showmsgWithManual(
+        showMessageWithManual(
             mediaMessages().text(QLatin1String(msg::kBadRecordingDate), m_env.language)
                 + QLatin1Char('\n') + file,
             manual::kInvalidDate);
@@ -415,21 +415,21 @@ void MainWindow::runAddBatch(const QStringList &names)
         m_env.prompts->message(this, refusal);
     // The list commands follow the list (also after a batch that added nothing).
     const bool any = !m_jobs.isEmpty();
-    for (QPushButton *b : {m_run_btn, m_del_btn, m_clear_btn, m_creattitle_btn})
+    for (QPushButton *b : {m_runButton, m_removeButton, m_clearButton, m_subtitlesButton})
         b->setEnabled(any);
-    m_stop_btn->setEnabled(false);
+    m_stopButton->setEnabled(false);
     if (any)
         m_state = State::Ready;
     m_powerOffBox->hide();
     m_jobs.recomputeTotal();
-    if (m_run_btn->isEnabled())
+    if (m_runButton->isEnabled())
         showCountForm();
     else
         showPositionForm();
     m_adding = false;
     if (any) {
-        gotolistviewline(0);
-        lvFilesClick();
+        goToRow(0);
+        previewSelectedRow();
     }
     QCoreApplication::processEvents();
     if (result.firstAddedRow != -1)
@@ -442,8 +442,8 @@ void MainWindow::finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QSt
 {
     m_adding = false;
     m_timeCorrectionPanel->setPickersMuted(false);
-    m_add_btn->setEnabled(true);
-    m_waitpanel->hide();
+    m_addButton->setEnabled(true);
+    m_waitPanel->hide();
     m_env.desktop->beep();
     if (m_jobs.hint() == ListHint::None && !m_jobs.isEmpty())
         m_jobs.setHint(ListHint::PlaySource);
@@ -451,7 +451,7 @@ void MainWindow::finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QSt
     if (moiMissing) {
         const QString moi = text(QStringLiteral("ID_11"));
         showNotice(text(QStringLiteral("ID_2")), moi, 30);
-        showmsgWithManual(moi, manual::kMoiMissing);
+        showMessageWithManual(moi, manual::kMoiMissing);
     }
     if (timeZoneHintDue && !m_pending.isEmpty()) {
         m_timeCorrectionPanel->setCurrentWidget(m_timeCorrectionPanel->manualTab());

@@ -26,32 +26,32 @@ void MainWindow::setOptionsWindow(OptionsWindow *window)
     connect(window, &OptionsWindow::stampChanged, this, [this] {
         pullOptions();
         m_reRender = true;
-        FitDraw_with_text2();
+        drawStampOverlay();
     });
     connect(window, &OptionsWindow::delayedPreviewRequested, this, [this] {
         pullOptions();
-        m_refreshpreview_timer->start();
+        m_stampLimitsRedrawTimer->start();
     });
     connect(window, &OptionsWindow::framePictureRedrawRequested, this, [this] {
         pullOptions();
-        DrawFramePicture();
+        drawPreviewFrame();
     });
     connect(window, &OptionsWindow::positionTyped, this, [this](int barx, int bary) {
-        ++m_barxTag; // typed in the options window: nothing to mirror back
-        m_barx->setValue(barx);
-        m_bary->setValue(bary);
-        --m_barxTag;
-        m_stampX = m_barx->value();
-        m_stampY = m_bary->value();
-        FitDraw_with_text2();
-        m_pos_timer->start();
+        ++m_sliderSyncDepth; // typed in the options window: nothing to mirror back
+        m_stampXSlider->setValue(barx);
+        m_stampYSlider->setValue(bary);
+        --m_sliderSyncDepth;
+        m_stampX = m_stampXSlider->value();
+        m_stampY = m_stampYSlider->value();
+        drawStampOverlay();
+        m_positionSaveTimer->start();
     });
     connect(window, &OptionsWindow::sliderLimitsLoaded, this, &MainWindow::applySliderUpdate);
     connect(window, &OptionsWindow::framePictureBusy, this, [this](bool busy) { m_busy = busy; });
     connect(window, &OptionsWindow::statusTextChanged, this, &MainWindow::setStatusText);
     connect(window, &OptionsWindow::convertOnlyChanged, this, [this](bool convertOnly) {
         m_options.convertOnly = convertOnly;
-        FitDraw_with_text2();
+        drawStampOverlay();
     });
 }
 

@@ -53,18 +53,18 @@ SettingsInputs MainWindow::settingsInputs() const
 
 void MainWindow::applySliderUpdate(const SliderUpdate &update)
 {
-    ++m_barxTag; // the program sets the sliders: no mirroring back
+    ++m_sliderSyncDepth; // the program sets the sliders: no mirroring back
     if (update.setMaximum) {
-        m_barx->setMaximum(std::max(0, update.barxMaximum));
-        m_bary->setMaximum(std::max(0, update.baryMaximum));
+        m_stampXSlider->setMaximum(std::max(0, update.barxMaximum));
+        m_stampYSlider->setMaximum(std::max(0, update.baryMaximum));
     }
     if (update.setPosition) {
-        m_barx->setValue(update.barxPosition);
-        m_bary->setValue(update.baryPosition);
-        m_stampX = m_barx->value();
-        m_stampY = m_bary->value();
+        m_stampXSlider->setValue(update.barxPosition);
+        m_stampYSlider->setValue(update.baryPosition);
+        m_stampX = m_stampXSlider->value();
+        m_stampY = m_stampYSlider->value();
     }
-    --m_barxTag;
+    --m_sliderSyncDepth;
 }
 
 void MainWindow::loadSettings(bool fromFile)
@@ -110,16 +110,16 @@ void MainWindow::saveSettings()
 
 // ---- selection ------------------------------------------------------------------------------
 
-void MainWindow::lvFilesClick()
+void MainWindow::previewSelectedRow()
 {
-    if (!isVisible() || !m_run_btn->isVisibleTo(this) || m_adding)
+    if (!isVisible() || !m_runButton->isVisibleTo(this) || m_adding)
         return;
     bool muted = false;
     try {
-        const int row = m_lvFiles->selectedRow();
+        const int row = m_jobListView->selectedRow();
         if (!rowHasEntry(row))
             return;
-        m_trcPreview->setEnabled(true);
+        m_scrubberSlider->setEnabled(true);
         if (row == m_jobs.previewMark())
             return;
         const FileEntry &entry = m_jobs.at(row);
@@ -137,11 +137,11 @@ void MainWindow::lvFilesClick()
         m_scrubberSetup = true;
         m_scrubber = scrubberRange(m_previewDecoder->FileStreamInfo().Duration,
                                    m_previewDecoder->FormatName() == QLatin1String("image2"));
-        m_trcPreview->setVisible(m_scrubber.visible);
-        m_trcPreview->setRange(0, m_scrubber.maximum);
-        m_trcPreview->setPageStep(m_scrubber.pageSize);
-        m_trcPreview->setSingleStep(1);
-        m_trcPreview->setValue(0);
+        m_scrubberSlider->setVisible(m_scrubber.visible);
+        m_scrubberSlider->setRange(0, m_scrubber.maximum);
+        m_scrubberSlider->setPageStep(m_scrubber.pageSize);
+        m_scrubberSlider->setSingleStep(1);
+        m_scrubberSlider->setValue(0);
         m_scrubberSetup = false;
 
         m_jobs.setPreviewMark(row);
@@ -151,7 +151,7 @@ void MainWindow::lvFilesClick()
         m_previewDecoder->CloseFile();
         m_frame = {m_pw, m_ph};
         loadSettings(true);
-        DrawFramePicture();
+        drawPreviewFrame();
     } catch (...) {
         // A selection that fails leaves the preview as it was.
     }
@@ -162,24 +162,24 @@ void MainWindow::lvFilesClick()
 
 // ---- frame redraw ---------------------------------------------------------------------------
 
-void MainWindow::DrawFramePicture()
+void MainWindow::drawPreviewFrame()
 {
-    m_waitpanel->show();
-    m_waitpanel->raise();
+    m_waitPanel->show();
+    m_waitPanel->raise();
     QCoreApplication::processEvents();
     if (m_busy) {
-        m_waitpanel->hide();
+        m_waitPanel->hide();
         return;
     }
     m_busy = true;
     try {
-        const int row = m_lvFiles->selectedRow();
+        const int row = m_jobListView->selectedRow();
         const FileEntry *entry = rowHasEntry(row) ? &m_jobs.at(row) : nullptr;
         if (entry && m_previewDecoder->FileName().isEmpty())
             m_previewDecoder->LoadFile(entry->SourcePath);
         if (!m_scrubberSetup && m_previewDecoder->FirstVideoStreamInfo().Width > 0) {
             const int64_t duration = m_previewDecoder->FileStreamInfo().Duration;
-            const int64_t target = seekTarget(m_trcPreview->value(), m_scrubber, duration);
+            const int64_t target = seekTarget(m_scrubberSlider->value(), m_scrubber, duration);
             const TVideoStreamInfo video = m_previewDecoder->FirstVideoStreamInfo();
             m_pw = video.Width;
             m_ph = video.Height;
@@ -200,26 +200,26 @@ void MainWindow::DrawFramePicture()
         m_previewView->setPicture(shown);
 
         m_reRender = true;
-        FitDraw_with_text2();
+        drawStampOverlay();
 
         const bool sideways
             = transposed(entry ? entry->Rotation : 0, isSideways(m_options.rotation));
         const StampSliderMaxima maxima
             = stampSliderMaxima(shown.width(), shown.height(), sideways, m_textBlockHeight);
-        ++m_barxTag;
-        m_barx->setMaximum(std::max(0, maxima.barx));
-        m_bary->setMaximum(std::max(0, maxima.bary));
-        --m_barxTag;
+        ++m_sliderSyncDepth;
+        m_stampXSlider->setMaximum(std::max(0, maxima.barx));
+        m_stampYSlider->setMaximum(std::max(0, maxima.bary));
+        --m_sliderSyncDepth;
         m_emptyPreviewCover->hide();
     } catch (...) {
     }
     m_busy = false;
-    m_waitpanel->hide();
+    m_waitPanel->hide();
 }
 
 // ---- stamp overlay --------------------------------------------------------------------------
 
-void MainWindow::FitDraw_with_text2()
+void MainWindow::drawStampOverlay()
 {
     if (!optionsReady())
         return;
@@ -238,7 +238,7 @@ void MainWindow::FitDraw_with_text2()
             overlay.setDotsPerMeterX(2835); // 72 dpi
             overlay.setDotsPerMeterY(2835);
 
-            const int64_t s = previewSeconds(m_trcPreview->value(), m_scrubber.step);
+            const int64_t s = previewSeconds(m_scrubberSlider->value(), m_scrubber.step);
             double t = addSeconds(entry->StartTime, s);
             t = previewDvTime(*entry, s, t);
             t = foldYear(t);
@@ -263,13 +263,14 @@ void MainWindow::FitDraw_with_text2()
             m_previewView->setOverlay(overlay, shownHeight);
             m_textBlockHeight = stampText.hasLine2() ? m1.height() + m2.height() : m1.height();
         }
-        const int top = squeezeTop ? roundHalfEven(m_bary->value() * m_squeeze) : m_bary->value();
-        m_previewView->setOverlayOffset(QPoint(m_barx->value() - kOverlayMargin, top));
+        const int top = squeezeTop ? roundHalfEven(m_stampYSlider->value() * m_squeeze)
+                                   : m_stampYSlider->value();
+        m_previewView->setOverlayOffset(QPoint(m_stampXSlider->value() - kOverlayMargin, top));
         const bool stampShown = !m_options.convertOnly;
         m_previewView->setOverlayVisible(stampShown);
-        if (m_run_btn->isVisibleTo(this) && !m_jobs.isEmpty()) {
-            m_barx->setVisible(stampShown);
-            m_bary->setVisible(stampShown);
+        if (m_runButton->isVisibleTo(this) && !m_jobs.isEmpty()) {
+            m_stampXSlider->setVisible(stampShown);
+            m_stampYSlider->setVisible(stampShown);
         }
         m_previewView->update();
         m_reRender = false;
@@ -279,39 +280,39 @@ void MainWindow::FitDraw_with_text2()
 
 // ---- sliders, scrubber, timers ----------------------------------------------------------------
 
-void MainWindow::BarxChange()
+void MainWindow::onStampSliderMoved()
 {
     if (!optionsReady())
         return;
-    if (m_barxTag == 0)
-        emit stampSlidersMoved(m_barx->maximum(), m_bary->maximum(), m_barx->value(),
-                               m_bary->value());
-    FitDraw_with_text2();
+    if (m_sliderSyncDepth == 0)
+        emit stampSlidersMoved(m_stampXSlider->maximum(), m_stampYSlider->maximum(),
+                               m_stampXSlider->value(), m_stampYSlider->value());
+    drawStampOverlay();
 }
 
-void MainWindow::BarxMouseUp()
+void MainWindow::onStampSliderReleased()
 {
-    m_stampX = m_barx->value();
-    m_stampY = m_bary->value();
-    pos_timerTimer();
-    m_barx->update();
-    m_bary->update();
+    m_stampX = m_stampXSlider->value();
+    m_stampY = m_stampYSlider->value();
+    savePositionNow();
+    m_stampXSlider->update();
+    m_stampYSlider->update();
     saveSettings();
 }
 
-void MainWindow::trcPreviewMouseUp()
+void MainWindow::onScrubberReleased()
 {
-    if (m_trcPreview->value() == m_lastReleased)
+    if (m_scrubberSlider->value() == m_lastReleased)
         return;
-    m_lastReleased = m_trcPreview->value();
-    DrawFramePicture();
+    m_lastReleased = m_scrubberSlider->value();
+    drawPreviewFrame();
 }
 
-void MainWindow::pos_timerTimer()
+void MainWindow::savePositionNow()
 {
     if (!optionsReady())
         return;
-    m_pos_timer->stop();
+    m_positionSaveTimer->stop();
     IniFile settings(m_env.settingsPath);
     const QString section = perSizeSuffix(m_frame, m_options.rotation);
     settings.writeInteger(section, inikey::kX, m_stampX);

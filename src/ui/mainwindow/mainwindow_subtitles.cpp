@@ -29,7 +29,7 @@ CaptionContext captionContext(const Options &options, LanguageSlot language, int
 
 } // namespace
 
-void MainWindow::creattitle_btnClick()
+void MainWindow::onSubtitlesClicked()
 {
     SubtitleDialog dialog(
         m_env.settingsPath, m_env.language, m_scaleFactor,
@@ -39,7 +39,7 @@ void MainWindow::creattitle_btnClick()
     dialog.exec();
     // Back to the row that was current, as a fresh selection.
     m_jobs.setPreviewMark(JobList::kNoPreview);
-    lvFilesClick();
+    previewSelectedRow();
 }
 
 void MainWindow::writeSubtitles(int kindIndex)

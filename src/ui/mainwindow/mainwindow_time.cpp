@@ -82,7 +82,7 @@ void MainWindow::startEndClicked(bool start)
     if (const FileEntry *entry = currentEntry())
         showEntryStart(*entry);
     m_reRender = true;
-    FitDraw_with_text2();
+    drawStampOverlay();
 }
 
 void MainWindow::offsetTickReleased(bool ticked)
@@ -100,7 +100,7 @@ void MainWindow::offsetTickReleased(bool ticked)
     refreshAllRows();
     if (const FileEntry *entry = currentEntry())
         showEntryStart(*entry);
-    m_refreshpreview_timer2->start();
+    m_stampRedrawTimer->start();
 }
 
 void MainWindow::offsetChanged()
@@ -119,7 +119,7 @@ void MainWindow::offsetChanged()
     refreshAllRows();
     if (const FileEntry *entry = currentEntry())
         showEntryStart(*entry);
-    m_refreshpreview_timer2->start();
+    m_stampRedrawTimer->start();
 }
 
 void MainWindow::singleStartChanged(const QDateTime &start)
@@ -143,8 +143,8 @@ void MainWindow::singleStartChanged(const QDateTime &start)
     const std::optional<double> value = fromQDateTime(start);
     if (!value || !setSingleFileTime(entry, *value, m_dvChangeConfirmed || !entry.isDv()))
         return;
-    m_lvFiles->setCell(*current, JobListView::ColInterval, intervalText(entry));
-    m_refreshpreview_timer->start();
+    m_jobListView->setCell(*current, JobListView::ColInterval, intervalText(entry));
+    m_stampLimitsRedrawTimer->start();
 }
 
 } // namespace marvane::ui

@@ -30,24 +30,24 @@ RunControl::RunControl(MainWindow &main, OptionsWindow &options, std::shared_ptr
 {
     m_shutdown = new ShutdownAfterRun(
         &main, main.findChild<QCheckBox *>(QStringLiteral("checkbox1")), this);
-    connect(&main, &MainWindow::runRequested, this, &RunControl::run_btnClick);
-    connect(&main, &MainWindow::pauseRequested, this, &RunControl::pause_btnClick);
-    connect(&main, &MainWindow::stopRequested, this, &RunControl::stop_btnClick);
+    connect(&main, &MainWindow::runRequested, this, &RunControl::onRunClicked);
+    connect(&main, &MainWindow::pauseRequested, this, &RunControl::onPauseClicked);
+    connect(&main, &MainWindow::stopRequested, this, &RunControl::onStopClicked);
 
     connect(m_runner.get(), &JobRunner::rowChanged, this, [this](int row) {
-        if (row < 0 || row >= m_main.jobs().size() || row >= m_main.lvFiles()->rowCount())
+        if (row < 0 || row >= m_main.jobs().size() || row >= m_main.jobListView()->rowCount())
             return;
         const FileEntry &entry = m_main.jobs().at(row);
-        m_main.lvFiles()->setCell(row, JobListView::ColProgress, entry.ProgressText);
-        m_main.lvFiles()->setCell(row, JobListView::ColState,
-                                  rowStateText(entry, m_runner->environment().language));
+        m_main.jobListView()->setCell(row, JobListView::ColProgress, entry.ProgressText);
+        m_main.jobListView()->setCell(row, JobListView::ColState,
+                                      rowStateText(entry, m_runner->environment().language));
     });
     connect(m_runner.get(), &JobRunner::showRow, this, &RunControl::showRow);
     connect(m_runner.get(), &JobRunner::progressChanged, this,
             [this](const JobProgress &progress) { m_main.setStatusText(3, progress.statusText); });
     // The failure's text ends in the advice of what to do, which the manual explains.
     connect(m_runner.get(), &JobRunner::taskFailed, this, [this](int, const QString &text) {
-        m_main.showmsgWithManual(text, manual::kTaskError, m_prompts.get());
+        m_main.showMessageWithManual(text, manual::kTaskError, m_prompts.get());
     });
     connect(m_runner.get(), &JobRunner::jobEnded, this, &RunControl::jobEnded);
     connect(m_runner.get(), &JobRunner::idle, this, &RunControl::idle);
@@ -59,7 +59,7 @@ RunControl::~RunControl()
         m_runner->stop();
 }
 
-void RunControl::run_btnClick()
+void RunControl::onRunClicked()
 {
     // The time format is checked and the options saved; the run goes on whatever the check
     // found.
@@ -78,7 +78,7 @@ void RunControl::run_btnClick()
         if (refused == StartRefusal::None) {
             m_main.showWorkingState();
             m_shutdown->runStarted();
-            m_main.lvFiles()->setToolTip(QString());
+            m_main.jobListView()->setToolTip(QString());
             return;
         }
         if (refused != StartRefusal::OutputFolderNotWritable) {
@@ -86,8 +86,8 @@ void RunControl::run_btnClick()
             return;
         }
         // Another folder is asked for; when it is accepted the start goes on with it.
-        m_main.showmsgWithManual(m_runner->text("id_25"), manual::kOutputNotWritable,
-                                 m_prompts.get());
+        m_main.showMessageWithManual(m_runner->text("id_25"), manual::kOutputNotWritable,
+                                     m_prompts.get());
         if (!m_options.chooseOutputFolder(QDir::homePath()))
             return;
     }
@@ -113,10 +113,10 @@ void RunControl::refusal(StartRefusal refused)
         break;
     }
     if (!text.isEmpty())
-        m_main.showmsgWithManual(text, topic, m_prompts.get());
+        m_main.showMessageWithManual(text, topic, m_prompts.get());
 }
 
-void RunControl::pause_btnClick()
+void RunControl::onPauseClicked()
 {
     auto *pause = m_main.findChild<QPushButton *>(QStringLiteral("pause_btn"));
     if (m_runner->isPaused()) {
@@ -130,7 +130,7 @@ void RunControl::pause_btnClick()
     }
 }
 
-void RunControl::stop_btnClick()
+void RunControl::onStopClicked()
 {
     if (m_runner->state() == JobRunner::State::Idle)
         return;
@@ -141,12 +141,12 @@ void RunControl::stop_btnClick()
 
 void RunControl::showRow(int row)
 {
-    m_main.gotolistviewline(row);
+    m_main.goToRow(row);
 }
 
 void RunControl::jobEnded()
 {
-    m_main.lvFiles()->setToolTip(
+    m_main.jobListView()->setToolTip(
         m_main.jobs().isEmpty() ? QString() : m_main.text(QStringLiteral("ID_listhint2")));
     if (!m_shutdown->runEnded())
         m_main.showNotice(QString(), m_main.text(QStringLiteral("ID_10")), kFinishedNoticeSeconds);

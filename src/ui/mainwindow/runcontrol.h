@@ -31,9 +31,9 @@ public:
     ShutdownAfterRun &shutdown() { return *m_shutdown; }
 
 public slots:
-    void run_btnClick();
-    void pause_btnClick();
-    void stop_btnClick();
+    void onRunClicked();
+    void onPauseClicked();
+    void onStopClicked();
 
 private:
     void refusal(StartRefusal refusal);

@@ -126,7 +126,8 @@ public slots:
     void openManualTopic(const char *topic);
     void onSampleTimer();
 
-    // The main window's sliders moved (BarxChange): mirror them into m_stampXSpin/m_stampYSpin.
+    // The main window's sliders moved (onStampSliderMoved): mirror them into
+    // m_stampXSpin/m_stampYSpin.
     void mirrorSliders(int barxMaximum, int barxPosition, int baryMaximum, int baryPosition);
     // Remembers the slider positions as the stamp position without touching the spin edits.
     void setStampPosition(int x, int y);
