@@ -41,22 +41,22 @@ TEST(SubtitleDialog, KindListTurnsThePagesAndTheChoiceIsStored)
     dialog.sComboBox1()->setCurrentIndex(2);
     EXPECT_EQ(dialog.Notebook1()->currentIndex(), 2);
 
-    QTest::mouseClick(dialog.creattitle_btn(), Qt::LeftButton);
+    QTest::mouseClick(dialog.writeButton(), Qt::LeftButton);
     EXPECT_EQ(kinds, QList<int>{2});
     EXPECT_EQ(
         IniFile(settings).readInteger(QStringLiteral("subtitle"), QStringLiteral("index"), -1), 2);
     EXPECT_EQ(shown, QStringList{"Job finished.The subtitle file can be found in the original "
                                  "video Folder."});
-    EXPECT_TRUE(dialog.creattitle_btn()->isEnabled());
-    EXPECT_EQ(dialog.creattitle_btn()->text(), QStringLiteral("Create subtitles"));
+    EXPECT_TRUE(dialog.writeButton()->isEnabled());
+    EXPECT_EQ(dialog.writeButton()->text(), QStringLiteral("Create subtitles"));
 
     // A failing run still restores the button and shows the message, then the error goes on.
     SubtitleDialog failing(
         settings, LanguageSlot::English, 1.0f, [](int) { throw std::runtime_error("disk full"); },
         nullptr, [&](const QString &t) { shown.append(t); });
-    EXPECT_THROW(failing.creattitle_btnClick(), std::runtime_error);
+    EXPECT_THROW(failing.onWriteClicked(), std::runtime_error);
     EXPECT_EQ(shown.size(), 2);
-    EXPECT_TRUE(failing.creattitle_btn()->isEnabled());
+    EXPECT_TRUE(failing.writeButton()->isEnabled());
 }
 
 TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
@@ -81,7 +81,7 @@ TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
         auto *dialog = qobject_cast<SubtitleDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->sComboBox1()->setCurrentIndex(2);
-        dialog->creattitle_btnClick();
+        dialog->onWriteClicked();
         dialog->accept();
     });
     f.prompts->messages.clear();

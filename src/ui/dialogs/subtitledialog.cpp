@@ -65,7 +65,7 @@ SubtitleDialog::SubtitleDialog(QString settingsPath, LanguageSlot language, floa
     m_combo->setCurrentIndex(index >= 0 && index < kKinds ? index : 0);
     m_notebook->setCurrentIndex(m_combo->currentIndex());
     connect(m_combo, &QComboBox::currentIndexChanged, m_notebook, &QStackedWidget::setCurrentIndex);
-    connect(m_button, &QPushButton::clicked, this, &SubtitleDialog::creattitle_btnClick);
+    connect(m_button, &QPushButton::clicked, this, &SubtitleDialog::onWriteClicked);
 }
 
 void SubtitleDialog::retranslate()
@@ -94,7 +94,7 @@ void SubtitleDialog::showEvent(QShowEvent *event)
         QStringLiteral("QListView::item { height: %1px; }").arg(roundHalfEven(14 * m_scale)));
 }
 
-void SubtitleDialog::creattitle_btnClick()
+void SubtitleDialog::onWriteClicked()
 {
     {
         IniFile settings(m_settingsPath);

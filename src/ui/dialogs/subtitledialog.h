@@ -29,10 +29,10 @@ public:
 
     QComboBox *sComboBox1() const { return m_combo; }
     QStackedWidget *Notebook1() const { return m_notebook; }
-    QPushButton *creattitle_btn() const { return m_button; }
+    QPushButton *writeButton() const { return m_button; }
     MessageTable &texts() { return m_texts; }
 
-    void creattitle_btnClick();
+    void onWriteClicked(); // stores the chosen kind, then writes the subtitles
     // Puts the table's texts on the controls (after a language pack changed them).
     void retranslate();
 
