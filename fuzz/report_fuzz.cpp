@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace marvane;
     const QString report = fuzz::textOf(data, size);
 
-    const int64_t durationMs = get_FileDuration(report);
+    const int64_t durationMs = reportDurationMs(report);
     FUZZ_CHECK(durationMs >= 0);
     // The file list keeps durations in microseconds; a claim beyond what they hold saturates.
     const int64_t durationUs = reportDurationUs(durationMs);
@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                    ? durationUs == durationMs * 1000
                    : durationUs == std::numeric_limits<int64_t>::max());
     (void)readRotation(report);
-    (void)aspratio_get(report);
-    FUZZ_CHECK(Framerate_get(report).size() <= 6);
-    for (const QString &yesNo : {interlace_get(report), is16x9_get(report), is4x3_get(report)})
+    (void)displayAspectText(report);
+    FUZZ_CHECK(frameRateText(report).size() <= 6);
+    for (const QString &yesNo : {interlacedText(report), is16x9Text(report), is4x3Text(report)})
         FUZZ_CHECK(yesNo == QLatin1String("YES") || yesNo == QLatin1String("NO"));
-    (void)get_Tagged_date(normaliseReport(report));
+    (void)taggedDateText(normaliseReport(report));
 
     // One of the path kinds, biases and file times per input, picked by the input's bytes so
     // that a mutation can reach each. 2009-03-05 04:40:00 UTC: a camera that wrote local time
@@ -39,9 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int biases[] = {0, -480, 300};
     const std::optional<DateTimeValue> written[] = {39877.0 + (4 * 60 + 40) / 1440.0, {}};
     const size_t pick = fuzz::pick(data, size);
-    const ReportTime t = readReportTime(
-        QString::fromLatin1(paths[pick % 2]), report, durationUs, biases[pick / 2 % 3],
-        written[pick / 6 % 2]);
+    const ReportTime t = readReportTime(QString::fromLatin1(paths[pick % 2]), report, durationUs,
+                                        biases[pick / 2 % 3], written[pick / 6 % 2]);
     // Fields that form no date give no value.
     FUZZ_CHECK(!(t.invalidDate && t.value));
     if (t.value)

@@ -147,13 +147,13 @@ TEST(IntakeRobustness, MutatedAndCutInputs)
             EXPECT_TRUE(tryEncodeDateTime(decodeDateTime(*time.value)).has_value())
                 << r.toStdString();
         }
-        EXPECT_GE(get_FileDuration(r), 0) << r.toStdString();
+        EXPECT_GE(reportDurationMs(r), 0) << r.toStdString();
         const int rotation = readRotation(r);
         EXPECT_TRUE(rotation > -360 && rotation < 360) << rotation << r.toStdString();
-        EXPECT_LE(Framerate_get(r).size(), 6) << r.toStdString();
-        const QString interlaced = interlace_get(r);
+        EXPECT_LE(frameRateText(r).size(), 6) << r.toStdString();
+        const QString interlaced = interlacedText(r);
         EXPECT_TRUE(interlaced == "YES" || interlaced == "NO") << r.toStdString();
-        aspratio_get(r);
+        displayAspectText(r);
     }
 }
 

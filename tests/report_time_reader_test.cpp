@@ -126,19 +126,19 @@ TEST(ReportReaders, FieldsOfARealReportLayout)
                       + QStringLiteral("\nVideo\n") + line("Display aspect ratio", "1.778")
                       + line("Display aspect ratio", "16:9") + line("Rotation", "270.000")
                       + line("Rotation", "270°") + line("Scan type", "Interlaced");
-    EXPECT_EQ(get_FileDuration(r), 2960);
+    EXPECT_EQ(reportDurationMs(r), 2960);
     EXPECT_EQ(readRotation(r), 270);
-    EXPECT_EQ(interlace_get(r), "YES");
-    EXPECT_EQ(aspratio_get(r), "1.778");
-    EXPECT_EQ(Framerate_get(r), "29.970");
-    EXPECT_EQ(is16x9_get(r), "YES");
-    EXPECT_EQ(is4x3_get(r), "NO");
+    EXPECT_EQ(interlacedText(r), "YES");
+    EXPECT_EQ(displayAspectText(r), "1.778");
+    EXPECT_EQ(frameRateText(r), "29.970");
+    EXPECT_EQ(is16x9Text(r), "YES");
+    EXPECT_EQ(is4x3Text(r), "NO");
     for (const QString &empty : {QString(), QStringLiteral("garbage\n\n: : :")}) {
-        EXPECT_EQ(get_FileDuration(empty), 0);
+        EXPECT_EQ(reportDurationMs(empty), 0);
         EXPECT_EQ(readRotation(empty), 0);
-        EXPECT_EQ(interlace_get(empty), "NO");
-        EXPECT_EQ(aspratio_get(empty), "");
-        EXPECT_EQ(Framerate_get(empty), "");
+        EXPECT_EQ(interlacedText(empty), "NO");
+        EXPECT_EQ(displayAspectText(empty), "");
+        EXPECT_EQ(frameRateText(empty), "");
     }
     EXPECT_EQ(readRotation(line("Rotation", "90.000")), 90);
 }

@@ -33,7 +33,7 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings)
     const TFileStreamInfo stream = decoder.FileStreamInfo();
     const QString report = getfileinfo(name);
     const std::optional<int64_t> duration = chooseDuration(
-        {reportDurationUs(get_FileDuration(report)), stream.Duration}, decoder.durationBounds());
+        {reportDurationUs(reportDurationMs(report)), stream.Duration}, decoder.durationBounds());
     if (!duration) {
         probe.verdict = FileProbe::Verdict::ImplausibleDuration;
         probe.detail = QStringLiteral("the duration it claims is more than the file can hold, and "
@@ -49,11 +49,11 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings)
     entry.FileName = QFileInfo(name).fileName();
     entry.DurationUs = *duration;
     entry.Rotation = readRotation(report);
-    entry.Interlaced = interlace_get(report) == QLatin1String("YES");
-    entry.DisplayAspect = aspratio_get(report);
-    entry.FrameRateText = Framerate_get(report);
-    entry.Is16x9 = is16x9_get(report) == QLatin1String("YES");
-    entry.Is4x3 = is4x3_get(report) == QLatin1String("YES");
+    entry.Interlaced = interlacedText(report) == QLatin1String("YES");
+    entry.DisplayAspect = displayAspectText(report);
+    entry.FrameRateText = frameRateText(report);
+    entry.Is16x9 = is16x9Text(report) == QLatin1String("YES");
+    entry.Is4x3 = is4x3Text(report) == QLatin1String("YES");
     entry.Width = video.Width;
     entry.Height = video.Height;
     entry.CodecClass = video.CodecName.toLower().contains(QLatin1String(kDvVideo))

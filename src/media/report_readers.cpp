@@ -38,7 +38,7 @@ QString normaliseReport(const QString &report)
     return text;
 }
 
-int64_t get_FileDuration(const QString &report)
+int64_t reportDurationMs(const QString &report)
 {
     if (report.isEmpty())
         return 0;
@@ -67,12 +67,12 @@ int readRotation(const QString &report)
     return int(std::nearbyint(degrees));
 }
 
-QString interlace_get(const QString &report)
+QString interlacedText(const QString &report)
 {
     return yesNo(report.contains(QLatin1String(": Interlaced"), Qt::CaseInsensitive));
 }
 
-QString aspratio_get(const QString &report)
+QString displayAspectText(const QString &report)
 {
     static const QString prefix = fieldPrefix("Display aspect ratio");
     const QStringList lines = report.split(QLatin1Char('\n'));
@@ -88,7 +88,7 @@ QString aspratio_get(const QString &report)
     return {};
 }
 
-QString Framerate_get(const QString &report)
+QString frameRateText(const QString &report)
 {
     static const QString prefix = fieldPrefix("Frame rate");
     const int at = report.indexOf(prefix, 0, Qt::CaseInsensitive);
@@ -102,12 +102,12 @@ QString Framerate_get(const QString &report)
     return value;
 }
 
-QString is16x9_get(const QString &report)
+QString is16x9Text(const QString &report)
 {
     return yesNo(report.contains(QLatin1String(": 16:9"), Qt::CaseInsensitive));
 }
 
-QString is4x3_get(const QString &report)
+QString is4x3Text(const QString &report)
 {
     return yesNo(report.contains(QLatin1String(": 4:3"), Qt::CaseInsensitive));
 }

@@ -14,13 +14,13 @@ namespace marvane {
 QString normaliseReport(const QString &report);
 
 // Milliseconds of the first "Duration" line (its integer part), 0 when absent.
-int64_t get_FileDuration(const QString &report);
+int64_t reportDurationMs(const QString &report);
 // Degrees of the first "Rotation" line, rounded; 0 when absent or not a number.
 int readRotation(const QString &report);
-QString interlace_get(const QString &report); // "YES"/"NO"
-QString aspratio_get(const QString &report);  // "16:9", "1.778" ... or empty
-QString Framerate_get(const QString &report); // up to 6 characters, "25.000", or empty
-QString is16x9_get(const QString &report);    // "YES"/"NO"
-QString is4x3_get(const QString &report);     // "YES"/"NO"
+QString interlacedText(const QString &report);    // "YES"/"NO"
+QString displayAspectText(const QString &report); // "16:9", "1.778" ... or empty
+QString frameRateText(const QString &report);     // up to 6 characters, "25.000", or empty
+QString is16x9Text(const QString &report);        // "YES"/"NO"
+QString is4x3Text(const QString &report);         // "YES"/"NO"
 
 } // namespace marvane

@@ -146,7 +146,7 @@ BareDate readBareDate(const QString &text, const char *tag)
 
 } // namespace
 
-QString get_Tagged_date(const QString &normalisedReport)
+QString taggedDateText(const QString &normalisedReport)
 {
     for (const FormSpec &spec : kForms) {
         const QRegularExpressionMatch m = matchForm(normalisedReport, "\\bTagged date", spec);
@@ -194,7 +194,7 @@ ReportTime readReportTime(const QString &path, const QString &report, int64_t du
                 localNeed = spec.utc;
             }
             if (f2) {
-                const QString tagged = get_Tagged_date(text);
+                const QString tagged = taggedDateText(text);
                 QString groups;
                 for (int g = 1; g <= 6; ++g)
                     groups += m.captured(g);

@@ -54,6 +54,6 @@ ReportTime readReportTime(const QString &path, const QString &report, int64_t du
 
 // The first usable "Tagged date" of a normalised report as its six fields written one after the
 // other ("20090305043456"), or empty.
-QString get_Tagged_date(const QString &normalisedReport);
+QString taggedDateText(const QString &normalisedReport);
 
 } // namespace marvane

@@ -101,7 +101,7 @@ std::optional<int64_t> decoderDuration(const QString &path)
     if (claimed == 0 || isPlausibleDuration(claimed, bounds))
         return claimed;
     const std::optional<int64_t> chosen
-        = chooseDuration({claimed, reportDurationUs(get_FileDuration(getfileinfo(path)))}, bounds);
+        = chooseDuration({claimed, reportDurationUs(reportDurationMs(getfileinfo(path)))}, bounds);
     if (!chosen)
         return std::nullopt;
     return *chosen;
