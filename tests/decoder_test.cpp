@@ -37,7 +37,7 @@ TEST(Decoder, DescribesStreamsOfEachContainer)
         EXPECT_EQ(d.FileName(), mediaFixture(c.file));
         EXPECT_TRUE(d.FormatName().startsWith(QLatin1String(c.format)))
             << d.FormatName().toStdString();
-        const TVideoStreamInfo v = d.FirstVideoStreamInfo();
+        const VideoStreamSummary v = d.FirstVideoStreamInfo();
         EXPECT_EQ(v.CodecName, c.codec);
         EXPECT_EQ(v.Width, c.width);
         EXPECT_EQ(v.Height, c.height);
@@ -79,8 +79,8 @@ TEST(Decoder, DescribingFromTheHeaderGivesWhatTheFullAnalysisGives)
         EXPECT_EQ(described.FileStreamInfo().BitRate, full.FileStreamInfo().BitRate);
         EXPECT_EQ(described.durationBounds().fileBytes, full.durationBounds().fileBytes);
         EXPECT_EQ(described.durationBounds().bitsPerSecond, full.durationBounds().bitsPerSecond);
-        const TVideoStreamInfo dv = described.FirstVideoStreamInfo();
-        const TVideoStreamInfo fv = full.FirstVideoStreamInfo();
+        const VideoStreamSummary dv = described.FirstVideoStreamInfo();
+        const VideoStreamSummary fv = full.FirstVideoStreamInfo();
         EXPECT_EQ(dv.CodecName, fv.CodecName);
         EXPECT_EQ(dv.Width, fv.Width);
         EXPECT_EQ(dv.Height, fv.Height);
@@ -90,8 +90,8 @@ TEST(Decoder, DescribingFromTheHeaderGivesWhatTheFullAnalysisGives)
         const int streams = int(full.formatContext()->nb_streams);
         ASSERT_EQ(int(described.formatContext()->nb_streams), streams);
         for (int i = 0; i < streams; ++i) {
-            const TAudioStreamInfo da = described.AudioStreamInfo(i);
-            const TAudioStreamInfo fa = full.AudioStreamInfo(i);
+            const AudioStreamSummary da = described.AudioStreamInfo(i);
+            const AudioStreamSummary fa = full.AudioStreamInfo(i);
             EXPECT_EQ(da.CodecName, fa.CodecName) << "stream " << i;
             EXPECT_EQ(da.BitRate, fa.BitRate) << "stream " << i;
             EXPECT_EQ(da.Channels, fa.Channels) << "stream " << i;
@@ -114,7 +114,7 @@ TEST(Decoder, AudioInfoOnlyForAudioStreams)
         if (!d.AudioStreamInfo(i).CodecName.isEmpty())
             audio = i;
     ASSERT_GE(audio, 0);
-    const TAudioStreamInfo a = d.AudioStreamInfo(audio);
+    const AudioStreamSummary a = d.AudioStreamInfo(audio);
     EXPECT_EQ(a.CodecName, "aac");
     EXPECT_EQ(a.SampleRate, 48000);
     EXPECT_EQ(a.Channels, 1);

@@ -207,9 +207,9 @@ int Decoder::VideoStreamCount() const
     return countStreams(AVMEDIA_TYPE_VIDEO);
 }
 
-TFileStreamInfo Decoder::FileStreamInfo() const
+FileSummary Decoder::FileStreamInfo() const
 {
-    TFileStreamInfo info;
+    FileSummary info;
     if (!m_format)
         return info;
     if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0)
@@ -233,9 +233,9 @@ DurationBounds Decoder::durationBounds() const
     return bounds;
 }
 
-TVideoStreamInfo Decoder::FirstVideoStreamInfo() const
+VideoStreamSummary Decoder::FirstVideoStreamInfo() const
 {
-    TVideoStreamInfo info;
+    VideoStreamSummary info;
     if (!m_format)
         return info;
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
@@ -260,9 +260,9 @@ TVideoStreamInfo Decoder::FirstVideoStreamInfo() const
     return info;
 }
 
-TAudioStreamInfo Decoder::AudioStreamInfo(int streamIndex) const
+AudioStreamSummary Decoder::AudioStreamInfo(int streamIndex) const
 {
-    TAudioStreamInfo info;
+    AudioStreamSummary info;
     if (!m_format || streamIndex < 0 || unsigned(streamIndex) >= m_format->nb_streams)
         return info;
     const AVCodecParameters *par = m_format->streams[streamIndex]->codecpar;
@@ -286,7 +286,7 @@ bool Decoder::openVideoDecoder()
         return true;
     if (!m_format)
         return false;
-    const TVideoStreamInfo video = FirstVideoStreamInfo();
+    const VideoStreamSummary video = FirstVideoStreamInfo();
     if (video.StreamIndex < 0) {
         m_lastError = QStringLiteral("no video stream");
         return false;

@@ -14,13 +14,15 @@
 
 namespace marvane {
 
-struct TFileStreamInfo
+// What the container states of the whole file.
+struct FileSummary
 {
     int64_t Duration = 0; // microseconds, 0 when unknown
     int64_t BitRate = 0;  // bits per second of the whole file, 0 when unknown
 };
 
-struct TVideoStreamInfo
+// The first video stream: its codec, picture size and frame rate.
+struct VideoStreamSummary
 {
     QString CodecName; // the codec's short name, e.g. "h264", "dvvideo"
     int Width = -1;    // -1: the file has no video stream
@@ -31,7 +33,8 @@ struct TVideoStreamInfo
     double frameRate() const { return FrameRateDen ? double(FrameRateNum) / FrameRateDen : 0.0; }
 };
 
-struct TAudioStreamInfo
+// One audio stream: its codec, bit rate, channels and sample rate.
+struct AudioStreamSummary
 {
     QString CodecName; // empty: not an audio stream
     int64_t BitRate = 0;
@@ -75,15 +78,15 @@ public:
 
     int AudioStreamCount() const;
     int VideoStreamCount() const;
-    TFileStreamInfo FileStreamInfo() const;
+    FileSummary FileStreamInfo() const;
     // The file's size and the bit rates its streams state, added up: what a claimed duration is
     // checked against. The container's own bit rate is left out, as it is worked out from the
     // claimed duration.
     DurationBounds durationBounds() const;
-    TVideoStreamInfo FirstVideoStreamInfo() const;
+    VideoStreamSummary FirstVideoStreamInfo() const;
     // The audio stream with this stream index; an index that is no audio stream gives an empty
     // CodecName.
-    TAudioStreamInfo AudioStreamInfo(int streamIndex) const;
+    AudioStreamSummary AudioStreamInfo(int streamIndex) const;
 
     // Preview frames. Seek positions the file at pts microseconds from its start (the seek flags
     // of the engine's interface are accepted and unused); the next Decode then gives the first

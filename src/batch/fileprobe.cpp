@@ -25,12 +25,12 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings)
         probe.detail = decoder.lastError();
         return probe;
     }
-    const TVideoStreamInfo video = decoder.FirstVideoStreamInfo();
+    const VideoStreamSummary video = decoder.FirstVideoStreamInfo();
     if (video.Width == -1) {
         probe.verdict = FileProbe::Verdict::NoVideo;
         return probe;
     }
-    const TFileStreamInfo stream = decoder.FileStreamInfo();
+    const FileSummary stream = decoder.FileStreamInfo();
     const QString report = getfileinfo(name);
     const std::optional<int64_t> duration = chooseDuration(
         {reportDurationUs(reportDurationMs(report)), stream.Duration}, decoder.durationBounds());

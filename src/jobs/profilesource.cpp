@@ -14,14 +14,14 @@ ProfileSource profileSourceFor(const FileEntry &entry, const Decoder &decoder)
     s.is4x3 = entry.Is4x3;
     s.durationText = entry.DurationText;
     s.fileBitRate = decoder.FileStreamInfo().BitRate;
-    const TVideoStreamInfo video = decoder.FirstVideoStreamInfo();
+    const VideoStreamSummary video = decoder.FirstVideoStreamInfo();
     s.width = video.Width;
     s.height = video.Height;
     s.audioStreamCount = decoder.AudioStreamCount();
     const AVFormatContext *fc = decoder.formatContext();
     const int streamCount = fc ? static_cast<int>(fc->nb_streams) : 0;
     for (int i = 0; i < streamCount; ++i) {
-        const TAudioStreamInfo a = decoder.AudioStreamInfo(i);
+        const AudioStreamSummary a = decoder.AudioStreamInfo(i);
         s.streams.push_back({a.CodecName, a.BitRate, a.Channels, a.SampleRate});
     }
     s.forceFormat = decoder.ForceFormat();

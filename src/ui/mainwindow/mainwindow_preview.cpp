@@ -145,7 +145,7 @@ void MainWindow::previewSelectedRow()
         m_scrubberSetup = false;
 
         m_jobs.setPreviewMark(row);
-        const TVideoStreamInfo video = m_previewDecoder->FirstVideoStreamInfo();
+        const VideoStreamSummary video = m_previewDecoder->FirstVideoStreamInfo();
         m_pw = std::max(0, video.Width);
         m_ph = std::max(0, video.Height);
         m_previewDecoder->CloseFile();
@@ -180,7 +180,7 @@ void MainWindow::drawPreviewFrame()
         if (!m_scrubberSetup && m_previewDecoder->FirstVideoStreamInfo().Width > 0) {
             const int64_t duration = m_previewDecoder->FileStreamInfo().Duration;
             const int64_t target = seekTarget(m_scrubberSlider->value(), m_scrubber, duration);
-            const TVideoStreamInfo video = m_previewDecoder->FirstVideoStreamInfo();
+            const VideoStreamSummary video = m_previewDecoder->FirstVideoStreamInfo();
             m_pw = video.Width;
             m_ph = video.Height;
             m_frame = {m_pw, m_ph};
