@@ -32,7 +32,7 @@ void DecoderLoad(benchmark::State &state)
     state.SetLabel(kFiles[state.range(0)]);
     for (auto _ : state) {
         marvane::Decoder d;
-        benchmark::DoNotOptimize(d.LoadFile(path));
+        benchmark::DoNotOptimize(d.open(path));
     }
 }
 
@@ -43,7 +43,7 @@ void DecoderDescribe(benchmark::State &state)
     state.SetLabel(kFiles[state.range(0)]);
     for (auto _ : state) {
         marvane::Decoder d;
-        benchmark::DoNotOptimize(d.LoadFile(path, marvane::StreamAnalysis::Describe));
+        benchmark::DoNotOptimize(d.open(path, marvane::StreamAnalysis::Describe));
     }
 }
 

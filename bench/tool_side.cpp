@@ -51,7 +51,7 @@ OutputProfile profileFor(const QString &clip, const Options &options)
     JobList list;
     addFiles(list, {clip}, AddOptions{});
     Decoder decoder;
-    if (list.isEmpty() || !decoder.LoadFile(clip))
+    if (list.isEmpty() || !decoder.open(clip))
         abortBench(QStringLiteral("cannot read %1").arg(clip));
     ProfileError error;
     const auto profile = buildOutputProfile(options, profileSourceFor(list.at(0), decoder), &error);

@@ -17,37 +17,37 @@ TEST(DecoderPreview, SeekDecodeAndCopyGiveTheFrameAtThatTime)
     ASSERT_TRUE(enginetest::makeClip(clip));
     Decoder d;
     QImage picture;
-    EXPECT_FALSE(d.Decode(-1));
-    EXPECT_FALSE(d.CopyToBitmap(picture));
-    ASSERT_TRUE(d.LoadFile(clip));
+    EXPECT_FALSE(d.decode(-1));
+    EXPECT_FALSE(d.copyToImage(picture));
+    ASSERT_TRUE(d.open(clip));
 
-    ASSERT_TRUE(d.Seek(1000000));
-    ASSERT_TRUE(d.Decode(-1));
-    EXPECT_EQ(d.LastFramePts(), 1000000);
-    ASSERT_TRUE(d.CopyToBitmap(picture));
+    ASSERT_TRUE(d.seek(1000000));
+    ASSERT_TRUE(d.decode(-1));
+    EXPECT_EQ(d.lastFramePts(), 1000000);
+    ASSERT_TRUE(d.copyToImage(picture));
     EXPECT_EQ(picture.size(), QSize(320, 240));
     EXPECT_EQ(picture.format(), QImage::Format_ARGB32);
     const QImage atOneSecond = picture.copy();
 
     // Back to the start, then forward frame by frame to the same time: the same picture.
-    ASSERT_TRUE(d.Seek(0));
+    ASSERT_TRUE(d.seek(0));
     int frames = 0;
-    while (d.Decode(-1) && d.LastFramePts() < 1000000)
+    while (d.decode(-1) && d.lastFramePts() < 1000000)
         ++frames;
     EXPECT_EQ(frames, 25);
-    ASSERT_TRUE(d.CopyToBitmap(picture));
+    ASSERT_TRUE(d.copyToImage(picture));
     EXPECT_EQ(picture, atOneSecond);
-    while (d.Decode(-1))
+    while (d.decode(-1))
         ++frames;
     EXPECT_EQ(frames, 49);
 
     // A seek past the end gives no frame; the file stays usable.
-    d.Seek(60000000);
-    EXPECT_FALSE(d.Decode(-1));
-    ASSERT_TRUE(d.Seek(500000));
-    ASSERT_TRUE(d.Decode(-1));
-    EXPECT_EQ(d.LastFramePts(), 520000);
+    d.seek(60000000);
+    EXPECT_FALSE(d.decode(-1));
+    ASSERT_TRUE(d.seek(500000));
+    ASSERT_TRUE(d.decode(-1));
+    EXPECT_EQ(d.lastFramePts(), 520000);
 
-    d.CloseFile();
-    EXPECT_FALSE(d.Decode(-1));
+    d.close();
+    EXPECT_FALSE(d.decode(-1));
 }

@@ -33,19 +33,19 @@ TEST(Decoder, DescribesStreamsOfEachContainer)
     Decoder d;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        ASSERT_TRUE(d.LoadFile(mediaFixture(c.file))) << d.lastError().toStdString();
-        EXPECT_EQ(d.FileName(), mediaFixture(c.file));
-        EXPECT_TRUE(d.FormatName().startsWith(QLatin1String(c.format)))
-            << d.FormatName().toStdString();
-        const VideoStreamSummary v = d.FirstVideoStreamInfo();
+        ASSERT_TRUE(d.open(mediaFixture(c.file))) << d.lastError().toStdString();
+        EXPECT_EQ(d.fileName(), mediaFixture(c.file));
+        EXPECT_TRUE(d.formatName().startsWith(QLatin1String(c.format)))
+            << d.formatName().toStdString();
+        const VideoStreamSummary v = d.firstVideoStream();
         EXPECT_EQ(v.CodecName, c.codec);
         EXPECT_EQ(v.Width, c.width);
         EXPECT_EQ(v.Height, c.height);
         EXPECT_DOUBLE_EQ(v.frameRate(), c.rate);
-        EXPECT_EQ(d.VideoStreamCount(), 1);
-        EXPECT_EQ(d.AudioStreamCount(), 1);
-        EXPECT_GT(d.FileStreamInfo().Duration, 800'000);
-        EXPECT_GT(d.FileStreamInfo().BitRate, 0);
+        EXPECT_EQ(d.videoStreamCount(), 1);
+        EXPECT_EQ(d.audioStreamCount(), 1);
+        EXPECT_GT(d.fileSummary().Duration, 800'000);
+        EXPECT_GT(d.fileSummary().BitRate, 0);
     }
 }
 
@@ -69,18 +69,18 @@ TEST(Decoder, DescribingFromTheHeaderGivesWhatTheFullAnalysisGives)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         Decoder full, described;
-        ASSERT_TRUE(full.LoadFile(mediaFixture(c.file), StreamAnalysis::Full));
-        ASSERT_TRUE(described.LoadFile(mediaFixture(c.file), StreamAnalysis::Describe))
+        ASSERT_TRUE(full.open(mediaFixture(c.file), StreamAnalysis::Full));
+        ASSERT_TRUE(described.open(mediaFixture(c.file), StreamAnalysis::Describe))
             << described.lastError().toStdString();
-        EXPECT_EQ(described.FormatName(), full.FormatName());
-        EXPECT_EQ(described.VideoStreamCount(), full.VideoStreamCount());
-        EXPECT_EQ(described.AudioStreamCount(), full.AudioStreamCount());
-        EXPECT_EQ(described.FileStreamInfo().Duration, full.FileStreamInfo().Duration);
-        EXPECT_EQ(described.FileStreamInfo().BitRate, full.FileStreamInfo().BitRate);
+        EXPECT_EQ(described.formatName(), full.formatName());
+        EXPECT_EQ(described.videoStreamCount(), full.videoStreamCount());
+        EXPECT_EQ(described.audioStreamCount(), full.audioStreamCount());
+        EXPECT_EQ(described.fileSummary().Duration, full.fileSummary().Duration);
+        EXPECT_EQ(described.fileSummary().BitRate, full.fileSummary().BitRate);
         EXPECT_EQ(described.durationBounds().fileBytes, full.durationBounds().fileBytes);
         EXPECT_EQ(described.durationBounds().bitsPerSecond, full.durationBounds().bitsPerSecond);
-        const VideoStreamSummary dv = described.FirstVideoStreamInfo();
-        const VideoStreamSummary fv = full.FirstVideoStreamInfo();
+        const VideoStreamSummary dv = described.firstVideoStream();
+        const VideoStreamSummary fv = full.firstVideoStream();
         EXPECT_EQ(dv.CodecName, fv.CodecName);
         EXPECT_EQ(dv.Width, fv.Width);
         EXPECT_EQ(dv.Height, fv.Height);
@@ -90,8 +90,8 @@ TEST(Decoder, DescribingFromTheHeaderGivesWhatTheFullAnalysisGives)
         const int streams = int(full.formatContext()->nb_streams);
         ASSERT_EQ(int(described.formatContext()->nb_streams), streams);
         for (int i = 0; i < streams; ++i) {
-            const AudioStreamSummary da = described.AudioStreamInfo(i);
-            const AudioStreamSummary fa = full.AudioStreamInfo(i);
+            const AudioStreamSummary da = described.audioStream(i);
+            const AudioStreamSummary fa = full.audioStream(i);
             EXPECT_EQ(da.CodecName, fa.CodecName) << "stream " << i;
             EXPECT_EQ(da.BitRate, fa.BitRate) << "stream " << i;
             EXPECT_EQ(da.Channels, fa.Channels) << "stream " << i;
@@ -101,26 +101,26 @@ TEST(Decoder, DescribingFromTheHeaderGivesWhatTheFullAnalysisGives)
             = described.formatContext()->streams[dv.StreamIndex]->codecpar;
         EXPECT_EQ(video->format == AV_PIX_FMT_NONE, c.fromHeader);
         // Preview frames still come from a described file.
-        EXPECT_TRUE(described.Decode());
+        EXPECT_TRUE(described.decode());
     }
 }
 
 TEST(Decoder, AudioInfoOnlyForAudioStreams)
 {
     Decoder d;
-    ASSERT_TRUE(d.LoadFile(mediaFixture("clip_utc.mp4")));
+    ASSERT_TRUE(d.open(mediaFixture("clip_utc.mp4")));
     int audio = -1;
     for (int i = 0; i < 2; ++i)
-        if (!d.AudioStreamInfo(i).CodecName.isEmpty())
+        if (!d.audioStream(i).CodecName.isEmpty())
             audio = i;
     ASSERT_GE(audio, 0);
-    const AudioStreamSummary a = d.AudioStreamInfo(audio);
+    const AudioStreamSummary a = d.audioStream(audio);
     EXPECT_EQ(a.CodecName, "aac");
     EXPECT_EQ(a.SampleRate, 48000);
     EXPECT_EQ(a.Channels, 1);
-    EXPECT_TRUE(d.AudioStreamInfo(d.FirstVideoStreamInfo().StreamIndex).CodecName.isEmpty());
-    EXPECT_TRUE(d.AudioStreamInfo(-1).CodecName.isEmpty());
-    EXPECT_TRUE(d.AudioStreamInfo(99).CodecName.isEmpty());
+    EXPECT_TRUE(d.audioStream(d.firstVideoStream().StreamIndex).CodecName.isEmpty());
+    EXPECT_TRUE(d.audioStream(-1).CodecName.isEmpty());
+    EXPECT_TRUE(d.audioStream(99).CodecName.isEmpty());
 }
 
 TEST(Decoder, FailuresLeaveItClosed)
@@ -132,7 +132,7 @@ TEST(Decoder, FailuresLeaveItClosed)
     text.write("no video here");
     text.close();
     Decoder d;
-    ASSERT_TRUE(d.LoadFile(mediaFixture("clip_utc.mp4")));
+    ASSERT_TRUE(d.open(mediaFixture("clip_utc.mp4")));
     // A FIFO and a link to a device are refused before the open, which would wait for a writer
     // or read without end.
     const QString fifo = dir.filePath("fifo.mp4");
@@ -141,22 +141,22 @@ TEST(Decoder, FailuresLeaveItClosed)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     for (const QString &bad :
          {text.fileName(), dir.filePath("missing.mp4"), dir.path(), fifo, zero}) {
-        EXPECT_FALSE(d.LoadFile(bad));
+        EXPECT_FALSE(d.open(bad));
         EXPECT_EQ(d.lastError().startsWith("not a regular file: "),
                   bad == dir.path() || bad == fifo || bad == zero)
             << d.lastError().toStdString();
         EXPECT_FALSE(d.lastError().isEmpty());
-        EXPECT_TRUE(d.FileName().isEmpty());
-        EXPECT_TRUE(d.FormatName().isEmpty());
-        EXPECT_EQ(d.FirstVideoStreamInfo().Width, -1);
-        EXPECT_EQ(d.FileStreamInfo().Duration, 0);
+        EXPECT_TRUE(d.fileName().isEmpty());
+        EXPECT_TRUE(d.formatName().isEmpty());
+        EXPECT_EQ(d.firstVideoStream().Width, -1);
+        EXPECT_EQ(d.fileSummary().Duration, 0);
     }
     // A forced demuxer that does not fit the file refuses it; an unknown one too.
     d.setForceFormat("dv");
-    EXPECT_FALSE(d.LoadFile(mediaFixture("clip_utc.mp4")));
+    EXPECT_FALSE(d.open(mediaFixture("clip_utc.mp4")));
     d.setForceFormat("no-such-format");
-    EXPECT_FALSE(d.LoadFile(mediaFixture("tape.dv")));
+    EXPECT_FALSE(d.open(mediaFixture("tape.dv")));
     d.setForceFormat("dv");
-    EXPECT_TRUE(d.LoadFile(mediaFixture("tape.dv")));
-    EXPECT_EQ(d.ForceFormat(), "dv");
+    EXPECT_TRUE(d.open(mediaFixture("tape.dv")));
+    EXPECT_EQ(d.forcedFormat(), "dv");
 }

@@ -115,9 +115,9 @@ bool mpegStream(const AVInputFormat *format)
 
 } // namespace
 
-bool Decoder::LoadFile(const QString &fileName, StreamAnalysis analysis)
+bool Decoder::open(const QString &fileName, StreamAnalysis analysis)
 {
-    CloseFile();
+    close();
     // Checked before opening: a FIFO would block the open until some writer came, and a device
     // would be read without end.
     if (const QString reason = notRegularFileReason(fileName); !reason.isEmpty()) {
@@ -164,7 +164,7 @@ bool Decoder::LoadFile(const QString &fileName, StreamAnalysis analysis)
     return true;
 }
 
-void Decoder::CloseFile()
+void Decoder::close()
 {
     m_scaler.reset();
     m_videoDecoder.reset();
@@ -179,7 +179,7 @@ void Decoder::CloseFile()
     m_fileName.clear();
 }
 
-QString Decoder::FormatName() const
+QString Decoder::formatName() const
 {
     if (!m_format || !m_format->iformat)
         return {};
@@ -197,17 +197,17 @@ int Decoder::countStreams(AVMediaType type) const
     return n;
 }
 
-int Decoder::AudioStreamCount() const
+int Decoder::audioStreamCount() const
 {
     return countStreams(AVMEDIA_TYPE_AUDIO);
 }
 
-int Decoder::VideoStreamCount() const
+int Decoder::videoStreamCount() const
 {
     return countStreams(AVMEDIA_TYPE_VIDEO);
 }
 
-FileSummary Decoder::FileStreamInfo() const
+FileSummary Decoder::fileSummary() const
 {
     FileSummary info;
     if (!m_format)
@@ -233,7 +233,7 @@ DurationBounds Decoder::durationBounds() const
     return bounds;
 }
 
-VideoStreamSummary Decoder::FirstVideoStreamInfo() const
+VideoStreamSummary Decoder::firstVideoStream() const
 {
     VideoStreamSummary info;
     if (!m_format)
@@ -260,7 +260,7 @@ VideoStreamSummary Decoder::FirstVideoStreamInfo() const
     return info;
 }
 
-AudioStreamSummary Decoder::AudioStreamInfo(int streamIndex) const
+AudioStreamSummary Decoder::audioStream(int streamIndex) const
 {
     AudioStreamSummary info;
     if (!m_format || streamIndex < 0 || unsigned(streamIndex) >= m_format->nb_streams)
@@ -286,7 +286,7 @@ bool Decoder::openVideoDecoder()
         return true;
     if (!m_format)
         return false;
-    const VideoStreamSummary video = FirstVideoStreamInfo();
+    const VideoStreamSummary video = firstVideoStream();
     if (video.StreamIndex < 0) {
         m_lastError = QStringLiteral("no video stream");
         return false;
@@ -323,7 +323,7 @@ bool Decoder::openVideoDecoder()
     return true;
 }
 
-bool Decoder::Seek(int64_t pts, int /*flags*/)
+bool Decoder::seek(int64_t pts, int /*flags*/)
 {
     if (!openVideoDecoder())
         return false;
@@ -340,7 +340,7 @@ bool Decoder::Seek(int64_t pts, int /*flags*/)
     return rc >= 0;
 }
 
-bool Decoder::Decode(int /*streamIndex*/)
+bool Decoder::decode(int /*streamIndex*/)
 {
     if (!openVideoDecoder())
         return false;
@@ -386,7 +386,7 @@ bool Decoder::Decode(int /*streamIndex*/)
     }
 }
 
-bool Decoder::CopyToBitmap(QImage &bitmap)
+bool Decoder::copyToImage(QImage &bitmap)
 {
     if (!m_haveFrame || !m_frame || m_frame->width <= 0 || m_frame->height <= 0)
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The file decoder the job list probes with and the preview reads frames from: opens one file with
 // libavformat and describes its streams. One object per user (the probe, the preview); not
-// thread-safe. Failures are a false result from LoadFile and empty or -1 values afterwards; no
+// thread-safe. Failures are a false result from open and empty or -1 values afterwards; no
 // call throws.
 
 #include <cstdint>
@@ -42,7 +42,7 @@ struct AudioStreamSummary
     int SampleRate = 0;
 };
 
-// How much of a file LoadFile reads to describe its streams.
+// How much of a file open reads to describe its streams.
 enum class StreamAnalysis {
     // The demuxer's own analysis: packets read and frames decoded until every stream is
     // described. What preview decoding starts from.
@@ -66,39 +66,39 @@ public:
     // Opens the file and reads its stream parameters; closes any file open before. False when the
     // file is no regular file (a FIFO, a device, a folder: refused before any open), or cannot be
     // opened or described (lastError() says why, in FFmpeg's words).
-    bool LoadFile(const QString &fileName, StreamAnalysis analysis = StreamAnalysis::Full);
-    void CloseFile();
+    bool open(const QString &fileName, StreamAnalysis analysis = StreamAnalysis::Full);
+    void close();
 
-    QString FileName() const { return m_fileName; }
+    QString fileName() const { return m_fileName; }
     // The demuxer's short name ("mov,mp4,m4a,3gp,3g2,mj2", "dv", "image2" ...); empty when closed.
-    QString FormatName() const;
-    // A demuxer name LoadFile forces instead of probing; empty means probe.
-    QString ForceFormat() const { return m_forceFormat; }
+    QString formatName() const;
+    // A demuxer name open forces instead of probing; empty means probe.
+    QString forcedFormat() const { return m_forceFormat; }
     void setForceFormat(const QString &name) { m_forceFormat = name; }
 
-    int AudioStreamCount() const;
-    int VideoStreamCount() const;
-    FileSummary FileStreamInfo() const;
+    int audioStreamCount() const;
+    int videoStreamCount() const;
+    FileSummary fileSummary() const;
     // The file's size and the bit rates its streams state, added up: what a claimed duration is
     // checked against. The container's own bit rate is left out, as it is worked out from the
     // claimed duration.
     DurationBounds durationBounds() const;
-    VideoStreamSummary FirstVideoStreamInfo() const;
+    VideoStreamSummary firstVideoStream() const;
     // The audio stream with this stream index; an index that is no audio stream gives an empty
     // CodecName.
-    AudioStreamSummary AudioStreamInfo(int streamIndex) const;
+    AudioStreamSummary audioStream(int streamIndex) const;
 
     // Preview frames. Seek positions the file at pts microseconds from its start (the seek flags
     // of the engine's interface are accepted and unused); the next Decode then gives the first
-    // frame at or after that time, as the ffmpeg tool's accurate seek does. Decode(-1) decodes
+    // frame at or after that time, as the ffmpeg tool's accurate seek does. decode(-1) decodes
     // the next video frame of the first video stream (false at the end of the file or when
-    // nothing decodes); CopyToBitmap copies the last decoded picture into bitmap as a 32-bit
+    // nothing decodes); copyToImage copies the last decoded picture into bitmap as a 32-bit
     // image of the stored picture size. All three answer false when no file is open.
-    bool Seek(int64_t pts, int flags = 0);
-    bool Decode(int streamIndex = -1);
-    bool CopyToBitmap(QImage &bitmap);
+    bool seek(int64_t pts, int flags = 0);
+    bool decode(int streamIndex = -1);
+    bool copyToImage(QImage &bitmap);
     // The last decoded frame's time in microseconds from the start of the file (-1: none).
-    int64_t LastFramePts() const { return m_lastFramePts; }
+    int64_t lastFramePts() const { return m_lastFramePts; }
 
     const QString &lastError() const { return m_lastError; }
     // For the parts that read packets or frames from the open file.
@@ -114,7 +114,7 @@ private:
     QString m_forceFormat;
     QString m_lastError;
 
-    // Preview decoding state; reset by LoadFile and CloseFile.
+    // Preview decoding state; reset by open and close.
     av::CodecContextPtr m_videoDecoder;
     int m_videoIndex = -1;
     av::FramePtr m_frame;

@@ -20,17 +20,17 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings)
         return probe;
     }
     Decoder decoder;
-    if (!decoder.LoadFile(name, StreamAnalysis::Describe)) {
+    if (!decoder.open(name, StreamAnalysis::Describe)) {
         probe.verdict = FileProbe::Verdict::Unreadable;
         probe.detail = decoder.lastError();
         return probe;
     }
-    const VideoStreamSummary video = decoder.FirstVideoStreamInfo();
+    const VideoStreamSummary video = decoder.firstVideoStream();
     if (video.Width == -1) {
         probe.verdict = FileProbe::Verdict::NoVideo;
         return probe;
     }
-    const FileSummary stream = decoder.FileStreamInfo();
+    const FileSummary stream = decoder.fileSummary();
     const QString report = getfileinfo(name);
     const std::optional<int64_t> duration = chooseDuration(
         {reportDurationUs(reportDurationMs(report)), stream.Duration}, decoder.durationBounds());

@@ -246,8 +246,8 @@ void JobRunner::prepareRow(int row)
     emit rowChanged(row);
     emit showRow(row);
 
-    run.decoder.CloseFile();
-    if (!run.decoder.LoadFile(entry.SourcePath)) {
+    run.decoder.close();
+    if (!run.decoder.open(entry.SourcePath)) {
         endTask(row, TaskOutcome::Error,
                 QStringLiteral("%1 can no longer be read: %2")
                     .arg(QDir::toNativeSeparators(entry.SourcePath), run.decoder.lastError()));
@@ -297,7 +297,7 @@ void JobRunner::prepareRow(int row)
             endTask(row, TaskOutcome::Error,
                     error.isEmpty() ? QStringLiteral("the output was refused") : error);
     }
-    run.decoder.CloseFile();
+    run.decoder.close();
     QMetaObject::invokeMethod(
         this, [this, row] { prepareRow(row + 1); }, Qt::QueuedConnection);
 }

@@ -13,18 +13,18 @@ ProfileSource profileSourceFor(const FileEntry &entry, const Decoder &decoder)
     s.is16x9 = entry.Is16x9;
     s.is4x3 = entry.Is4x3;
     s.durationText = entry.DurationText;
-    s.fileBitRate = decoder.FileStreamInfo().BitRate;
-    const VideoStreamSummary video = decoder.FirstVideoStreamInfo();
+    s.fileBitRate = decoder.fileSummary().BitRate;
+    const VideoStreamSummary video = decoder.firstVideoStream();
     s.width = video.Width;
     s.height = video.Height;
-    s.audioStreamCount = decoder.AudioStreamCount();
+    s.audioStreamCount = decoder.audioStreamCount();
     const AVFormatContext *fc = decoder.formatContext();
     const int streamCount = fc ? static_cast<int>(fc->nb_streams) : 0;
     for (int i = 0; i < streamCount; ++i) {
-        const AudioStreamSummary a = decoder.AudioStreamInfo(i);
+        const AudioStreamSummary a = decoder.audioStream(i);
         s.streams.push_back({a.CodecName, a.BitRate, a.Channels, a.SampleRate});
     }
-    s.forceFormat = decoder.ForceFormat();
+    s.forceFormat = decoder.forcedFormat();
     return s;
 }
 

@@ -91,13 +91,13 @@ QStringList captionsOf(const SubtitleSource &source, const QString &timeFormat,
 std::optional<int64_t> decoderDuration(const QString &path)
 {
     Decoder decoder;
-    if (!decoder.LoadFile(path))
+    if (!decoder.open(path))
         return std::nullopt;
     // The same choice as when the file was added: a claim the file cannot hold is replaced by
     // the metadata report's, and with neither believable there is no length to caption.
-    const int64_t claimed = decoder.FileStreamInfo().Duration;
+    const int64_t claimed = decoder.fileSummary().Duration;
     const DurationBounds bounds = decoder.durationBounds();
-    decoder.CloseFile();
+    decoder.close();
     if (claimed == 0 || isPlausibleDuration(claimed, bounds))
         return claimed;
     const std::optional<int64_t> chosen

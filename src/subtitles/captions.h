@@ -60,7 +60,7 @@ std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, b
 
 // The video's length in microseconds, or none when it cannot be loaded.
 using DurationProbe = std::function<std::optional<int64_t>(const QString &path)>;
-// The engine decoder's FileStreamInfo().Duration after LoadFile; a duration the file cannot hold
+// The engine decoder's fileSummary().Duration after open; a duration the file cannot hold
 // (av/duration_check.h) is replaced by the metadata report's, or gives none when that one is
 // no better.
 std::optional<int64_t> decoderDuration(const QString &path);

@@ -127,16 +127,16 @@ void MainWindow::previewSelectedRow()
         muted = true;
         showEntryStart(entry);
 
-        m_previewDecoder->CloseFile();
-        if (!QFileInfo::exists(entry.SourcePath) || !m_previewDecoder->LoadFile(entry.SourcePath)) {
+        m_previewDecoder->close();
+        if (!QFileInfo::exists(entry.SourcePath) || !m_previewDecoder->open(entry.SourcePath)) {
             m_timeCorrectionPanel->setPickersMuted(false);
             reportVanished(entry.SourcePath);
             return;
         }
         m_squeeze = 1.0f;
         m_scrubberSetup = true;
-        m_scrubber = scrubberRange(m_previewDecoder->FileStreamInfo().Duration,
-                                   m_previewDecoder->FormatName() == QLatin1String("image2"));
+        m_scrubber = scrubberRange(m_previewDecoder->fileSummary().Duration,
+                                   m_previewDecoder->formatName() == QLatin1String("image2"));
         m_scrubberSlider->setVisible(m_scrubber.visible);
         m_scrubberSlider->setRange(0, m_scrubber.maximum);
         m_scrubberSlider->setPageStep(m_scrubber.pageSize);
@@ -145,10 +145,10 @@ void MainWindow::previewSelectedRow()
         m_scrubberSetup = false;
 
         m_jobs.setPreviewMark(row);
-        const VideoStreamSummary video = m_previewDecoder->FirstVideoStreamInfo();
+        const VideoStreamSummary video = m_previewDecoder->firstVideoStream();
         m_pw = std::max(0, video.Width);
         m_ph = std::max(0, video.Height);
-        m_previewDecoder->CloseFile();
+        m_previewDecoder->close();
         m_frame = {m_pw, m_ph};
         loadSettings(true);
         drawPreviewFrame();
@@ -175,12 +175,12 @@ void MainWindow::drawPreviewFrame()
     try {
         const int row = m_jobListView->selectedRow();
         const FileEntry *entry = rowHasEntry(row) ? &m_jobs.at(row) : nullptr;
-        if (entry && m_previewDecoder->FileName().isEmpty())
-            m_previewDecoder->LoadFile(entry->SourcePath);
-        if (!m_scrubberSetup && m_previewDecoder->FirstVideoStreamInfo().Width > 0) {
-            const int64_t duration = m_previewDecoder->FileStreamInfo().Duration;
+        if (entry && m_previewDecoder->fileName().isEmpty())
+            m_previewDecoder->open(entry->SourcePath);
+        if (!m_scrubberSetup && m_previewDecoder->firstVideoStream().Width > 0) {
+            const int64_t duration = m_previewDecoder->fileSummary().Duration;
             const int64_t target = seekTarget(m_scrubberSlider->value(), m_scrubber, duration);
-            const VideoStreamSummary video = m_previewDecoder->FirstVideoStreamInfo();
+            const VideoStreamSummary video = m_previewDecoder->firstVideoStream();
             m_pw = video.Width;
             m_ph = video.Height;
             m_frame = {m_pw, m_ph};
@@ -193,7 +193,7 @@ void MainWindow::drawPreviewFrame()
                                      Qt::SmoothTransformation);
             m_squeeze = float(h) / float(m_picture.height());
         }
-        m_previewDecoder->CloseFile();
+        m_previewDecoder->close();
         if (entry && entry->Rotation != 0)
             shown = turned(shown, entry->Rotation);
         shown = turned(shown, rotationDegrees(m_options.rotation));
@@ -327,9 +327,9 @@ namespace marvane::ui {
 QImage MainWindow::decodePreviewFrame(int64_t timeUs)
 {
     QImage frame;
-    m_previewDecoder->Seek(timeUs);
+    m_previewDecoder->seek(timeUs);
     QCoreApplication::processEvents();
-    if (m_previewDecoder->Decode(-1) && m_previewDecoder->CopyToBitmap(frame) && !frame.isNull())
+    if (m_previewDecoder->decode(-1) && m_previewDecoder->copyToImage(frame) && !frame.isNull())
         return frame;
     // Nothing decodes from there (past the last frame): the preview keeps what it showed.
     if (!m_picture.isNull() && m_picture.size() == QSize(m_pw, m_ph))
