@@ -19,20 +19,20 @@ UpdateCheckUi::UpdateCheckUi(QWidget *mainWindow, Edition edition, const QString
 {
     if (dispatcher)
         dispatcher->registerTable(QStringLiteral("Tupdate"), m_check.texts(), this);
-    m_updatesoftTimer.setObjectName(QStringLiteral("updatesoft_timer"));
-    m_updatesoftTimer.setInterval(10000);
-    m_updatesoftTimer.setSingleShot(true);
-    connect(&m_updatesoftTimer, &QTimer::timeout, this, [this] {
+    m_checkDelayTimer.setObjectName(QStringLiteral("updatesoft_timer"));
+    m_checkDelayTimer.setInterval(10000);
+    m_checkDelayTimer.setSingleShot(true);
+    connect(&m_checkDelayTimer, &QTimer::timeout, this, [this] {
         m_timerRan = true;
-        m_updatesoftTimer.stop();
+        m_checkDelayTimer.stop();
         m_check.autoUpdate();
     });
 }
 
 void UpdateCheckUi::formPaint()
 {
-    if (!m_timerRan && !m_updatesoftTimer.isActive())
-        m_updatesoftTimer.start();
+    if (!m_timerRan && !m_checkDelayTimer.isActive())
+        m_checkDelayTimer.start();
 }
 
 void UpdateCheckUi::checkNow()

@@ -37,9 +37,9 @@ public:
     void checkNow();                                   // manual check, with the wait cursor
     void toggleAutomaticCheck(QAction *autoCheckItem); // toggles the check mark and stores it
     void openWebPage();                                // the web page
-    // FormPaint: starts `updatesoft_timer` (10 s, once per run).
+    // The window's first paint: starts the delay before the automatic check (10 s, once a run).
     void formPaint();
-    QTimer *updatesoftTimer() { return &m_updatesoftTimer; }
+    QTimer *checkDelayTimer() { return &m_checkDelayTimer; }
 
     // For tests: replace the question box and the browser.
     void setAsk(std::function<bool(const QString &, const QString &)> ask)
@@ -57,7 +57,7 @@ private:
     QPointer<QWidget> m_window;
     NoticeFn m_notice;
     UpdateCheck m_check;
-    QTimer m_updatesoftTimer;
+    QTimer m_checkDelayTimer;
     bool m_timerRan = false;
     std::function<bool(const QString &, const QString &)> m_ask;
     std::function<void(const QUrl &)> m_open;

@@ -29,12 +29,12 @@ TEST(UpdateCheckUi, FirstPaintSwitchAndWebSite)
     EXPECT_EQ(dispatcher.builtinTables().count("Tupdate"), 1u);
 
     // The automatic check is armed by the first paint only, and runs once.
-    ui.updatesoftTimer()->setInterval(10);
+    ui.checkDelayTimer()->setInterval(10);
     ui.formPaint();
-    EXPECT_TRUE(ui.updatesoftTimer()->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.updatesoftTimer()->isActive(); }, 1000));
+    EXPECT_TRUE(ui.checkDelayTimer()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.checkDelayTimer()->isActive(); }, 1000));
     ui.formPaint();
-    EXPECT_FALSE(ui.updatesoftTimer()->isActive());
+    EXPECT_FALSE(ui.checkDelayTimer()->isActive());
     // That first run only remembered today, silently.
     EXPECT_GT(IniFile(settings).readFloat("update", "lastdate", 0), 40000);
     EXPECT_TRUE(notices.isEmpty());
