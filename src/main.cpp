@@ -1,21 +1,57 @@
-// Entry: a command word runs headless; anything else opens the window.
+// Entry: the commands that only read media run here; the window and the other commands are
+// loaded from the program module (see programmodule.h).
 
 #include <clocale>
 #include <cstdio>
-#include <optional>
+#include <string>
 
-#include <QString>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include "cli/commands.h"
-#include "settings/settingslocation.h"
-#include "ui/startwindow.h"
+#include "programmodule.h"
 
 namespace {
 
-void reportProblems(const marvane::SettingsLocation &location)
+std::string ownFolder()
 {
-    for (const QString &problem : location.problems)
-        std::fprintf(stderr, "marvane: %s\n", qPrintable(problem));
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || size_t(n) >= path.size())
+        return ".";
+    path.resize(size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Beside the entry (a build tree, a portable copy), else in the installed library folder.
+std::string modulePath()
+{
+    const std::string folder = ownFolder();
+    const std::string beside = folder + "/" + kProgramModuleName;
+    if (::access(beside.c_str(), F_OK) == 0)
+        return beside;
+    return folder + "/" MARVANE_MODULE_FROM_BIN "/" + kProgramModuleName;
+}
+
+int runProgramModule(int argc, char **argv)
+{
+    const std::string path = modulePath();
+    // Never closed: the module runs until the process ends, and its objects' destructors run at
+    // exit.
+    void *module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const auto entry
+        = module ? reinterpret_cast<MarvaneProgramEntry>(::dlsym(module, kProgramEntryName))
+                 : nullptr;
+    if (!entry) {
+        const char *why = ::dlerror();
+        std::fprintf(stderr,
+                     "marvane: the program is incomplete: cannot load %s (%s); reinstall "
+                     "Marvane\n",
+                     path.c_str(), why ? why : "no entry in it");
+        return 1;
+    }
+    return entry(argc, argv);
 }
 
 } // namespace
@@ -27,18 +63,8 @@ int main(int argc, char **argv)
     std::setlocale(LC_CTYPE, "C.UTF-8");
 
     // Commands locate the settings only when they need them; the location step runs once.
-    std::optional<marvane::SettingsLocation> commandLocation;
-    const auto defaultSettingsPath = [&]() {
-        if (!commandLocation) {
-            commandLocation = marvane::locateSettings(QString());
-            reportProblems(*commandLocation);
-        }
-        return commandLocation->settingsPath;
-    };
-    if (const auto status = marvane::cli::run(argc, argv, defaultSettingsPath))
+    if (const auto status
+        = marvane::cli::runLightCommand(argc, argv, marvane::cli::settingsLocatedOnce()))
         return *status;
-
-    // The window path locates the settings itself (with the "ini" switch), after the guest
-    // check and before any window.
-    return marvane::ui::runWindow(argc, argv);
+    return runProgramModule(argc, argv);
 }

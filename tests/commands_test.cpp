@@ -85,6 +85,19 @@ protected:
         return finish(p, deadlineMs);
     }
 
+    // The shared objects the dynamic loader mapped for a run, as it reports them on stderr
+    // (LD_DEBUG=files), and the run itself.
+    CommandRun runListingLoads(const QString &program, const QStringList &args) const
+    {
+        QProcess p;
+        prepare(p);
+        QProcessEnvironment env = p.processEnvironment();
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        return finish(p);
+    }
+
     // Through the shell, so that words can hold any bytes: in `script`, $0 is the program and
     // $1... are `args`.
     CommandRun runShell(const QString &script, const QStringList &args) const
@@ -337,4 +350,74 @@ TEST_F(Commands, HelpDocumentsTheBytesOfNamesThatAreNotUtf8)
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QLatin1String("\"file_bytes\""))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("hexadecimal"))) << text.toStdString();
+}
+
+// The window's libraries, Qt's picture classes and the engine's (FFmpeg's filters pull in some
+// hundred more) are loaded only by what needs them: a probe, a usage text or the version never
+// maps them, and the commands that transcode or write do.
+TEST_F(Commands, OnlyTheCommandsThatNeedTheEngineOrWindowLoadThem)
+{
+    const QString video = clip(QStringLiteral("clip.mp4"));
+    const QString settings = m_dir.filePath(QStringLiteral("s.ini"));
+    const QStringList heavy = {QStringLiteral("marvane-program.so"),
+                               QStringLiteral("libQt6Widgets.so"), QStringLiteral("libQt6Gui.so"),
+                               QStringLiteral("libavfilter.so"), QStringLiteral("libswscale.so")};
+    struct Case
+    {
+        QStringList args;
+        bool loadsHeavy;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("probe"), QStringLiteral("--settings"), settings, video}, false},
+        {{QStringLiteral("--version")}, false},
+        {{QStringLiteral("--help")}, false},
+        {{QStringLiteral("embed"), QStringLiteral("--help")}, false},
+        {{QStringLiteral("--no-such-option")}, false},
+        // Also shows that the loader's report names what is loaded later, while running.
+        {{QStringLiteral("subtitles"), QStringLiteral("--kind"), QStringLiteral("srt"),
+          QStringLiteral("--settings"), settings, video},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandRun r = runListingLoads(kMarvane, c.args);
+        ASSERT_TRUE(r.ended);
+        EXPECT_NE(r.exitCode, 1) << r.err.right(2000).toStdString();
+        for (const QString &library : heavy)
+            EXPECT_EQ(r.err.contains(QStringLiteral("file=") + library)
+                          || r.err.contains(QStringLiteral("/") + library),
+                      c.loadsHeavy)
+                << library.toStdString();
+    }
+}
+
+// A copy of the program without its module (a half-done install) still probes, and for the rest
+// names the file it is missing instead of failing without a word.
+TEST_F(Commands, AProgramWithoutItsModuleStillProbesAndSaysWhatIsMissing)
+{
+    const QString video = clip(QStringLiteral("clip.mp4"));
+    const QString settings = m_dir.filePath(QStringLiteral("s.ini"));
+    const QString alone = m_dir.filePath(QStringLiteral("bin/marvane"));
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("bin"))));
+    ASSERT_TRUE(QFile::copy(kMarvane, alone));
+
+    QProcess probe;
+    prepare(probe);
+    probe.start(alone, {QStringLiteral("probe"), QStringLiteral("--settings"), settings, video});
+    const CommandRun probed = finish(probe);
+    EXPECT_EQ(probed.exitCode, 0) << probed.err.toStdString();
+    ASSERT_EQ(probed.lines.size(), 1u);
+    EXPECT_EQ(probed.lines[0].value(QLatin1String("width")).toInt(), 64);
+
+    QProcess subtitles;
+    prepare(subtitles);
+    subtitles.start(alone,
+                    {QStringLiteral("subtitles"), QStringLiteral("--settings"), settings, video});
+    const CommandRun refused = finish(subtitles);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.lines.empty());
+    EXPECT_TRUE(refused.err.contains(QLatin1String("cannot load"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QLatin1String("marvane-program.so")))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("clip.srt"))));
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program as a user gets it from "cmake --install" (prefix /usr, into a staging folder): every
 # file in its place, and the installed binary finds its language packs and manual under
-# share/marvane, answers --version and probe, and keeps its settings in the user's XDG folder,
-# never beside itself (it runs as root here, so its own folder is writable).
+# share/marvane, answers --version and probe, loads its module to open the window, and keeps its
+# settings in the user's XDG folder, never beside itself (it runs as root here, so its own folder
+# is writable).
 #
 #   installed_program_test.sh BUILD_DIR
 set -uo pipefail
@@ -44,6 +45,9 @@ for f in bin/marvane \
     share/doc/marvane/manual/en/index.html; do
     [[ -f $usr/$f ]] || fail "not installed: $f"
 done
+# The window and the commands that transcode are a module in the program's own library folder.
+modules=$(cd "$usr" && find lib* -path '*/marvane/marvane-program.so' 2>/dev/null)
+[[ -n $modules ]] || fail "not installed: lib/.../marvane/marvane-program.so"
 extra=$(ls -A "$usr/bin")
 [[ $extra == marvane ]] || fail "bin holds more than the program: $extra"
 gzip -t "$usr/share/man/man1/marvane.1.gz" 2>/dev/null || fail "the manual page is not gzip"

@@ -5,6 +5,7 @@
 // call throws.
 
 #include <cstdint>
+#include <memory>
 
 #include <QImage>
 #include <QString>
@@ -119,7 +120,9 @@ private:
     int m_videoIndex = -1;
     av::FramePtr m_frame;
     av::PacketPtr m_packet;
-    av::SwsContextPtr m_scaler;
+    // Held with the release function copyToImage gives it (decoder_bitmap.cpp), so that what only
+    // describes files links neither the scaler's library nor Qt's picture classes.
+    std::unique_ptr<SwsContext, void (*)(SwsContext *)> m_scaler{nullptr, nullptr};
     bool m_haveFrame = false;
     bool m_inputEnded = false;
     int64_t m_seekTarget = AV_NOPTS_VALUE; // microseconds, in the file's own timestamps

@@ -1,58 +1,25 @@
 #include "cli/commands.h"
 
-#include <cstdio>
-
 #include <QString>
-#include <QStringList>
 
 #include "cli/command_support.h"
 #include "cli/embed_command.h"
-#include "cli/probe_command.h"
 #include "cli/subtitles_command.h"
-#include "cli/usage.h"
 
 namespace marvane::cli {
 
-namespace {
-
-void print(const QString &text, std::FILE *to)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
-} // namespace
-
 std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaultSettingsPath)
 {
+    if (const auto status = runLightCommand(argc, argv, defaultSettingsPath))
+        return status;
     if (argc < 2)
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
-    const QString usage = commandUsage(command);
-    if (!usage.isEmpty() && asksForHelp(argc, argv)) {
-        print(usage, stdout);
-        return 0;
-    }
-    if (command == QLatin1String("probe")) {
-        return runProbe(commandWords(argc, argv, 2), defaultSettingsPath);
-    }
     if (command == QLatin1String("embed")) {
         return runEmbed(commandWords(argc, argv, 2), defaultSettingsPath);
     }
-    if (command == QLatin1String("--version")) {
-        std::printf("Marvane %s\n", MARVANE_VERSION);
-        return 0;
-    }
-    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        print(programHelp(helpFilesOfThisProgram()), stdout);
-        return 0;
-    }
     if (command == QLatin1String("subtitles")) {
         return runSubtitles(commandWords(argc, argv, 2), defaultSettingsPath);
-    }
-    if (command.startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr, "marvane: unknown option %s (see marvane --help)\n", argv[1]);
-        return 2;
     }
     return std::nullopt;
 }
