@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include "av/mediainfo_report.h"
 #include "media/report_readers.h"
+#include "media_fixtures.h"
 #include "test_support.h"
 
 using namespace marvane;
@@ -141,6 +145,66 @@ TEST(ReportReaders, FieldsOfARealReportLayout)
         EXPECT_EQ(frameRateText(empty), "");
     }
     EXPECT_EQ(readRotation(line("Rotation", "90.000")), 90);
+}
+
+namespace {
+
+// The chain of whole-text replacements the readers' patterns were written against, step by step.
+QString normalisedByTheReplacementChain(QString text)
+{
+    text.replace(QLatin1String(":"), QLatin1String("&$*"));
+    text.replace(QLatin1String("/"), QLatin1String(":"));
+    text.replace(QLatin1String("-"), QLatin1String(":"));
+    text.replace(QLatin1String(": "), QLatin1String(" "));
+    text.replace(QLatin1String("&$*"), QLatin1String(":"));
+    for (int i = 0; i < 11; ++i)
+        text.replace(QLatin1String("  "), QLatin1String(" "));
+    return text;
+}
+
+} // namespace
+
+// Whatever a report holds, normalising it gives what the replacement chain gives, byte for byte:
+// every reader's pattern depends on it.
+TEST(ReportReaders, NormalisationIsTheReplacementChainExactly)
+{
+    QStringList texts = {
+        QString(),
+        QStringLiteral("/"),
+        QStringLiteral("-"),
+        QStringLiteral(" - / "),
+        QStringLiteral("a / b"),
+        QStringLiteral("x- y"),
+        QStringLiteral("- -"),
+        QStringLiteral("-  :  /"),
+        QStringLiteral("2009-03-05 04:34:56 UTC"),
+        QStringLiteral("&$*"),
+        QStringLiteral("&$:"),
+        QStringLiteral("&&$**&$"),
+        QStringLiteral("&$-*"),
+        QStringLiteral("a&$*b: c::  d"),
+        QStringLiteral("&$/ *"),
+        QStringLiteral("caf\u00e9 / \u4e2d-\u6587\r\n: x\t-\n"),
+        QStringLiteral("ends with /"),
+        QStringLiteral("ends with - "),
+    };
+    // Runs of blanks about the eleven halvings' limit.
+    for (const int n : {2, 3, 2047, 2048, 2049, 4096, 4097, 9000})
+        texts << QStringLiteral("a") + QString(n, QLatin1Char(' ')) + QStringLiteral("- b");
+    const QDir fixtures(mediaFixtureDir());
+    ASSERT_FALSE(fixtures.path().isEmpty());
+    int reports = 0;
+    for (const QFileInfo &file : fixtures.entryInfoList(QDir::Files)) {
+        const QString report = getfileinfo(file.filePath());
+        if (!report.isEmpty()) {
+            texts << report;
+            ++reports;
+        }
+    }
+    EXPECT_GE(reports, 10);
+    for (const QString &text : texts)
+        EXPECT_EQ(normaliseReport(text), normalisedByTheReplacementChain(text))
+            << text.left(200).toStdString();
 }
 
 TEST(ReportReaders, NormalisationCollapsesPaddingAndDateSeparators)

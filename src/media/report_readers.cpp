@@ -27,14 +27,48 @@ QString yesNo(bool value)
 
 QString normaliseReport(const QString &report)
 {
-    QString text = report;
-    text.replace(QLatin1String(":"), QLatin1String("&$*"));
-    text.replace(QLatin1String("/"), QLatin1String(":"));
-    text.replace(QLatin1String("-"), QLatin1String(":"));
-    text.replace(QLatin1String(": "), QLatin1String(" "));
-    text.replace(QLatin1String("&$*"), QLatin1String(":"));
-    for (int i = 0; i < 11; ++i)
-        text.replace(QLatin1String("  "), QLatin1String(" "));
+    // One pass over the text, giving what this chain of whole-text replacements has always given
+    // (the readers' patterns are written against it): ":" -> "&$*", "/" -> ":", "-" -> ":",
+    // ": " -> " ", "&$*" -> ":", then "  " -> " " eleven times. It runs over every report, several
+    // times per file, and the chain made about thirty copies of the text each time.
+    static constexpr qsizetype kSpacePasses = 11;
+    const QChar *const begin = report.constData();
+    const qsizetype size = report.size();
+    QString text;
+    text.reserve(size);
+    qsizetype spaces = 0; // the run of blanks not yet written
+    const auto flushSpaces = [&] {
+        // Each pass halves a run, rounding up.
+        if (spaces > 0)
+            text.append(QString((spaces + (qsizetype(1) << kSpacePasses) - 1) >> kSpacePasses,
+                                QLatin1Char(' ')));
+        spaces = 0;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = begin[i];
+        if (c == QLatin1Char(' ')) {
+            ++spaces;
+            continue;
+        }
+        if (c == QLatin1Char('/') || c == QLatin1Char('-')) {
+            // A separator before a blank disappears; the blank stays.
+            if (i + 1 < size && begin[i + 1] == QLatin1Char(' '))
+                continue;
+            flushSpaces();
+            text.append(QLatin1Char(':'));
+            continue;
+        }
+        flushSpaces();
+        if (c == QLatin1Char('&') && i + 2 < size && begin[i + 1] == QLatin1Char('$')
+            && begin[i + 2] == QLatin1Char('*')) {
+            // The chain's placeholder for a colon, met in the text itself.
+            text.append(QLatin1Char(':'));
+            i += 2;
+            continue;
+        }
+        text.append(c);
+    }
+    flushSpaces();
     return text;
 }
 
