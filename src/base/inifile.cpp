@@ -1,5 +1,6 @@
 #include "base/inifile.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -71,7 +72,18 @@ IniFile::IniFile(QString path)
         m_readState = ReadState::Unreadable;
         return;
     }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // Read in pieces: asking for the whole limit at once reserves it, and a block that large,
+    // once freed, raises the size below which the allocator keeps freed memory instead of handing
+    // it back, so that the video frames of a later encode would stay with the process.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min<qint64>(info.st_size, kMaxFileBytes) + 1));
+    constexpr qint64 kPiece = 64 * 1024;
+    while (bytes.size() <= kMaxFileBytes) {
+        const QByteArray piece = file.read(std::min(kPiece, kMaxFileBytes + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > kMaxFileBytes) {
         m_readState = ReadState::Unreadable;
         return;
