@@ -311,6 +311,60 @@ TEST_P(OverlayTest, BlendInOwnFormatLooksAsDrawnAndUnstampedFramesStayUntouched)
     }
 }
 
+// A stamp blended into a picture the decoder still refers back to would come back, moved with
+// the picture, in the frames predicted from it; a copy laid out wrong would shift or cut planes.
+// Here every frame of the source is predicted from the one before, and the width is no multiple
+// of the copy's row padding. The clip is long enough that frames are still to be decoded from a
+// picture when it reaches the blend, however many frames the decoder's threads keep in flight.
+constexpr int kInterCodedFrames = 16;
+
+class InterCodedOverlayTest : public OverlayTest
+{
+protected:
+    QString interCodedSource()
+    {
+        const QString path = s_dir->filePath(QStringLiteral("inter-%1.mp4").arg(format()));
+        if (!QFileInfo::exists(path)
+            && !runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("gradients=size=%1x%2:rate=25").arg(kWidth).arg(kHeight),
+                           QStringLiteral("-frames:v"), QString::number(kInterCodedFrames),
+                           QStringLiteral("-pix_fmt"), format(), QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-bf"), QStringLiteral("0"),
+                           path}))
+            return {};
+        return path;
+    }
+};
+
+TEST_P(InterCodedOverlayTest, BlendingNeverReachesPicturesTheDecoderStillRefersTo)
+{
+    const QString clip = interCodedSource();
+    ASSERT_FALSE(clip.isEmpty()) << "could not make the source clip";
+    for (const Look &look : looks()) {
+        SCOPED_TRACE(look.name);
+        const auto overlaid = run(clip, look, Way::Overlaid);
+        const auto plain = run(clip, look, Way::NoHook);
+        ASSERT_EQ(overlaid.size(), size_t(kInterCodedFrames));
+        ASSERT_EQ(plain.size(), size_t(kInterCodedFrames));
+        for (int i = 0; i < kInterCodedFrames; ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i + 1));
+            ASSERT_EQ(overlaid[i].size(), plain[i].size());
+            if (stamped(i + 1))
+                EXPECT_LE(largestDeparture(overlaid[i], blendedExactly(plain[i], GetParam(), look)),
+                          0.55);
+            else
+                EXPECT_TRUE(overlaid[i] == plain[i]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelFormats, InterCodedOverlayTest,
+                         ::testing::Values(AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P,
+                                           AV_PIX_FMT_YUV444P),
+                         [](const ::testing::TestParamInfo<AVPixelFormat> &info) {
+                             return std::string(av_get_pix_fmt_name(info.param));
+                         });
+
 INSTANTIATE_TEST_SUITE_P(PixelFormats, OverlayTest,
                          ::testing::Values(AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P,
                                            AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV411P, AV_PIX_FMT_NV12),

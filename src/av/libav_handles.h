@@ -11,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
@@ -90,6 +91,8 @@ using SwrContextPtr = AvOwner<SwrContext, swr_free>;
 using FilterGraphPtr = AvOwner<AVFilterGraph, avfilter_graph_free>;
 using FilterInOutPtr = AvOwner<AVFilterInOut, avfilter_inout_free>;
 using DictionaryPtr = AvOwner<AVDictionary, av_dict_free>;
+// Buffers handed out stay valid after the pool's owner lets go; the pool goes with the last.
+using BufferPoolPtr = AvOwner<AVBufferPool, av_buffer_pool_uninit>;
 
 // One dictionary per stream, for calls that take an array of them (avformat_find_stream_info).
 class DictionaryList

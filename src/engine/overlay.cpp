@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -216,6 +217,54 @@ void OverlayBlender::blendThrough32Bits(const TimedFrame &timed, const QImage &i
     av_frame_move_ref(frame, back.get());
 }
 
+void OverlayBlender::makeWritable(AVFrame *frame)
+{
+    if (av_frame_is_writable(frame))
+        return;
+    // The copy's layout: rows padded as the decoders pad theirs, planes one after the other in
+    // one buffer, so that one pool serves every frame of the task.
+    constexpr int kRowAlign = 64;
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    int linesizes[4] = {};
+    ptrdiff_t strides[4] = {};
+    size_t planeSizes[4] = {};
+    int rc = av_image_fill_linesizes(linesizes, format, FFALIGN(frame->width, kRowAlign));
+    for (int i = 0; rc >= 0 && i < 4; ++i)
+        strides[i] = linesizes[i];
+    if (rc >= 0)
+        rc = av_image_fill_plane_sizes(planeSizes, format, frame->height, strides);
+    if (rc < 0)
+        m_task.fail(QStringLiteral("cannot prepare a frame for the overlay"), rc);
+    size_t total = 0;
+    for (const size_t size : planeSizes)
+        total += size;
+    if (!m_copies || total != m_copySize) {
+        m_copies.reset(av_buffer_pool_init(total, av_buffer_alloc));
+        m_copySize = total;
+    }
+    av::FramePtr copy = av::makeFrame();
+    if (copy && m_copies)
+        copy->buf[0] = av_buffer_pool_get(m_copies.get());
+    if (!copy || !copy->buf[0])
+        m_task.fail(QStringLiteral("out of memory"));
+    copy->format = frame->format;
+    copy->width = frame->width;
+    copy->height = frame->height;
+    uint8_t *at = copy->buf[0]->data;
+    for (int i = 0; i < 4 && planeSizes[i] > 0; ++i) {
+        copy->data[i] = at;
+        copy->linesize[i] = linesizes[i];
+        at += planeSizes[i];
+    }
+    rc = av_frame_copy(copy.get(), frame);
+    if (rc >= 0)
+        rc = av_frame_copy_props(copy.get(), frame);
+    if (rc < 0)
+        m_task.fail(QStringLiteral("cannot prepare a frame for the overlay"), rc);
+    av_frame_unref(frame);
+    av_frame_move_ref(frame, copy.get());
+}
+
 void OverlayBlender::blend(const TimedFrame &timed, const QImage &image, QPoint topLeft)
 {
     if (image.isNull())
@@ -226,9 +275,7 @@ void OverlayBlender::blend(const TimedFrame &timed, const QImage &image, QPoint 
         blendThrough32Bits(timed, image, topLeft);
         return;
     }
-    const int rc = av_frame_make_writable(frame);
-    if (rc < 0)
-        m_task.fail(QStringLiteral("cannot prepare a frame for the overlay"), rc);
+    makeWritable(frame);
     if (format == AV_PIX_FMT_BGRA) {
         QImage target(frame->data[0], frame->width, frame->height, frame->linesize[0],
                       QImage::Format_ARGB32);

@@ -69,11 +69,16 @@ private:
     void blendThrough32Bits(const TimedFrame &frame, const QImage &image, QPoint topLeft);
     // One frame in, one out, through a chain; fails through the task.
     void pass(FilterChain &chain, AVFrame *in, AVFrame *out);
+    // Leaves a frame that nobody else holds alone; replaces a shared one (the decoder keeps the
+    // pictures it refers back to) by a copy in a buffer of the blender's own pool.
+    void makeWritable(AVFrame *frame);
 
     const TaskContext &m_task;
     Prepared m_prepared;
     FilterChain m_toBgra, m_back;
     int m_detourWidth = 0, m_detourHeight = 0, m_detourFormat = -1;
+    av::BufferPoolPtr m_copies;
+    size_t m_copySize = 0;
 };
 
 } // namespace marvane::engine
