@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <chrono>
+#include <malloc.h>
 #include <set>
 
 #include <QFileInfo>
@@ -187,6 +188,12 @@ bool Engine::Start(int threadCount)
         run->pending.push_back(std::move(job));
     }
     m_run = run;
+    // What came before (probing the files, preview frames, reading settings) freed memory the
+    // allocator keeps in the middle of its heaps; it goes back to the system now, before the
+    // encoders take the most the process will hold.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     m_supervisor = std::thread([this, run] { superviseRun(run); });
     return true;
 }
