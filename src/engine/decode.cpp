@@ -1,6 +1,30 @@
 #include "engine/decode.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
+#include "engine/filter.h"
+
 namespace marvane::engine {
+
+namespace {
+
+// Frame threads each keep pictures of their own in flight, about 9 MB apiece at 1080p. An encoder
+// that runs threads of its own (frame threads, a lookahead) on every core is several times slower
+// than decoding and keeps the cores busy by itself: there one decoding thread keeps ahead of it,
+// and more would only hold more pictures.
+const char *decodingThreads(const TaskContext &task, const AVStream *st)
+{
+    const AVCodec *encoder = task.resolved.videoEncoder;
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || !encoder
+        || !(encoder->capabilities & AV_CODEC_CAP_OTHER_THREADS))
+        return "auto";
+    const int threads = filterThreads(task.settings); // the encoder's; 0 for its own choice
+    return threads == 0 || threads >= av_cpu_count() ? "1" : "auto";
+}
+
+} // namespace
 
 void StreamDecoder::open(AVFormatContext *in, AVStream *st, const char *what)
 {
@@ -17,7 +41,7 @@ void StreamDecoder::open(AVFormatContext *in, AVStream *st, const char *what)
     if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
         m_dec->framerate = av_guess_frame_rate(in, st, nullptr);
     av::DictionaryPtr opts;
-    av_dict_set(opts.slot(), "threads", "auto", 0);
+    av_dict_set(opts.slot(), "threads", decodingThreads(m_task, st), 0);
     r = avcodec_open2(m_dec.get(), codec, opts.slot());
     if (r < 0)
         m_task.fail(QStringLiteral("cannot open the %1 decoder").arg(QLatin1String(what)), r);
