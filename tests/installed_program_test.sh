@@ -55,10 +55,11 @@ gzip -t "$usr/share/man/man1/marvane.1.gz" 2>/dev/null || fail "the manual page 
 # A user of the installed program: own home and configuration folder, no data folder named.
 home=$work/home
 mkdir -p "$home"
+as_user=(env -u MARVANE_DATA_DIR HOME="$home" XDG_CONFIG_HOME="$home/config" LANG=C.UTF-8
+    QT_QPA_PLATFORM=offscreen "$usr/bin/marvane")
 run()
 {
-    env -u MARVANE_DATA_DIR HOME="$home" XDG_CONFIG_HOME="$home/config" LANG=C.UTF-8 \
-        QT_QPA_PLATFORM=offscreen "$usr/bin/marvane" "$@"
+    "${as_user[@]}" "$@"
 }
 
 version=$(run --version 2>&1)
@@ -79,7 +80,9 @@ probe=$(run probe "$clip" 2>"$work/probe.err")
 
 # The window writes its settings at start; they must land in the XDG folder.
 settings=$home/config/supermarvane3/configx.ini
-run >"$work/window.log" 2>&1 &
+# Started without the shell function, so that $! is the program itself (env execs it) and the
+# kill below reaches the window rather than a subshell that would leave it running.
+"${as_user[@]}" >"$work/window.log" 2>&1 &
 window=$!
 for _ in $(seq 600); do
     [[ -s $settings ]] && break
