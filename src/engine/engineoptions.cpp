@@ -379,6 +379,14 @@ std::optional<EncodeSettings> parse(const QString &text, bool output, QString *e
 
 } // namespace
 
+int EncodeSettings::threadsAsked() const
+{
+    for (const auto &[key, value] : codecOptions)
+        if (key == "threads")
+            return std::atoi(value.c_str());
+    return 0;
+}
+
 std::string EncodeSettings::filterChain() const
 {
     std::string chain;

@@ -57,6 +57,9 @@ struct EncodeSettings
 
     // The video filter chain the engine runs before the hook: yadif for -deinterlace, then -vf.
     std::string filterChain() const;
+    // "-threads" as given for the encoder, which also sizes the filter graphs and tells the
+    // decoder how busy the encoder keeps the cores; 0 when FFmpeg decides.
+    int threadsAsked() const;
 };
 
 struct InputSettings

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -78,14 +77,6 @@ std::string videoSourceArgs(const AVFrame *frame, AVRational timeBase)
     return args;
 }
 
-int filterThreads(const EncodeSettings &s)
-{
-    for (const auto &[k, v] : s.codecOptions)
-        if (k == "threads")
-            return std::atoi(v.c_str());
-    return 0;
-}
-
 void VideoFilter::configure(const AVFrame *frame)
 {
     AVStream *st = m_source.video();
@@ -117,7 +108,7 @@ void VideoFilter::configure(const AVFrame *frame)
             steps += ',';
         steps += std::string("format=") + av_get_pix_fmt_name(sinkFormat);
         m_chain = makeChain(m_task, "buffer", sourceArgs, "buffersink", steps,
-                            filterThreads(settings), sinkFormat);
+                            settings.threadsAsked(), sinkFormat);
     };
     switch (m_output) {
     case Output::Hook:

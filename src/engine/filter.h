@@ -40,8 +40,6 @@ FilterChain makeChain(const TaskContext &task, const std::string &sourceName,
                       const std::string &text, int threads, AVPixelFormat pixFmt = AV_PIX_FMT_NONE);
 // The buffer source arguments of a video frame whose pts counts in timeBase.
 std::string videoSourceArgs(const AVFrame *frame, AVRational timeBase);
-// "-threads" as given for the encoder also sizes the filter graphs (0: FFmpeg decides).
-int filterThreads(const EncodeSettings &settings);
 
 using VideoSink = std::function<void(const TimedFrame &)>;
 
