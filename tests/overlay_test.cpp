@@ -174,8 +174,11 @@ protected:
 
     enum class Way { Drawn, Overlaid, NoHook };
 
-    // The pictures of one run over the source, raw in the case's pixel format.
-    std::vector<std::vector<uint8_t>> run(const QString &clip, const Look &look, Way way)
+    // The pictures of one run over the source, raw in the case's pixel format (or as `encoding`
+    // asks, into a file of that extension).
+    std::vector<std::vector<uint8_t>> run(const QString &clip, const Look &look, Way way,
+                                          const QString &encoding = {},
+                                          const QString &extension = QStringLiteral("nut"))
     {
         Engine engine;
         RunLog log;
@@ -192,11 +195,16 @@ protected:
                 return stamped(info.frameNumber) ? FrameOverlay{look.image, look.topLeft}
                                                  : FrameOverlay{};
             });
-        const QString out = s_dir->filePath(
-            QStringLiteral("%1-%2-%3.nut").arg(format()).arg(int(way)).arg(look.topLeft.x()));
+        const QString out = s_dir->filePath(QStringLiteral("%1-%2-%3.%4")
+                                                .arg(format())
+                                                .arg(int(way))
+                                                .arg(look.topLeft.x())
+                                                .arg(extension));
         const int task = engine.AddTask({clip, {}});
         const QString options
-            = QStringLiteral(" -c:v rawvideo -pix_fmt %1 -an -sn -threads 1").arg(format());
+            = encoding.isEmpty()
+                  ? QStringLiteral(" -c:v rawvideo -pix_fmt %1 -an -sn -threads 1").arg(format())
+                  : encoding;
         QString error;
         EXPECT_EQ(engine.SetOutput(task, {out, options, way != Way::NoHook}, &error), 0)
             << error.toStdString();
@@ -357,6 +365,61 @@ TEST_P(InterCodedOverlayTest, BlendingNeverReachesPicturesTheDecoderStillRefersT
         }
     }
 }
+
+// Where the source skips a frame's time, a constant-rate output shows the frame before the gap
+// once more, and a stamped frame must be shown again with its stamp: the encoder keeps that
+// picture until the next frame says whether it is wanted, and must not let go of it sooner.
+class FrameGapOverlayTest : public OverlayTest
+{
+protected:
+    // Frames 1 and 2 at 0 and 1/25 s, frame 3 at 4/25 s, the rest every 1/25 s from there.
+    QString gappedSource()
+    {
+        const QString path = s_dir->filePath(QStringLiteral("gap-%1.nut").arg(format()));
+        if (!QFileInfo::exists(path)
+            && !runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("gradients=size=%1x%2:rate=25").arg(kWidth).arg(kHeight),
+                           QStringLiteral("-frames:v"), QString::number(kFrames),
+                           QStringLiteral("-vf"), QStringLiteral("setpts=N+2*gte(N\\,2)"),
+                           QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                           QStringLiteral("-pix_fmt"), format(), QStringLiteral("-c:v"),
+                           QStringLiteral("rawvideo"), path}))
+            return {};
+        return path;
+    }
+};
+
+TEST_P(FrameGapOverlayTest, AStampedFrameShownAgainAcrossAGapKeepsItsStamp)
+{
+    const QString clip = gappedSource();
+    ASSERT_FALSE(clip.isEmpty()) << "could not make the source clip";
+    // Lossless, into a container that takes a constant frame rate.
+    const QString lossless
+        = QStringLiteral(" -c:v libx264 -qp 0 -pix_fmt %1 -an -sn -threads 1").arg(format());
+    // The source frame each output picture shows: the gap of two frame times is filled by frame
+    // 2 once more, then frame 3 twice (the ffmpeg tool's rounding).
+    const std::vector<int> shown = {1, 2, 2, 3, 3, 4, 5, 6};
+    const Look look = looks().front();
+    const auto overlaid = run(clip, look, Way::Overlaid, lossless, QStringLiteral("mp4"));
+    const auto plain = run(clip, look, Way::NoHook, lossless, QStringLiteral("mp4"));
+    ASSERT_EQ(plain.size(), shown.size());
+    ASSERT_EQ(overlaid.size(), shown.size());
+    ASSERT_TRUE(plain[2] == plain[1]) << "the source's gap made no repeated picture";
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE("picture " + std::to_string(i + 1));
+        ASSERT_EQ(overlaid[i].size(), plain[i].size());
+        if (stamped(shown[i]))
+            EXPECT_LE(largestDeparture(overlaid[i], blendedExactly(plain[i], GetParam(), look)),
+                      0.55);
+        else
+            EXPECT_TRUE(overlaid[i] == plain[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelFormats, FrameGapOverlayTest, ::testing::Values(AV_PIX_FMT_YUV420P),
+                         [](const ::testing::TestParamInfo<AVPixelFormat> &info) {
+                             return std::string(av_get_pix_fmt_name(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(PixelFormats, InterCodedOverlayTest,
                          ::testing::Values(AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P,

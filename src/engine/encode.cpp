@@ -368,20 +368,13 @@ void VideoEncoder::encode(const TimedFrame &timed)
     if (frame->width != enc->width || frame->height != enc->height || frame->format != enc->pix_fmt)
         m_task.fail(QStringLiteral("the picture size changed in the middle of the file"));
 
-    const double framePts
-        = frame->pts == AV_NOPTS_VALUE
-              ? static_cast<double>(m_sync->nextSlot())
-              : static_cast<double>(frame->pts) * av_q2d(timed.timeBase) / av_q2d(enc->time_base);
-    double duration = 1.0;
-    const AVRational srcRate = timed.frameRate;
-    if (srcRate.num > 0 && srcRate.den > 0)
-        duration = 1.0 / (av_q2d(srcRate) * av_q2d(enc->time_base));
-    duration = std::min(duration, 1.0);
-
+    const auto [framePts, duration] = slotsOf(timed);
     const VideoSync::Decision d = m_sync->next(framePts, duration);
     int64_t pts = d.firstPts;
     for (int i = 0; i < d.repeatPrevious + d.copies; ++i) {
-        AVFrame *src = (i < d.repeatPrevious && m_lastFrame) ? m_lastFrame.get() : frame;
+        AVFrame *src = (i < d.repeatPrevious && m_lastFrame && m_lastFrame->buf[0])
+                           ? m_lastFrame.get()
+                           : frame;
         av::FramePtr copy = av::makeFrame();
         if (av_frame_ref(copy.get(), src) < 0)
             m_task.fail(QStringLiteral("out of memory"));
@@ -402,6 +395,33 @@ void VideoEncoder::encode(const TimedFrame &timed)
     if (m_task.job.progressUs)
         m_task.job.progressUs->store(av_rescale_q(m_sync->nextSlot() - m_firstOutputSlot,
                                                   enc->time_base, AVRational{1, AV_TIME_BASE}));
+}
+
+std::pair<double, double> VideoEncoder::slotsOf(const TimedFrame &timed) const
+{
+    const AVFrame *frame = timed.frame;
+    const AVCodecContext *enc = m_enc.get();
+    const double framePts
+        = frame->pts == AV_NOPTS_VALUE
+              ? static_cast<double>(m_sync->nextSlot())
+              : static_cast<double>(frame->pts) * av_q2d(timed.timeBase) / av_q2d(enc->time_base);
+    double duration = 1.0;
+    const AVRational srcRate = timed.frameRate;
+    if (srcRate.num > 0 && srcRate.den > 0)
+        duration = 1.0 / (av_q2d(srcRate) * av_q2d(enc->time_base));
+    return {framePts, std::min(duration, 1.0)};
+}
+
+void VideoEncoder::releasePreviousUnlessRepeated(const TimedFrame &next)
+{
+    if (!m_enc || !m_lastFrame || !m_lastFrame->buf[0])
+        return;
+    // The decision is plain arithmetic on the frame's time: taken on a copy, it is the one
+    // encode() will take for this frame.
+    VideoSync trial = *m_sync;
+    const auto [framePts, duration] = slotsOf(next);
+    if (trial.next(framePts, duration).repeatPrevious == 0)
+        av_frame_unref(m_lastFrame.get());
 }
 
 void VideoEncoder::flush()

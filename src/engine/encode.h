@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -109,6 +110,10 @@ public:
 
     // A frame in the encoder's size and format.
     void encode(const TimedFrame &frame);
+    // Called with the next frame before a stage makes a picture of its own for it (a stamped
+    // copy, a conversion): lets go of the previous frame when this one will not repeat it, so that
+    // the stage's pool can hand that picture's buffer out again instead of growing a second one.
+    void releasePreviousUnlessRepeated(const TimedFrame &next);
     void flush();
 
     bool isOpen() const { return static_cast<bool>(m_enc); }
@@ -117,6 +122,8 @@ public:
 private:
     void open(const AVFrame *first);
     void send(AVFrame *frame); // nullptr flushes
+    // The frame's time and length in output frame slots, as the frame-rate conversion takes them.
+    std::pair<double, double> slotsOf(const TimedFrame &timed) const;
 
     const TaskContext &m_task;
     const Demuxer &m_source;

@@ -77,6 +77,9 @@ void Transcoder::filteredVideo(const TimedFrame &frame)
         m_videoEncoder.encode(frame);
         return;
     }
+    // The hook's copy of a stamped picture, or the conversion's, may then take the buffer the
+    // previous one had.
+    m_videoEncoder.releasePreviousUnlessRepeated(frame);
     m_hook.call(frame);
     m_conversion.convert(&frame, [this](const TimedFrame &f) { m_videoEncoder.encode(f); });
 }
