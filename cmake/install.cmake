@@ -14,8 +14,8 @@ file(RELATIVE_PATH MARVANE_SHARE_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${MARVANE_SH
 target_compile_definitions(marvane_platform PRIVATE
     MARVANE_SHARE_FROM_BIN="${MARVANE_SHARE_FROM_BIN}")
 
-# The program module lives in a library folder of its own; the entry finds it by this path from its
-# own folder when it is not beside it.
+# The program's modules live in a library folder of their own; the entry finds them by this path
+# from its own folder when they are not beside it.
 file(RELATIVE_PATH MARVANE_MODULE_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR}/marvane)
 target_compile_definitions(marvane PRIVATE MARVANE_MODULE_FROM_BIN="${MARVANE_MODULE_FROM_BIN}")
 
@@ -47,7 +47,7 @@ add_custom_command(OUTPUT ${MARVANE_CHANGELOG}
 add_custom_target(marvane_compressed_docs ALL DEPENDS ${MARVANE_MAN_PAGE} ${MARVANE_CHANGELOG})
 
 install(TARGETS marvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS marvane_program LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/marvane)
+install(TARGETS marvane_program marvane_embed LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/marvane)
 install(DIRECTORY Languages/ DESTINATION ${MARVANE_SHARE_DIR}/Languages)
 install(DIRECTORY help/ DESTINATION ${MARVANE_SHARE_DIR}/help)
 install(FILES data/${MARVANE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

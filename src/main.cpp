@@ -1,8 +1,9 @@
-// Entry: the commands that only read media run here; the window and the other commands are
-// loaded from the program module (see programmodule.h).
+// Entry: the commands that only read media run here; embedding is loaded from its module, the
+// window and the other commands from the program module (see programmodule.h).
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <dlfcn.h>
@@ -25,24 +26,23 @@ std::string ownFolder()
 }
 
 // Beside the entry (a build tree, a portable copy), else in the installed library folder.
-std::string modulePath()
+std::string modulePath(const char *name)
 {
     const std::string folder = ownFolder();
-    const std::string beside = folder + "/" + kProgramModuleName;
+    const std::string beside = folder + "/" + name;
     if (::access(beside.c_str(), F_OK) == 0)
         return beside;
-    return folder + "/" MARVANE_MODULE_FROM_BIN "/" + kProgramModuleName;
+    return folder + "/" MARVANE_MODULE_FROM_BIN "/" + name;
 }
 
-int runProgramModule(int argc, char **argv)
+int runModule(const char *name, const char *entryName, int argc, char **argv)
 {
-    const std::string path = modulePath();
+    const std::string path = modulePath(name);
     // Never closed: the module runs until the process ends, and its objects' destructors run at
     // exit.
     void *module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto entry
-        = module ? reinterpret_cast<MarvaneProgramEntry>(::dlsym(module, kProgramEntryName))
-                 : nullptr;
+        = module ? reinterpret_cast<MarvaneProgramEntry>(::dlsym(module, entryName)) : nullptr;
     if (!entry) {
         const char *why = ::dlerror();
         std::fprintf(stderr,
@@ -66,5 +66,7 @@ int main(int argc, char **argv)
     if (const auto status
         = marvane::cli::runLightCommand(argc, argv, marvane::cli::settingsLocatedOnce()))
         return *status;
-    return runProgramModule(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "embed") == 0)
+        return runModule(kEmbedModuleName, kEmbedEntryName, argc, argv);
+    return runModule(kProgramModuleName, kProgramEntryName, argc, argv);
 }

@@ -391,6 +391,30 @@ TEST_F(Commands, OnlyTheCommandsThatNeedTheEngineOrWindowLoadThem)
     }
 }
 
+// An embedding run holds the encoder's pictures for as long as it lasts, beside every library it
+// has mapped: it loads the engine and Qt's picture classes, never the window's libraries or the
+// module that holds them.
+TEST_F(Commands, EmbedLoadsTheEngineButNotTheWindow)
+{
+    const QString video = clip(QStringLiteral("clip.mp4"));
+    const QString settings = m_dir.filePath(QStringLiteral("s.ini"));
+    const CommandRun r
+        = runListingLoads(kMarvane, {QStringLiteral("embed"), QStringLiteral("--format"),
+                                     QStringLiteral("MP4(MPEG4)"), QStringLiteral("--output"),
+                                     m_dir.filePath(QStringLiteral("out")),
+                                     QStringLiteral("--settings"), settings, video});
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.exitCode, 0) << r.err.right(2000).toStdString();
+    const auto loaded = [&r](const QString &library) {
+        return r.err.contains(QStringLiteral("file=") + library)
+               || r.err.contains(QStringLiteral("/") + library);
+    };
+    for (const char *library : {"libQt6Gui.so", "libavfilter.so", "libswscale.so"})
+        EXPECT_TRUE(loaded(QLatin1String(library))) << library;
+    for (const char *library : {"marvane-program.so", "libQt6Widgets.so", "libQt6Network.so"})
+        EXPECT_FALSE(loaded(QLatin1String(library))) << library;
+}
+
 // A copy of the program without its module (a half-done install) still probes, and for the rest
 // names the file it is missing instead of failing without a word.
 TEST_F(Commands, AProgramWithoutItsModuleStillProbesAndSaysWhatIsMissing)

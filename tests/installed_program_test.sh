@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The program as a user gets it from "cmake --install" (prefix /usr, into a staging folder): every
 # file in its place, and the installed binary finds its language packs and manual under
-# share/marvane, answers --version and probe, loads its module to open the window, and keeps its
-# settings in the user's XDG folder, never beside itself (it runs as root here, so its own folder
-# is writable).
+# share/marvane, answers --version and probe, loads its modules to embed and to open the window,
+# and keeps its settings in the user's XDG folder, never beside itself (it runs as root here, so
+# its own folder is writable).
 #
 #   installed_program_test.sh BUILD_DIR
 set -uo pipefail
@@ -45,9 +45,11 @@ for f in bin/marvane \
     share/doc/marvane/manual/en/index.html; do
     [[ -f $usr/$f ]] || fail "not installed: $f"
 done
-# The window and the commands that transcode are a module in the program's own library folder.
-modules=$(cd "$usr" && find lib* -path '*/marvane/marvane-program.so' 2>/dev/null)
-[[ -n $modules ]] || fail "not installed: lib/.../marvane/marvane-program.so"
+# The window and the commands that transcode are modules in the program's own library folder.
+for module in marvane-program.so marvane-embed.so; do
+    modules=$(cd "$usr" && find lib* -path "*/marvane/$module" 2>/dev/null)
+    [[ -n $modules ]] || fail "not installed: lib/.../marvane/$module"
+done
 extra=$(ls -A "$usr/bin")
 [[ $extra == marvane ]] || fail "bin holds more than the program: $extra"
 gzip -t "$usr/share/man/man1/marvane.1.gz" 2>/dev/null || fail "the manual page is not gzip"
@@ -77,6 +79,10 @@ clip=$("$build/make_media_fixtures" "$work/media" mp4 | head -n 1)
 probe=$(run probe "$clip" 2>"$work/probe.err")
 [[ $probe == *'"file": "'"$clip"'"'*'"time_source": "content"'* ]] \
     || fail "probe of $clip printed: $probe $(cat "$work/probe.err")"
+
+embedded=$(run embed --format 'MP4(MPEG4)' --output "$work/out" "$clip" 2>"$work/embed.err")
+[[ $embedded == *'"state":"finished"'* && -n $(ls -A "$work/out" 2>/dev/null) ]] \
+    || fail "embed of $clip printed: $embedded $(cat "$work/embed.err")"
 
 # The window writes its settings at start; they must land in the XDG folder.
 settings=$home/config/supermarvane3/configx.ini
