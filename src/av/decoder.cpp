@@ -113,6 +113,19 @@ bool mpegStream(const AVInputFormat *format)
     return std::strcmp(format->name, "mpegts") == 0 || std::strcmp(format->name, "mpeg") == 0;
 }
 
+bool rawDv(const AVInputFormat *format)
+{
+    return std::strcmp(format->name, "dv") == 0;
+}
+
+bool hasStreamOf(const AVFormatContext *ctx, AVMediaType type)
+{
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        if (ctx->streams[i]->codecpar->codec_type == type)
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool Decoder::open(const QString &fileName, StreamAnalysis analysis)
@@ -147,6 +160,13 @@ bool Decoder::open(const QString &fileName, StreamAnalysis analysis)
         ctx->max_analyze_duration = 2 * int64_t(AV_TIME_BASE);
         ctx->probesize = 4 * 1024 * 1024;
     }
+    if (analysis == StreamAnalysis::Describe && ctx->iformat && rawDv(ctx->iformat)) {
+        // Every DV frame states the picture, the rate and the sound, and the duration follows from
+        // the file's size. Told that a stream may turn up in any frame, the analysis would read
+        // its whole allowance (some 35 frames) looking for more; a few suffice where they carry
+        // sound.
+        ctx->probesize = 1024 * 1024;
+    }
     // Describing streams needs a frame or two per decoder: one thread each is plenty, and it spares
     // the start-up of a thread pool per stream.
     av::DictionaryList streamOptions(ctx->nb_streams);
@@ -157,6 +177,13 @@ bool Decoder::open(const QString &fileName, StreamAnalysis analysis)
     if (rc < 0) {
         m_lastError = QString::fromStdString(av::errorText(rc));
         return false;
+    }
+    if (analysis == StreamAnalysis::Describe && ctx->iformat && rawDv(ctx->iformat)
+        && !hasStreamOf(ctx.get(), AVMEDIA_TYPE_AUDIO)) {
+        // A DV stream's sound shows itself in the frames that carry it: where the first ones
+        // carry none, only the full analysis tells whether later ones do.
+        ctx.reset();
+        return open(fileName, StreamAnalysis::Full);
     }
     m_format = std::move(ctx);
     m_fileName = fileName;

@@ -49,8 +49,9 @@ enum class StreamAnalysis {
     // described. What preview decoding starts from.
     Full,
     // For describing a file without decoding it: the container header alone where it states
-    // every stream's facts (MP4, MOV, AVI, ASF), a bounded analysis for the MPEG streams, the full
-    // one otherwise. Size, codec, frame rate, duration and bit rates come out as the full
+    // every stream's facts (MP4, MOV, AVI, ASF), a bounded analysis for the MPEG streams and raw
+    // DV, the full one otherwise. Size, codec, frame rate, duration and bit rates come out as the
+    // full
     // analysis gives them.
     Describe,
 };
