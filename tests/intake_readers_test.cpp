@@ -214,6 +214,36 @@ TEST(SideFile, FoundWhateverTheCaseOfItsName)
     EXPECT_EQ(replaceExtension("/a/c.MOD", ".moi"), "/a/c.moi");
 }
 
+// The side file is the one whose name equals the wanted one but for letter case: characters a
+// name pattern would read as wildcards stand for themselves, a hidden name is a name, and of two
+// spellings the first in name order is taken, on every run alike.
+TEST(SideFile, OnlyTheSameNameInAnyCaseMatches)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name :
+         {"TAKE[1].MOI", "ab.MOI", "bxyz.moi", ".HIDDEN.MOI", "Two.Moi", "TWO.MOI", "c.moi.bak"})
+        writeAll(dir.filePath(QLatin1String(name)), "x");
+    struct Case
+    {
+        const char *video;
+        const char *found; // the side file's name; null: none
+    };
+    const Case cases[] = {
+        {"take[1].MOD", "TAKE[1].MOI"}, {"a?.MOD", nullptr},    {"b*.MOD", nullptr},
+        {".hidden.MOD", ".HIDDEN.MOI"}, {"two.MOD", "TWO.MOI"}, {"c.MOD", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.video);
+        const auto found = findSideFile(
+            replaceExtension(dir.filePath(QLatin1String(c.video)), ".moi"), kMaxMoiBytes);
+        ASSERT_EQ(found.has_value(), c.found != nullptr);
+        if (found) {
+            EXPECT_EQ(*found, dir.filePath(QLatin1String(c.found)));
+        }
+    }
+}
+
 // A side file that is no small regular file counts as absent: a FIFO (or a link to one) would
 // block the open, a link to /dev/zero would be read without end, and a huge file is no camera's.
 TEST(SideFile, OnlySmallRegularFilesCount)

@@ -1,5 +1,11 @@
 #include "media/sidefile.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <dirent.h>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -13,6 +19,29 @@ namespace {
 bool usableSideFile(const QString &path, qint64 maxBytes)
 {
     return isRegularFile(path) && QFileInfo(path).size() <= maxBytes;
+}
+
+struct DirCloser
+{
+    void operator()(DIR *dir) const { ::closedir(dir); }
+};
+
+// The names in the folder that equal `name` but for letter case, in the order QString sorts them.
+// Read straight from the folder: a name filter would compile a pattern per call, and adding a
+// card's worth of clips looks for several side files each.
+std::vector<QString> namesLike(const QString &folder, const QString &name)
+{
+    std::vector<QString> hits;
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(fileNameBytes(folder).constData()));
+    if (!dir)
+        return hits;
+    while (const dirent *entry = ::readdir(dir.get())) {
+        const QString entryName = fileNameFromBytes(QByteArray(entry->d_name));
+        if (entryName.compare(name, Qt::CaseInsensitive) == 0)
+            hits.push_back(entryName);
+    }
+    std::sort(hits.begin(), hits.end());
+    return hits;
 }
 
 } // namespace
@@ -30,15 +59,8 @@ std::optional<QString> findSideFile(const QString &wantedPath, qint64 maxBytes)
     const QString name = wanted.fileName();
     if (name.isEmpty())
         return std::nullopt;
-    // A name filter without wildcards matches the one name, case-insensitively.
-    QString escaped = name;
-    escaped.replace(QLatin1Char('['), QLatin1String("[[]"));
-    escaped.replace(QLatin1Char('*'), QLatin1String("[*]"));
-    escaped.replace(QLatin1Char('?'), QLatin1String("[?]"));
-    const QStringList hits = dir.entryList({escaped}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString &hit : hits)
-        if (hit.compare(name, Qt::CaseInsensitive) == 0
-            && usableSideFile(dir.filePath(hit), maxBytes))
+    for (const QString &hit : namesLike(wanted.path(), name))
+        if (usableSideFile(dir.filePath(hit), maxBytes))
             return dir.filePath(hit);
     return std::nullopt;
 }
