@@ -137,6 +137,41 @@ TEST(StampHook, DrawsEachDistinctStampOnceAndBlendsItOntoTheOthers)
     EXPECT_EQ(hook.renderedStampCount(), 2);
 }
 
+// A stamp is let go once no task shows it any more; never while its task still does, nor while a
+// DV task goes back and forth between a date and its presentation time: either would draw a stamp
+// anew for every frame. Tasks running side by side take turns at the hook frame by frame.
+TEST(StampHook, StampsATaskStillShowsAreNotDrawnAgain)
+{
+    StampHook hook(boxedRun(), nullptr);
+    const int tasks = 3;
+    for (int t = 0; t < tasks; ++t)
+        hook.addTask(
+            t, {QStringLiteral("%1.mp4").arg(t), at(2009, 3, 5, 4, 34, 10 * t), false, false});
+    for (int n = 1; n <= 50; ++n) // two seconds at 25 fps each
+        for (int t = 0; t < tasks; ++t) {
+            QImage frame = greyFrame();
+            call(hook, frame, n, (n - 1) * 40'000, t);
+        }
+    EXPECT_EQ(hook.renderedStampCount(), 2 * tasks);
+
+    // A tape whose every other step (five frames) has no date: its one date, and the two seconds
+    // of presentation time.
+    StampHook dv(boxedRun(), nullptr);
+    dv.addTask(0, {QStringLiteral("tape.dv"), at(2001, 1, 1, 0, 0, 0), false, true});
+    dv.setReaderRequest([](int, const QString &) -> std::optional<DvDateReader> {
+        return DvDateReader([](int64_t n) -> std::optional<DateParts> {
+            if ((n - 1) / 5 % 2 == 1)
+                return std::nullopt;
+            return DateParts{2009, 3, 5, 4, 34, 56, 0};
+        });
+    });
+    for (int n = 1; n <= 50; ++n) {
+        QImage frame = greyFrame();
+        call(dv, frame, n, (n - 1) * 40'000);
+    }
+    EXPECT_EQ(dv.renderedStampCount(), 3);
+}
+
 TEST(StampHook, OnlyFirstSecondsStopsTheHookAndConvertOnlyDrawsNothing)
 {
     StampRun run = boxedRun();

@@ -14,10 +14,6 @@ using namespace stamp;
 
 namespace {
 
-// Distinct stamps kept for blending. A job shows one text per second per task, so a few suffice;
-// the cache is emptied when it grows past this.
-constexpr size_t kMaxCachedStamps = 32;
-
 QString numberKey(double value)
 {
     return QString::number(value, 'g', 17);
@@ -57,6 +53,10 @@ struct StampHook::Slot
     DateTimeValue ptsTextTime = 0; // the time ptsText was composed from
     StampText ptsText;
     bool outside = false;
+    // The last two distinct stamps the task showed, newest first: what keeps a stamp cached.
+    // Two, so that a task going back and forth between a DV date and its presentation time
+    // draws neither anew.
+    std::shared_ptr<const CachedStamp> recent[2];
 };
 
 struct StampHook::CachedStamp
@@ -86,8 +86,12 @@ void StampHook::releaseTask(int taskIndex)
 {
     const std::lock_guard lock(m_mutex);
     const auto it = m_slots.find(taskIndex);
-    if (it != m_slots.end())
+    if (it != m_slots.end()) {
         it->second->reader.reset();
+        // Its stamps are no longer kept for it.
+        for (auto &stamp : it->second->recent)
+            stamp.reset();
+    }
 }
 
 DateTimeValue StampHook::lastStampTime(int taskIndex) const
@@ -255,19 +259,27 @@ const RenderedStamp *StampHook::draw(Slot &slot, QSize frameSize, QPointF origin
           + numberKey(m_line1Height) + QChar(0) + numberKey(layout.line2.origin.x()) + QChar(0)
           + numberKey(layout.line2Box.origin.x()) + QChar(0) + QString::number(em) + QChar(0)
           + QString::number(width) + QLatin1Char('x') + QString::number(height);
-    auto it = m_stamps.find(key);
-    if (it == m_stamps.end()) {
-        if (m_stamps.size() >= kMaxCachedStamps)
-            m_stamps.clear();
-        auto cached = std::make_unique<CachedStamp>();
-        cached->stamp = renderer.render(layout, QRect(0, 0, width, height));
-        cached->outside = textOutsideFrame(renderer, layout, width, height);
+    std::shared_ptr<const CachedStamp> cached;
+    if (const auto it = m_stamps.find(key); it != m_stamps.end())
+        cached = it->second.lock();
+    if (!cached) {
+        // Stamps that no task shows any more go: a long run would otherwise keep one picture for
+        // every second it has stamped.
+        std::erase_if(m_stamps, [](const auto &entry) { return entry.second.expired(); });
+        auto made = std::make_shared<CachedStamp>();
+        made->stamp = renderer.render(layout, QRect(0, 0, width, height));
+        made->outside = textOutsideFrame(renderer, layout, width, height);
         ++m_renderedCount;
-        it = m_stamps.emplace(key, std::move(cached)).first;
+        m_stamps[key] = made;
+        cached = std::move(made);
     }
-    if (it->second->outside)
+    if (slot.recent[0] != cached) {
+        slot.recent[1] = std::move(slot.recent[0]);
+        slot.recent[0] = cached;
+    }
+    if (cached->outside)
         slot.outside = true;
-    return it->second->stamp.isNull() ? nullptr : &it->second->stamp;
+    return cached->stamp.isNull() ? nullptr : &cached->stamp;
 }
 
 } // namespace marvane

@@ -3,7 +3,8 @@
 // time the frame shows (from the frame's own DV date, or from the start time and the frame's
 // presentation time), composes the stamp lines and draws them, scaled from the preview picture
 // to the frame. Each distinct stamp (text, place, frame size) is drawn once and then blended onto
-// every frame that shows it: by the hook itself into the frame's 32-bit picture (operator()), or,
+// every frame that shows it (it is kept while it is among the last two a task showed): by the
+// hook itself into the frame's 32-bit picture (operator()), or,
 // handed over as an overlay (overlay()), by the engine in the frame's own pixel format. As an
 // overlay a frame with nothing to show (past the first seconds, a DV step with no date) gets a
 // null image and costs the engine no 32-bit picture.
@@ -119,7 +120,8 @@ private:
     double m_line1Height = 0;
     double m_line2Width = 0;
     std::unique_ptr<StampRenderer> m_renderer;
-    std::map<QString, std::unique_ptr<CachedStamp>> m_stamps;
+    // Each distinct stamp drawn, for as long as a task keeps it among its recent ones.
+    std::map<QString, std::weak_ptr<const CachedStamp>> m_stamps;
     int m_renderedCount = 0;
 };
 
