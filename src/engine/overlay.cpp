@@ -119,26 +119,26 @@ void OverlayBlender::prepare(const AVFrame *frame, const QImage &source, QPoint 
     // A premultiplied colour c with cover a gives, times 255: offset * a + scale * (matrix * c).
     const double yOffset = full ? 0 : 16, yScale = full ? 255 : 219, cScale = full ? 255 : 224;
 
-    // One pass over the covered pixels, keeping each one's cover and premultiplied Y, U, V
-    // (times 255) for the chroma means.
+    // A covered pixel's cover and premultiplied luma, and its premultiplied U and V (times 255)
+    // for the chroma means. Worked out again for the chroma pass rather than kept: three numbers
+    // a pixel over a large stamp come to a megabyte, held at every new stamp beside the encoder's
+    // pictures.
+    const auto pixelAt = [&](int x, int y) { // in frame coordinates
+        return reinterpret_cast<const QRgb *>(
+            image.constScanLine(y - topLeft.y()))[x - topLeft.x()];
+    };
+    const auto lumaOf = [&](QRgb px) { return kr * qRed(px) + kg * qGreen(px) + kb * qBlue(px); };
     const int w = p.luma.width(), h = p.luma.height();
-    std::vector<double> cover(size_t(w) * h), us(size_t(w) * h), vs(size_t(w) * h);
     p.lumaKeep.resize(size_t(w) * h);
     p.lumaAdd.resize(size_t(w) * h);
     for (int y = 0; y < h; ++y) {
-        const auto *row
-            = reinterpret_cast<const QRgb *>(image.constScanLine(p.luma.y() + y - topLeft.y()));
         for (int x = 0; x < w; ++x) {
-            const QRgb px = row[p.luma.x() + x - topLeft.x()];
-            const double a = qAlpha(px), r = qRed(px), g = qGreen(px), b = qBlue(px);
-            const double luma = kr * r + kg * g + kb * b;
+            const QRgb px = pixelAt(p.luma.x() + x, p.luma.y() + y);
+            const double a = qAlpha(px);
             const size_t i = size_t(y) * w + x;
-            cover[i] = a;
-            us[i] = 128 * a + cScale * (b - luma) / (2 * (1 - kb));
-            vs[i] = 128 * a + cScale * (r - luma) / (2 * (1 - kr));
             p.lumaKeep[i] = static_cast<uint16_t>(std::lround((255 - a) * kFraction));
-            p.lumaAdd[i]
-                = static_cast<int32_t>(std::lround((yOffset * a + yScale * luma) * kFraction));
+            p.lumaAdd[i] = static_cast<int32_t>(
+                std::lround((yOffset * a + yScale * lumaOf(px)) * kFraction));
         }
     }
 
@@ -163,10 +163,11 @@ void OverlayBlender::prepare(const AVFrame *frame, const QImage &source, QPoint 
             for (int y = std::max(py0, p.luma.top()); y < std::min(py1, p.luma.bottom() + 1); ++y)
                 for (int x = std::max(px0, p.luma.left()); x < std::min(px1, p.luma.right() + 1);
                      ++x) {
-                    const size_t i = size_t(y - p.luma.top()) * w + (x - p.luma.left());
-                    sumA += cover[i];
-                    sumU += us[i];
-                    sumV += vs[i];
+                    const QRgb px = pixelAt(x, y);
+                    const double a = qAlpha(px), luma = lumaOf(px);
+                    sumA += a;
+                    sumU += 128 * a + cScale * (qBlue(px) - luma) / (2 * (1 - kb));
+                    sumV += 128 * a + cScale * (qRed(px) - luma) / (2 * (1 - kr));
                 }
             const double count = double(px1 - px0) * (py1 - py0);
             const size_t j = size_t(cy - cy0) * p.chroma.width() + (cx - cx0);
