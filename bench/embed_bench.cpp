@@ -71,15 +71,16 @@ int main(int argc, char **argv)
     options.y = 900;
     SettingsInputs inputs;
     inputs.frame = {1920, 1080};
-    const auto writeSettingsFile = [&](const QString &name, bool convertOnly, const QString &folder) {
-        Options o = options;
-        o.convertOnly = convertOnly;
-        o.outputFolder = work.filePath(folder);
-        const QString path = work.filePath(name);
-        if (!saveSettings(path, o, inputs).ok)
-            abortBench(QStringLiteral("cannot write %1").arg(path));
-        return path;
-    };
+    const auto writeSettingsFile
+        = [&](const QString &name, bool convertOnly, const QString &folder) {
+              Options o = options;
+              o.convertOnly = convertOnly;
+              o.outputFolder = work.filePath(folder);
+              const QString path = work.filePath(name);
+              if (!saveSettings(path, o, inputs).ok)
+                  abortBench(QStringLiteral("cannot write %1").arg(path));
+              return path;
+          };
     const QString stampedIni
         = writeSettingsFile(QStringLiteral("stamped.ini"), false, QStringLiteral("out_stamped"));
     const QString convertIni
