@@ -48,6 +48,17 @@ const QRegularExpression &regex(const QString &pattern)
     return it->second;
 }
 
+// Whether the text holds the tag's name at all (the pattern's leading word boundary aside). Every
+// form begins with the name as it stands, so a text without it matches none of them; most reports
+// lack most tags, and this spares a pattern search through the whole text for each form.
+bool mentions(const QString &text, const char *tag)
+{
+    QLatin1String name(tag);
+    if (name.startsWith(QLatin1String("\\b")))
+        name = name.sliced(2);
+    return text.contains(name);
+}
+
 QRegularExpressionMatch matchForm(const QString &text, const char *tag, const FormSpec &spec)
 {
     return regex(QString::fromLatin1(tag) + QString::fromLatin1(spec.pattern)).match(text);
@@ -126,6 +137,8 @@ struct BareDate
 BareDate readBareDate(const QString &text, const char *tag)
 {
     static const FormSpec f6{Form::F4, " : (\\d+):(\\d+):(\\d+)\\b", 0, false};
+    if (!mentions(text, tag))
+        return {};
     const QRegularExpressionMatch m = matchForm(text, tag, f6);
     if (!m.hasMatch() || firstThreeZero(m))
         return {};
@@ -148,6 +161,8 @@ BareDate readBareDate(const QString &text, const char *tag)
 
 QString taggedDateText(const QString &normalisedReport)
 {
+    if (!mentions(normalisedReport, "\\bTagged date"))
+        return {};
     for (const FormSpec &spec : kForms) {
         const QRegularExpressionMatch m = matchForm(normalisedReport, "\\bTagged date", spec);
         if (!m.hasMatch() || timeIsZero(m, spec))
@@ -174,6 +189,8 @@ ReportTime readReportTime(const QString &path, const QString &report, int64_t du
     for (size_t t = 0; t < kTagNames.size(); ++t) {
         const char *tag = kTagNames[t];
         const bool encoded = QLatin1String(tag) == QLatin1String("\\bEncoded date");
+        if (!mentions(text, tag))
+            continue;
         for (const FormSpec &spec : kForms) {
             const bool f2 = spec.form == Form::F2 || spec.form == Form::F2Suffix;
             if (f2 && !encoded)
@@ -260,6 +277,8 @@ std::vector<ReportTagTime> readReportTagTimes(const QString &report)
     for (size_t t = 0; t < kTagNames.size(); ++t) {
         const char *tag = kTagNames[t];
         const bool encoded = t == 1;
+        if (!mentions(text, tag))
+            continue;
         bool full = false;
         for (const FormSpec &spec : kForms) {
             const bool f2 = spec.form == Form::F2 || spec.form == Form::F2Suffix;
