@@ -202,9 +202,12 @@ TEST(ReportReaders, NormalisationIsTheReplacementChainExactly)
         }
     }
     EXPECT_GE(reports, 10);
+    // Each text twice running, after another one: the second answer is the kept one, and what is
+    // kept must never stand in for another text.
     for (const QString &text : texts)
-        EXPECT_EQ(normaliseReport(text), normalisedByTheReplacementChain(text))
-            << text.left(200).toStdString();
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_EQ(normaliseReport(text), normalisedByTheReplacementChain(text))
+                << "pass " << pass << ": " << text.left(200).toStdString();
 }
 
 TEST(ReportReaders, NormalisationCollapsesPaddingAndDateSeparators)
