@@ -202,8 +202,8 @@ TEST(ReportReaders, NormalisationIsTheReplacementChainExactly)
         }
     }
     EXPECT_GE(reports, 10);
-    // Each text twice running, after another one: the second answer is the kept one, and what is
-    // kept must never stand in for another text.
+    // Each text twice running, after another one: asking again for the same text gives the same
+    // answer, whatever was asked before.
     for (const QString &text : texts)
         for (int pass = 0; pass < 2; ++pass)
             EXPECT_EQ(normaliseReport(text), normalisedByTheReplacementChain(text))

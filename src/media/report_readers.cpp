@@ -32,12 +32,6 @@ QString normaliseReport(const QString &report)
     // ": " -> " ", "&$*" -> ":", then "  " -> " " eleven times. It runs over every report, several
     // times per file, and the chain made about thirty copies of the text each time.
     static constexpr qsizetype kSpacePasses = 11;
-    // The readers of one file each ask for the same report's text, one after another on the
-    // thread that probes it: the last one is kept, and a copy compared costs far less than a pass.
-    thread_local QString lastReport;
-    thread_local QString lastText;
-    if (report == lastReport)
-        return lastText;
     const QChar *const begin = report.constData();
     const qsizetype size = report.size();
     QString text;
@@ -75,8 +69,6 @@ QString normaliseReport(const QString &report)
         text.append(c);
     }
     flushSpaces();
-    lastReport = report;
-    lastText = text;
     return text;
 }
 
