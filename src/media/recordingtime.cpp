@@ -80,8 +80,44 @@ std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path)
 
 namespace {
 
-AcquireOutcome chooseTime(FileEntry &entry, const QString &report, const AcquireContext &context,
-                          AcquireBatchState &batch, const std::optional<MdpmRecord> &record)
+// Everything one file's time sources say, each read once: the chain that picks the time and the
+// list of every source both work from these, so that they cannot disagree (a side file rewritten
+// between two readings) and no file is opened or looked for twice.
+struct SourceReadings
+{
+    std::optional<MdpmRecord> mdpm; // AVCHD files
+    bool moiFound = false;          // MOD and TOD files: the ".moi" side file is there
+    std::optional<DateParts> moi;
+    std::optional<DateTimeValue> modd;
+    std::optional<DateParts> fileName;
+    std::optional<DateTimeValue> modifiedUtc;
+    ReportTimes report;
+};
+
+SourceReadings readSources(const FileEntry &entry, const QString &report,
+                           const AcquireContext &context)
+{
+    SourceReadings r;
+    const QString &path = entry.SourcePath;
+    // With the probing decoder's input the packets can be read only once.
+    if (hasExtension(path, kAvchdExtensions))
+        r.mdpm = context.openInput ? readMdpm(context.openInput) : readMdpm(path);
+    if (hasExtension(path, kModExtensions)) {
+        if (const auto moi
+            = findSideFile(replaceExtension(path, QStringLiteral(".moi")), kMaxMoiBytes)) {
+            r.moiFound = true;
+            r.moi = readMoi(*moi);
+        }
+    }
+    r.modd = readModd(path);
+    r.fileName = readFileNameDate(path);
+    r.modifiedUtc = lastWriteTimeUtc(path);
+    r.report = readReportTimes(path, report, entry.DurationUs, context.biasMinutes, r.modifiedUtc);
+    return r;
+}
+
+AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
+                          const AcquireContext &context, AcquireBatchState &batch)
 {
     AcquireOutcome outcome;
     const QString &path = entry.SourcePath;
@@ -109,6 +145,7 @@ AcquireOutcome chooseTime(FileEntry &entry, const QString &report, const Acquire
 
     if (hasExtension(path, kAvchdExtensions)) {
         batch.HasHDSource = true;
+        const std::optional<MdpmRecord> &record = readings.mdpm;
         if (const auto v = checked(record ? std::optional(record->date) : std::nullopt, "MDPM")) {
             // Zones compared without summer time: where both places keep it, the standard
             // offsets differ by the same amount all year.
@@ -124,26 +161,23 @@ AcquireOutcome chooseTime(FileEntry &entry, const QString &report, const Acquire
 
     if (hasExtension(path, kModExtensions)) {
         batch.TimeZoneHintDue = true;
-        if (const auto moi
-            = findSideFile(replaceExtension(path, QStringLiteral(".moi")), kMaxMoiBytes)) {
-            if (const auto v = checked(readMoi(*moi), "MOI"))
+        if (readings.moiFound) {
+            if (const auto v = checked(readings.moi, "MOI"))
                 return content(TimeOrigin::Moi, "moi", *v);
         } else {
             batch.MoiMissing = true;
         }
     }
 
-    if (const auto v = readModd(path)) {
+    if (const auto &v = readings.modd) {
         batch.TimeZoneHintDue = true;
         return content(TimeOrigin::Modd, "modd", *v);
     }
 
-    if (const auto v = checked(readFileNameDate(path), "file name"))
+    if (const auto v = checked(readings.fileName, "file name"))
         return content(TimeOrigin::FileName, "file_name", *v);
 
-    const std::optional<DateTimeValue> modifiedUtc = lastWriteTimeUtc(path);
-    const ReportTime fromReport
-        = readReportTime(path, report, entry.DurationUs, context.biasMinutes, modifiedUtc);
+    const ReportTime &fromReport = readings.report.chosen;
     if (fromReport.invalidDate)
         outcome.invalidSources << QStringLiteral("metadata");
     if (fromReport.value) {
@@ -156,7 +190,7 @@ AcquireOutcome chooseTime(FileEntry &entry, const QString &report, const Acquire
     }
 
     const DateTimeValue modifiedLocal
-        = utcToLocal(modifiedUtc.value_or(fromUnixSeconds(0)), context.biasMinutes);
+        = utcToLocal(readings.modifiedUtc.value_or(fromUnixSeconds(0)), context.biasMinutes);
     outcome.origin = TimeOrigin::FileTime;
     outcome.sourceKey = QStringLiteral("file_time");
     finishAsFileTime(entry, modifiedLocal, correction);
@@ -164,9 +198,8 @@ AcquireOutcome chooseTime(FileEntry &entry, const QString &report, const Acquire
 }
 
 // Every source that yields a value, read the way the chain reads it.
-std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const QString &report,
-                                            const AcquireContext &context,
-                                            const std::optional<MdpmRecord> &record)
+std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const SourceReadings &readings,
+                                            const AcquireContext &context)
 {
     std::vector<TimeSourceValue> sources;
     const auto add = [&sources](const char *key, SourceNature nature, DateTimeValue value,
@@ -188,7 +221,7 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const QStrin
           };
     const QString &path = entry.SourcePath;
 
-    if (record) {
+    if (const std::optional<MdpmRecord> &record = readings.mdpm) {
         if (const std::optional<DateTimeValue> v = tryEncodeDateTime(record->date)) {
             // The stamp shows the camera's clock as it is.
             TimeSourceValue &s = add("mdpm", SourceNature::Content, *v, *v);
@@ -198,17 +231,14 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const QStrin
             }
         }
     }
-    if (hasExtension(path, kModExtensions)) {
-        if (const auto moi
-            = findSideFile(replaceExtension(path, QStringLiteral(".moi")), kMaxMoiBytes))
-            local("moi", SourceNature::SideFile, readMoi(*moi));
-    }
-    if (const std::optional<DateTimeValue> v = readModd(path))
+    if (readings.moiFound)
+        local("moi", SourceNature::SideFile, readings.moi);
+    if (const std::optional<DateTimeValue> &v = readings.modd)
         add("modd", SourceNature::SideFile, *v, *v);
-    local("file_name", SourceNature::Name, readFileNameDate(path));
+    local("file_name", SourceNature::Name, readings.fileName);
 
-    const std::optional<DateTimeValue> modifiedUtc = lastWriteTimeUtc(path);
-    for (const ReportTagTime &tag : readReportTagTimes(report)) {
+    const std::optional<DateTimeValue> &modifiedUtc = readings.modifiedUtc;
+    for (const ReportTagTime &tag : readings.report.tags) {
         if (tag.utc) {
             add(tag.key, SourceNature::TagUtc, tag.value,
                 reportUtcAsUsed(path, tag.value, entry.DurationUs, context.biasMinutes,
@@ -232,13 +262,9 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const QStrin
 AcquireOutcome acquire(FileEntry &entry, const QString &report, const AcquireContext &context,
                        AcquireBatchState &batch)
 {
-    // Read once: with the probing decoder's input the packets can be read only once.
-    std::optional<MdpmRecord> record;
-    if (hasExtension(entry.SourcePath, kAvchdExtensions))
-        record = context.openInput ? readMdpm(context.openInput) : readMdpm(entry.SourcePath);
-
-    const AcquireOutcome outcome = chooseTime(entry, report, context, batch, record);
-    entry.TimeSources = collectSources(entry, report, context, record);
+    const SourceReadings readings = readSources(entry, report, context);
+    const AcquireOutcome outcome = chooseTime(entry, readings, context, batch);
+    entry.TimeSources = collectSources(entry, readings, context);
     for (TimeSourceValue &s : entry.TimeSources)
         s.chosen = s.key == outcome.sourceKey;
     entry.Conflict = findConflict(entry.TimeSources);

@@ -175,70 +175,98 @@ QString taggedDateText(const QString &normalisedReport)
     return {};
 }
 
-ReportTime readReportTime(const QString &path, const QString &report, int64_t durationUs,
-                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
+ReportTimes readReportTimes(const QString &path, const QString &report, int64_t durationUs,
+                            int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
 {
-    ReportTime result;
+    ReportTimes times;
     if (report.isEmpty())
-        return result;
+        return times;
     const QString text = normaliseReport(report);
-    bool localNeed = false;
-    bool found = false;
 
-    // First pass: a full date and time under one of the tag names.
+    // Each tag's first full date and time; a tag without one may hold a bare date.
+    struct FullDate
+    {
+        const FormSpec *spec = nullptr;
+        QRegularExpressionMatch match;
+        std::optional<DateTimeValue> value; // none: the fields form no calendar date
+    };
+    std::array<std::optional<FullDate>, kTagNames.size()> full;
+    std::array<BareDate, kTagNames.size()> bare;
     for (size_t t = 0; t < kTagNames.size(); ++t) {
         const char *tag = kTagNames[t];
-        const bool encoded = QLatin1String(tag) == QLatin1String("\\bEncoded date");
+        const bool encoded = t == 1;
         if (!mentions(text, tag))
             continue;
         for (const FormSpec &spec : kForms) {
             const bool f2 = spec.form == Form::F2 || spec.form == Form::F2Suffix;
             if (f2 && !encoded)
                 continue; // the other names take UTC values to the minute (F3)
-            const QRegularExpressionMatch m = matchForm(text, tag, spec);
+            QRegularExpressionMatch m = matchForm(text, tag, spec);
             if (!m.hasMatch() || timeIsZero(m, spec))
                 continue;
             const std::optional<DateTimeValue> v = valueOf(m, spec);
-            if (!v) {
-                result.invalidDate = true;
-                return result;
-            }
-            result.value = v;
-            result.tagKey = kTagKeys[t];
-            found = true;
-            if (spec.form != Form::F1) {
-                result.endpointMark = true;
-                localNeed = spec.utc;
-            }
-            if (f2) {
-                const QString tagged = taggedDateText(text);
-                QString groups;
-                for (int g = 1; g <= 6; ++g)
-                    groups += m.captured(g);
-                if (!tagged.isEmpty() && tagged != groups)
-                    result.endpointMark = false;
-            }
+            full[t] = FullDate{&spec, std::move(m), v};
             break;
         }
-        if (found)
-            break;
+        if (full[t]) {
+            if (full[t]->value)
+                times.tags.push_back({kTagKeys[t], *full[t]->value,
+                                      full[t]->spec->form != Form::F1 && full[t]->spec->utc});
+            continue;
+        }
+        // A date or time of day that is no calendar value names no time to list.
+        bare[t] = readBareDate(text, tag);
+        if (bare[t].state == BareDate::State::Valid)
+            times.tags.push_back({kTagKeys[t], bare[t].value, false});
     }
 
-    // Second pass: a bare date, with the AVI creation time (ICRT) when there is one.
+    ReportTime &result = times.chosen;
+    bool localNeed = false;
+    bool found = false;
+
+    // First choice: the first tag with a full date and time.
+    for (size_t t = 0; t < kTagNames.size(); ++t) {
+        if (!full[t])
+            continue;
+        const FormSpec &spec = *full[t]->spec;
+        const QRegularExpressionMatch &m = full[t]->match;
+        if (!full[t]->value) {
+            result.invalidDate = true;
+            return times;
+        }
+        result.value = full[t]->value;
+        result.tagKey = kTagKeys[t];
+        found = true;
+        if (spec.form != Form::F1) {
+            result.endpointMark = true;
+            localNeed = spec.utc;
+        }
+        if (spec.form == Form::F2 || spec.form == Form::F2Suffix) {
+            const QString tagged = taggedDateText(text);
+            QString groups;
+            for (int g = 1; g <= 6; ++g)
+                groups += m.captured(g);
+            if (!tagged.isEmpty() && tagged != groups)
+                result.endpointMark = false;
+        }
+        break;
+    }
+
+    // Then a bare date, with the AVI creation time (ICRT) when there is one.
     if (!found) {
         for (size_t t = 0; t < kTagNames.size(); ++t) {
-            const BareDate date = readBareDate(text, kTagNames[t]);
+            const BareDate &date = bare[t];
             if (date.state == BareDate::State::None)
                 continue;
             if (date.state == BareDate::State::InvalidDate) {
                 result.invalidDate = true;
-                return result;
+                return times;
             }
             result.tagKey = kTagKeys[t];
             if (date.state == BareDate::State::InvalidTime) {
                 result.invalidDate = true;
                 result.value.reset();
-                return result;
+                return times;
             }
             result.value = date.value;
             result.endpointMark = result.endpointMark || date.withTime;
@@ -250,7 +278,13 @@ ReportTime readReportTime(const QString &path, const QString &report, int64_t du
     // time into the UTC tag (the value falls in the hour the file was started, local time).
     if (result.value && localNeed)
         result.value = reportUtcAsUsed(path, *result.value, durationUs, biasMinutes, lastWriteUtc);
-    return result;
+    return times;
+}
+
+ReportTime readReportTime(const QString &path, const QString &report, int64_t durationUs,
+                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
+{
+    return readReportTimes(path, report, durationUs, biasMinutes, lastWriteUtc).chosen;
 }
 
 DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64_t durationUs,
@@ -266,40 +300,6 @@ DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64
             return utcValue;
     }
     return utcToLocal(utcValue, biasMinutes);
-}
-
-std::vector<ReportTagTime> readReportTagTimes(const QString &report)
-{
-    std::vector<ReportTagTime> tags;
-    if (report.isEmpty())
-        return tags;
-    const QString text = normaliseReport(report);
-    for (size_t t = 0; t < kTagNames.size(); ++t) {
-        const char *tag = kTagNames[t];
-        const bool encoded = t == 1;
-        if (!mentions(text, tag))
-            continue;
-        bool full = false;
-        for (const FormSpec &spec : kForms) {
-            const bool f2 = spec.form == Form::F2 || spec.form == Form::F2Suffix;
-            if (f2 && !encoded)
-                continue;
-            const QRegularExpressionMatch m = matchForm(text, tag, spec);
-            if (!m.hasMatch() || timeIsZero(m, spec))
-                continue;
-            full = true;
-            if (const std::optional<DateTimeValue> v = valueOf(m, spec))
-                tags.push_back({kTagKeys[t], *v, spec.form != Form::F1 && spec.utc});
-            break;
-        }
-        if (full)
-            continue;
-        // A date or time of day that is no calendar value names no time to list.
-        const BareDate date = readBareDate(text, tag);
-        if (date.state == BareDate::State::Valid)
-            tags.push_back({kTagKeys[t], date.value, false});
-    }
-    return tags;
 }
 
 } // namespace marvane

@@ -36,19 +36,28 @@ struct ReportTagTime
     bool utc = false;
 };
 
-// Every date tag that holds a date and time, read as the reader reads the tag it takes (or a bare
-// date, with the AVI creation time when there is one), in the reader's order. A tag whose fields
-// form no calendar date is left out.
-std::vector<ReportTagTime> readReportTagTimes(const QString &report);
-
 // A UTC tag's value as the reader takes it: local time, except in ".MP4" paths and where the
 // camera plainly wrote local time into the UTC tag (the value falls in the hour the file was
 // started, local time).
 DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64_t durationUs,
                               int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
 
+// What the date tags of one report say, read in one pass over them.
+struct ReportTimes
+{
+    // The time the reader takes.
+    ReportTime chosen;
+    // Every date tag that holds a date and time, read as the reader reads the tag it takes (or a
+    // bare date, with the AVI creation time when there is one), in the reader's order. A tag whose
+    // fields form no calendar date is left out.
+    std::vector<ReportTagTime> tags;
+};
+
 // path: the video's path (".MP4" paths keep UTC values unconverted). lastWriteUtc: the file's
 // modification time (UTC), used to spot cameras that write local time into a UTC tag.
+ReportTimes readReportTimes(const QString &path, const QString &report, int64_t durationUs,
+                            int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
+// The time the reader takes alone (readReportTimes(...).chosen).
 ReportTime readReportTime(const QString &path, const QString &report, int64_t durationUs,
                           int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
 
