@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace marvane;
-    const QString report = fuzz::textOf(data, size);
+    const MetadataReport report(fuzz::textOf(data, size));
 
     const int64_t durationMs = reportDurationMs(report);
     FUZZ_CHECK(durationMs >= 0);
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(frameRateText(report).size() <= 6);
     for (const QString &yesNo : {interlacedText(report), is16x9Text(report), is4x3Text(report)})
         FUZZ_CHECK(yesNo == QLatin1String("YES") || yesNo == QLatin1String("NO"));
-    (void)taggedDateText(normaliseReport(report));
+    (void)taggedDateText(report);
 
     // One of the path kinds, biases and file times per input, picked by the input's bytes so
     // that a mutation can reach each. 2009-03-05 04:40:00 UTC: a camera that wrote local time
@@ -39,11 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int biases[] = {0, -480, 300};
     const std::optional<DateTimeValue> written[] = {39877.0 + (4 * 60 + 40) / 1440.0, {}};
     const size_t pick = fuzz::pick(data, size);
-    const ReportTime t = readReportTime(QString::fromLatin1(paths[pick % 2]), report, durationUs,
-                                        biases[pick / 2 % 3], written[pick / 6 % 2]);
+    const ReportTimes times
+        = readReportTimes(QString::fromLatin1(paths[pick % 2]), report, durationUs,
+                          biases[pick / 2 % 3], written[pick / 6 % 2]);
+    const ReportTime &t = times.chosen;
     // Fields that form no date give no value.
     FUZZ_CHECK(!(t.invalidDate && t.value));
     if (t.value)
         FUZZ_CHECK(std::isfinite(*t.value));
+    // The tag the time came from is among the tags listed as sources.
+    if (t.value) {
+        bool listed = false;
+        for (const ReportTagTime &tag : times.tags)
+            listed = listed || QLatin1String(tag.key) == QLatin1String(t.tagKey);
+        FUZZ_CHECK(listed);
+    }
     return 0;
 }

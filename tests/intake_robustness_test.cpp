@@ -142,18 +142,19 @@ TEST(IntakeRobustness, MutatedAndCutInputs)
         parseModd(mc.bytes());
 
         // The report readers keep to what their callers rely on whatever the text.
-        const ReportTime time = readReportTime("/v/x.mov", r, 1'000'000, -480, std::nullopt);
+        const MetadataReport report(r);
+        const ReportTime time = readReportTime("/v/x.mov", report, 1'000'000, -480, std::nullopt);
         if (time.value) {
             EXPECT_TRUE(tryEncodeDateTime(decodeDateTime(*time.value)).has_value())
                 << r.toStdString();
         }
-        EXPECT_GE(reportDurationMs(r), 0) << r.toStdString();
-        const int rotation = readRotation(r);
+        EXPECT_GE(reportDurationMs(report), 0) << r.toStdString();
+        const int rotation = readRotation(report);
         EXPECT_TRUE(rotation > -360 && rotation < 360) << rotation << r.toStdString();
-        EXPECT_LE(frameRateText(r).size(), 6) << r.toStdString();
-        const QString interlaced = interlacedText(r);
+        EXPECT_LE(frameRateText(report).size(), 6) << r.toStdString();
+        const QString interlaced = interlacedText(report);
         EXPECT_TRUE(interlaced == "YES" || interlaced == "NO") << r.toStdString();
-        displayAspectText(r);
+        displayAspectText(report);
     }
 }
 

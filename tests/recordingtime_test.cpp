@@ -69,7 +69,7 @@ TEST_F(RecordingTime, FileTimeFallbackFollowsTheStartEndChoice)
     for (const bool start : {true, false}) {
         ctx.correction.startChosen = start;
         FileEntry e = entry(path, 600);
-        const AcquireOutcome o = acquire(e, QString(), ctx, m_batch);
+        const AcquireOutcome o = acquire(e, MetadataReport(), ctx, m_batch);
         EXPECT_EQ(o.origin, TimeOrigin::FileTime);
         EXPECT_EQ(e.TimeSourceText, msg::kFileTime);
         EXPECT_TRUE(e.AmbiguousEndpoint);
@@ -89,7 +89,7 @@ TEST_F(RecordingTime, EndChoiceMakesAReportTimeTheEnd)
     AcquireContext ctx;
     ctx.biasMinutes = -480;
     FileEntry e = entry(path, 60);
-    acquire(e, report, ctx, m_batch);
+    acquire(e, MetadataReport(report), ctx, m_batch);
     EXPECT_EQ(interval(e), "2009-03-05 12:00:00-->2009-03-05 12:01:00");
     EXPECT_TRUE(e.AmbiguousEndpoint);
     EXPECT_EQ(e.BaseTimeKind, kTimeEnd);
@@ -104,7 +104,7 @@ TEST_F(RecordingTime, DvReportTimeIsNeverAmbiguousAndGetsNoOffset)
     ctx.correction.offsetOn = true;
     ctx.correction.hours = 1;
     FileEntry e = entry(path, 10, kDvVideo);
-    acquire(e, field("Recorded date", "2009-03-05 04:34:56.000"), ctx, m_batch);
+    acquire(e, MetadataReport(field("Recorded date", "2009-03-05 04:34:56.000")), ctx, m_batch);
     EXPECT_FALSE(e.AmbiguousEndpoint);
     EXPECT_EQ(interval(e), "2009-03-05 04:34:56-->2009-03-05 04:35:06");
 
@@ -113,7 +113,7 @@ TEST_F(RecordingTime, DvReportTimeIsNeverAmbiguousAndGetsNoOffset)
         = make("tape2.avi", "x", QDateTime(QDate(2009, 3, 5), QTime(12, 0), Qt::UTC));
     FileEntry f = entry(bare, 10, kDvVideo);
     ctx.correction.startChosen = true;
-    acquire(f, QString(), ctx, m_batch);
+    acquire(f, MetadataReport(), ctx, m_batch);
     EXPECT_EQ(interval(f), "2009-03-05 13:00:00-->2009-03-05 13:00:10");
 }
 
@@ -124,7 +124,7 @@ TEST_F(RecordingTime, MoiSideFileAnyCaseAndItsFailures)
     const QString mod = make("MOV001.MOD");
     make("MOV001.MOI", moi);
     FileEntry e = entry(mod, 5);
-    EXPECT_EQ(acquire(e, QString(), {}, m_batch).origin, TimeOrigin::Moi);
+    EXPECT_EQ(acquire(e, MetadataReport(), {}, m_batch).origin, TimeOrigin::Moi);
     EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
     EXPECT_FALSE(e.AmbiguousEndpoint);
     EXPECT_TRUE(m_batch.TimeZoneHintDue);
@@ -134,7 +134,7 @@ TEST_F(RecordingTime, MoiSideFileAnyCaseAndItsFailures)
     const QString shortMod = make("MOV002.MOD");
     make("MOV002.moi", moi.left(10));
     FileEntry s = entry(shortMod, 5);
-    EXPECT_EQ(acquire(s, QString(), {}, m_batch).origin, TimeOrigin::FileTime);
+    EXPECT_EQ(acquire(s, MetadataReport(), {}, m_batch).origin, TimeOrigin::FileTime);
 
     // Day 0 in the ".moi": no value, reported, and the chain goes on.
     QByteArray badMoi = moi;
@@ -142,7 +142,7 @@ TEST_F(RecordingTime, MoiSideFileAnyCaseAndItsFailures)
     const QString badMod = make("MOV003.MOD");
     make("MOV003.MOI", badMoi);
     FileEntry b = entry(badMod, 5);
-    const AcquireOutcome o = acquire(b, QString(), {}, m_batch);
+    const AcquireOutcome o = acquire(b, MetadataReport(), {}, m_batch);
     EXPECT_EQ(o.origin, TimeOrigin::FileTime);
     EXPECT_EQ(o.invalidSources, QStringList{"MOI"});
 }
@@ -151,7 +151,7 @@ TEST_F(RecordingTime, ModWithoutMoiTakesTheNameAndRaisesBothWarnings)
 {
     const QString mod = make("20090305123456.MOD");
     FileEntry e = entry(mod, 5);
-    EXPECT_EQ(acquire(e, QString(), {}, m_batch).origin, TimeOrigin::FileName);
+    EXPECT_EQ(acquire(e, MetadataReport(), {}, m_batch).origin, TimeOrigin::FileName);
     EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
     EXPECT_TRUE(m_batch.MoiMissing);
     EXPECT_TRUE(m_batch.TimeZoneHintDue);
@@ -163,7 +163,7 @@ TEST_F(RecordingTime, ModdSideFileComesBeforeTheName)
     make("20150703142315.modd",
          "<plist><dict><array><dict><real>39877.5</real></dict></array></dict></plist>");
     FileEntry e = entry(mp4, 5);
-    EXPECT_EQ(acquire(e, QString(), {}, m_batch).origin, TimeOrigin::Modd);
+    EXPECT_EQ(acquire(e, MetadataReport(), {}, m_batch).origin, TimeOrigin::Modd);
     EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:00:00");
     EXPECT_TRUE(m_batch.TimeZoneHintDue);
 }
@@ -175,7 +175,7 @@ TEST_F(RecordingTime, OffsetMovesContentTimesOfOrdinaryFiles)
     ctx.correction.offsetOn = true;
     ctx.correction.hours = 25;
     FileEntry e = entry(path, 90);
-    acquire(e, QString(), ctx, m_batch);
+    acquire(e, MetadataReport(), ctx, m_batch);
     EXPECT_EQ(interval(e), "2015-07-04 15:23:15-->2015-07-04 15:24:45");
     EXPECT_EQ(toIsoText(e.BaseTime), "2015-07-03 14:23:15");
     EXPECT_FALSE(m_batch.TimeZoneHintDue);
@@ -204,7 +204,7 @@ TEST_F(RecordingTime, CameraZoneUnlikeTheComputersRaisesTheHintWithTheShift)
         AcquireContext ctx;
         ctx.biasMinutes = c.biasMinutes;
         FileEntry e = entry(mediaFixture(c.file), 1);
-        EXPECT_EQ(acquire(e, QString(), ctx, batch).origin, TimeOrigin::Mdpm);
+        EXPECT_EQ(acquire(e, MetadataReport(), ctx, batch).origin, TimeOrigin::Mdpm);
         EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
         EXPECT_EQ(batch.TimeZoneHintDue, c.shift.has_value());
         EXPECT_EQ(batch.cameraZoneShiftMinutes, c.shift);
@@ -264,7 +264,7 @@ TEST_F(RecordingTime, SourcesListWhatEachReaderGaveAndMarkTheChoice)
     const QString mod = make("20090305_133456.MOD", "x", modified);
     make("20090305_133456.MOI", moi);
     FileEntry e = entry(mod, 5);
-    acquire(e, field("Recorded date", "2009-03-05 12:34:00"), {}, m_batch);
+    acquire(e, MetadataReport(field("Recorded date", "2009-03-05 12:34:00")), {}, m_batch);
     ASSERT_EQ(e.TimeSources.size(), 4u);
     const char *keys[] = {"moi", "file_name", "recorded_date", "file_time"};
     const char *times[] = {"2009-03-05 12:34:56", "2009-03-05 13:34:56", "2009-03-05 12:34:00",
@@ -290,7 +290,7 @@ TEST_F(RecordingTime, SourcesListWhatEachReaderGaveAndMarkTheChoice)
     const QString bad = make("20090305_133457.MOD", "x", modified);
     make("20090305_133457.MOI", badMoi);
     FileEntry b = entry(bad, 5);
-    acquire(b, QString(), {}, m_batch);
+    acquire(b, MetadataReport(), {}, m_batch);
     ASSERT_EQ(b.TimeSources.size(), 2u);
     EXPECT_EQ(b.TimeSources[0].key, "file_name");
     EXPECT_TRUE(b.TimeSources[0].chosen);

@@ -48,7 +48,8 @@ TEST(ReportTimeReader, UtcTagsInBothWritingsAreConvertedToLocalTime)
     for (const char *value : {"UTC 2009-03-05 04:34:56", "2009-03-05 04:34:56 UTC"}) {
         SCOPED_TRACE(value);
         const QString r = report({{"Encoded date", value}, {"Tagged date", value}});
-        const ReportTime t = readReportTime("/v/clip.mov", r, 60'000'000, kChina, kFarMtime);
+        const ReportTime t
+            = readReportTime("/v/clip.mov", MetadataReport(r), 60'000'000, kChina, kFarMtime);
         EXPECT_EQ(iso(t.value), "2009-03-05 12:34:56");
         EXPECT_TRUE(t.endpointMark);
         EXPECT_FALSE(t.invalidDate);
@@ -61,13 +62,16 @@ TEST(ReportTimeReader, KeepsUtcValueWhereTheCameraWroteLocalTimeOrTheFileIsMp4)
         {{"Encoded date", "2009-03-05 04:34:56 UTC"}, {"Tagged date", "2009-03-05 04:34:56 UTC"}});
     // Started (modification time minus duration, local) in the 04:00 hour of that day.
     const DateTimeValue mtimeUtc = at(2009, 3, 4, 20, 41, 0); // 04:41 local, 60 s long
-    EXPECT_EQ(iso(readReportTime("/v/clip.mov", r, 60'000'000, kChina, mtimeUtc).value),
-              "2009-03-05 04:34:56");
-    EXPECT_EQ(iso(readReportTime("/v/clip.MP4", r, 60'000'000, kChina, kFarMtime).value),
-              "2009-03-05 04:34:56");
+    EXPECT_EQ(
+        iso(readReportTime("/v/clip.mov", MetadataReport(r), 60'000'000, kChina, mtimeUtc).value),
+        "2009-03-05 04:34:56");
+    EXPECT_EQ(
+        iso(readReportTime("/v/clip.MP4", MetadataReport(r), 60'000'000, kChina, kFarMtime).value),
+        "2009-03-05 04:34:56");
     // A bias under one hour never keeps the value as local time.
-    EXPECT_EQ(iso(readReportTime("/v/clip.mov", r, 60'000'000, -30, mtimeUtc).value),
-              "2009-03-05 05:04:56");
+    EXPECT_EQ(
+        iso(readReportTime("/v/clip.mov", MetadataReport(r), 60'000'000, -30, mtimeUtc).value),
+        "2009-03-05 05:04:56");
 }
 
 TEST(ReportTimeReader, TagForms)
@@ -105,7 +109,8 @@ TEST(ReportTimeReader, TagForms)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const ReportTime t = readReportTime("/v/a.mov", c.report, 0, kChina, kFarMtime);
+        const ReportTime t
+            = readReportTime("/v/a.mov", MetadataReport(c.report), 0, kChina, kFarMtime);
         EXPECT_EQ(iso(t.value), c.expected);
         EXPECT_EQ(t.endpointMark, c.endpoint);
     }
@@ -116,8 +121,8 @@ TEST(ReportTimeReader, NoCalendarDateGivesNoValueAndSaysSo)
     for (const char *value : {"2009-02-30 12:00:00", "2009-13-01 12:00:00", "2009-03-05 24:00:00",
                               "UTC 2009-00-05 12:00:00"}) {
         SCOPED_TRACE(value);
-        const ReportTime t
-            = readReportTime("/v/a.mov", report({{"Encoded date", value}}), 0, kChina, kFarMtime);
+        const ReportTime t = readReportTime(
+            "/v/a.mov", MetadataReport(report({{"Encoded date", value}})), 0, kChina, kFarMtime);
         EXPECT_FALSE(t.value);
         EXPECT_TRUE(t.invalidDate);
     }
@@ -125,11 +130,11 @@ TEST(ReportTimeReader, NoCalendarDateGivesNoValueAndSaysSo)
 
 TEST(ReportReaders, FieldsOfARealReportLayout)
 {
-    const QString r = QStringLiteral("General\n") + line("Duration", "2960.000000")
-                      + line("Duration", "2 s 960 ms") + line("Frame rate", "29.970")
-                      + QStringLiteral("\nVideo\n") + line("Display aspect ratio", "1.778")
-                      + line("Display aspect ratio", "16:9") + line("Rotation", "270.000")
-                      + line("Rotation", "270°") + line("Scan type", "Interlaced");
+    const MetadataReport r(QStringLiteral("General\n") + line("Duration", "2960.000000")
+                           + line("Duration", "2 s 960 ms") + line("Frame rate", "29.970")
+                           + QStringLiteral("\nVideo\n") + line("Display aspect ratio", "1.778")
+                           + line("Display aspect ratio", "16:9") + line("Rotation", "270.000")
+                           + line("Rotation", "270°") + line("Scan type", "Interlaced"));
     EXPECT_EQ(reportDurationMs(r), 2960);
     EXPECT_EQ(readRotation(r), 270);
     EXPECT_EQ(interlacedText(r), "YES");
@@ -137,14 +142,15 @@ TEST(ReportReaders, FieldsOfARealReportLayout)
     EXPECT_EQ(frameRateText(r), "29.970");
     EXPECT_EQ(is16x9Text(r), "YES");
     EXPECT_EQ(is4x3Text(r), "NO");
-    for (const QString &empty : {QString(), QStringLiteral("garbage\n\n: : :")}) {
+    for (const QString &text : {QString(), QStringLiteral("garbage\n\n: : :")}) {
+        const MetadataReport empty(text);
         EXPECT_EQ(reportDurationMs(empty), 0);
         EXPECT_EQ(readRotation(empty), 0);
         EXPECT_EQ(interlacedText(empty), "NO");
         EXPECT_EQ(displayAspectText(empty), "");
         EXPECT_EQ(frameRateText(empty), "");
     }
-    EXPECT_EQ(readRotation(line("Rotation", "90.000")), 90);
+    EXPECT_EQ(readRotation(MetadataReport(line("Rotation", "90.000"))), 90);
 }
 
 namespace {

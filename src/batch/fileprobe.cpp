@@ -31,7 +31,7 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings)
         return probe;
     }
     const FileSummary stream = decoder.fileSummary();
-    const QString report = getfileinfo(name);
+    const MetadataReport report(getfileinfo(name));
     const std::optional<int64_t> duration = chooseDuration(
         {reportDurationUs(reportDurationMs(report)), stream.Duration}, decoder.durationBounds());
     if (!duration) {

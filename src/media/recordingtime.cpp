@@ -94,7 +94,7 @@ struct SourceReadings
     ReportTimes report;
 };
 
-SourceReadings readSources(const FileEntry &entry, const QString &report,
+SourceReadings readSources(const FileEntry &entry, const MetadataReport &report,
                            const AcquireContext &context)
 {
     SourceReadings r;
@@ -259,8 +259,8 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const Source
 
 } // namespace
 
-AcquireOutcome acquire(FileEntry &entry, const QString &report, const AcquireContext &context,
-                       AcquireBatchState &batch)
+AcquireOutcome acquire(FileEntry &entry, const MetadataReport &report,
+                       const AcquireContext &context, AcquireBatchState &batch)
 {
     const SourceReadings readings = readSources(entry, report, context);
     const AcquireOutcome outcome = chooseTime(entry, readings, context, batch);

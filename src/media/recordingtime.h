@@ -11,6 +11,7 @@
 
 #include "base/datetime.h"
 #include "media/fileentry.h"
+#include "media/report_readers.h"
 #include "media/timecorrection.h"
 
 struct AVFormatContext;
@@ -51,8 +52,8 @@ struct AcquireOutcome
 // Fills BaseTime, BaseTimeKind, AmbiguousEndpoint, Source, TimeSourceText, StartTime, EndTime,
 // DurationText, TimeSources and Conflict of the entry, whose SourcePath, DurationUs and
 // CodecClass are set.
-AcquireOutcome acquire(FileEntry &entry, const QString &report, const AcquireContext &context,
-                       AcquireBatchState &batch);
+AcquireOutcome acquire(FileEntry &entry, const MetadataReport &report,
+                       const AcquireContext &context, AcquireBatchState &batch);
 
 // The file's last-write time (UTC), if the file system gives one.
 std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path);

@@ -1,6 +1,7 @@
 #include "media/report_readers.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -72,13 +73,19 @@ QString normaliseReport(const QString &report)
     return text;
 }
 
-int64_t reportDurationMs(const QString &report)
+MetadataReport::MetadataReport(QString text)
+    : m_text(std::move(text))
+    , m_normalised(normaliseReport(m_text))
+{
+}
+
+int64_t reportDurationMs(const MetadataReport &report)
 {
     if (report.isEmpty())
         return 0;
     // "\D" matches the capital D of the field name.
     static const QRegularExpression re(QStringLiteral("\\Duration : (\\d+)"));
-    const QRegularExpressionMatch m = re.match(normaliseReport(report));
+    const QRegularExpressionMatch m = re.match(report.normalised());
     if (!m.hasMatch())
         return 0;
     bool ok = false;
@@ -86,8 +93,9 @@ int64_t reportDurationMs(const QString &report)
     return ok ? ms : 0;
 }
 
-int readRotation(const QString &report)
+int readRotation(const MetadataReport &metadata)
 {
+    const QString &report = metadata.text();
     static const QString prefix = fieldPrefix("Rotation");
     const int at = report.indexOf(prefix, 0, Qt::CaseInsensitive);
     if (at < 0)
@@ -101,13 +109,15 @@ int readRotation(const QString &report)
     return int(std::nearbyint(degrees));
 }
 
-QString interlacedText(const QString &report)
+QString interlacedText(const MetadataReport &metadata)
 {
+    const QString &report = metadata.text();
     return yesNo(report.contains(QLatin1String(": Interlaced"), Qt::CaseInsensitive));
 }
 
-QString displayAspectText(const QString &report)
+QString displayAspectText(const MetadataReport &metadata)
 {
+    const QString &report = metadata.text();
     static const QString prefix = fieldPrefix("Display aspect ratio");
     const QStringList lines = report.split(QLatin1Char('\n'));
     for (const QString &line : lines) {
@@ -122,8 +132,9 @@ QString displayAspectText(const QString &report)
     return {};
 }
 
-QString frameRateText(const QString &report)
+QString frameRateText(const MetadataReport &metadata)
 {
+    const QString &report = metadata.text();
     static const QString prefix = fieldPrefix("Frame rate");
     const int at = report.indexOf(prefix, 0, Qt::CaseInsensitive);
     if (at < 0)
@@ -136,13 +147,15 @@ QString frameRateText(const QString &report)
     return value;
 }
 
-QString is16x9Text(const QString &report)
+QString is16x9Text(const MetadataReport &metadata)
 {
+    const QString &report = metadata.text();
     return yesNo(report.contains(QLatin1String(": 16:9"), Qt::CaseInsensitive));
 }
 
-QString is4x3Text(const QString &report)
+QString is4x3Text(const MetadataReport &metadata)
 {
+    const QString &report = metadata.text();
     return yesNo(report.contains(QLatin1String(": 4:3"), Qt::CaseInsensitive));
 }
 

@@ -159,8 +159,9 @@ BareDate readBareDate(const QString &text, const char *tag)
 
 } // namespace
 
-QString taggedDateText(const QString &normalisedReport)
+QString taggedDateText(const MetadataReport &report)
 {
+    const QString &normalisedReport = report.normalised();
     if (!mentions(normalisedReport, "\\bTagged date"))
         return {};
     for (const FormSpec &spec : kForms) {
@@ -175,13 +176,13 @@ QString taggedDateText(const QString &normalisedReport)
     return {};
 }
 
-ReportTimes readReportTimes(const QString &path, const QString &report, int64_t durationUs,
+ReportTimes readReportTimes(const QString &path, const MetadataReport &report, int64_t durationUs,
                             int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
 {
     ReportTimes times;
     if (report.isEmpty())
         return times;
-    const QString text = normaliseReport(report);
+    const QString &text = report.normalised();
 
     // Each tag's first full date and time; a tag without one may hold a bare date.
     struct FullDate
@@ -242,7 +243,7 @@ ReportTimes readReportTimes(const QString &path, const QString &report, int64_t 
             localNeed = spec.utc;
         }
         if (spec.form == Form::F2 || spec.form == Form::F2Suffix) {
-            const QString tagged = taggedDateText(text);
+            const QString tagged = taggedDateText(report);
             QString groups;
             for (int g = 1; g <= 6; ++g)
                 groups += m.captured(g);
@@ -281,7 +282,7 @@ ReportTimes readReportTimes(const QString &path, const QString &report, int64_t 
     return times;
 }
 
-ReportTime readReportTime(const QString &path, const QString &report, int64_t durationUs,
+ReportTime readReportTime(const QString &path, const MetadataReport &report, int64_t durationUs,
                           int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
 {
     return readReportTimes(path, report, durationUs, biasMinutes, lastWriteUtc).chosen;

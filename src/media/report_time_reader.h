@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "base/datetime.h"
+#include "media/report_readers.h"
 
 namespace marvane {
 
@@ -55,14 +56,14 @@ struct ReportTimes
 
 // path: the video's path (".MP4" paths keep UTC values unconverted). lastWriteUtc: the file's
 // modification time (UTC), used to spot cameras that write local time into a UTC tag.
-ReportTimes readReportTimes(const QString &path, const QString &report, int64_t durationUs,
+ReportTimes readReportTimes(const QString &path, const MetadataReport &report, int64_t durationUs,
                             int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
 // The time the reader takes alone (readReportTimes(...).chosen).
-ReportTime readReportTime(const QString &path, const QString &report, int64_t durationUs,
+ReportTime readReportTime(const QString &path, const MetadataReport &report, int64_t durationUs,
                           int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
 
-// The first usable "Tagged date" of a normalised report as its six fields written one after the
-// other ("20090305043456"), or empty.
-QString taggedDateText(const QString &normalisedReport);
+// The first usable "Tagged date" of the report as its six fields written one after the other
+// ("20090305043456"), or empty.
+QString taggedDateText(const MetadataReport &report);
 
 } // namespace marvane

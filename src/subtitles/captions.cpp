@@ -100,8 +100,8 @@ std::optional<int64_t> decoderDuration(const QString &path)
     decoder.close();
     if (claimed == 0 || isPlausibleDuration(claimed, bounds))
         return claimed;
-    const std::optional<int64_t> chosen
-        = chooseDuration({claimed, reportDurationUs(reportDurationMs(getfileinfo(path)))}, bounds);
+    const std::optional<int64_t> chosen = chooseDuration(
+        {claimed, reportDurationUs(reportDurationMs(MetadataReport(getfileinfo(path))))}, bounds);
     if (!chosen)
         return std::nullopt;
     return *chosen;
