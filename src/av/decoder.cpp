@@ -130,11 +130,16 @@ bool hasStreamOf(const AVFormatContext *ctx, AVMediaType type)
 
 bool Decoder::open(const QString &fileName, StreamAnalysis analysis)
 {
+    return open(fileName, fileStatus(fileName), analysis);
+}
+
+bool Decoder::open(const QString &fileName, const FileStatus &status, StreamAnalysis analysis)
+{
     close();
     // Checked before opening: a FIFO would block the open until some writer came, and a device
     // would be read without end.
-    if (const QString reason = notRegularFileReason(fileName); !reason.isEmpty()) {
-        m_lastError = QStringLiteral("not a regular file: ") + reason;
+    if (!status.notRegularReason.isEmpty()) {
+        m_lastError = QStringLiteral("not a regular file: ") + status.notRegularReason;
         return false;
     }
     const QByteArray path = fileNameBytes(fileName);

@@ -12,6 +12,7 @@
 
 #include "av/duration_check.h"
 #include "av/libav_handles.h"
+#include "base/regularfile.h"
 
 namespace marvane {
 
@@ -69,6 +70,8 @@ public:
     // file is no regular file (a FIFO, a device, a folder: refused before any open), or cannot be
     // opened or described (lastError() says why, in FFmpeg's words).
     bool open(const QString &fileName, StreamAnalysis analysis = StreamAnalysis::Full);
+    // The same, for a file whose status the caller has just looked up.
+    bool open(const QString &fileName, const FileStatus &status, StreamAnalysis analysis);
     void close();
 
     QString fileName() const { return m_fileName; }

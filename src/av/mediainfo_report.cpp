@@ -64,8 +64,13 @@ void ensureUtf8CharacterLocale()
 
 QString getfileinfo(const QString &path)
 {
+    return getfileinfo(path, fileStatus(path));
+}
+
+QString getfileinfo(const QString &path, const FileStatus &status)
+{
     // The library would wait forever on a FIFO and read a device without end.
-    if (!isRegularFile(path))
+    if (!status.regular)
         return {};
     ensureUtf8CharacterLocale();
     MediaInfoPtr handle(MediaInfo_New());

@@ -5,12 +5,16 @@
 
 #include <QString>
 
+#include "base/regularfile.h"
+
 namespace marvane {
 
 // The report, or an empty text when the library cannot open the file or it is no regular file.
 // Makes sure the process has a UTF-8 character locale first: the library converts paths with it and
 // cannot open non-ASCII paths without one.
 QString getfileinfo(const QString &path);
+// The same, for a path whose status the caller has just looked up.
+QString getfileinfo(const QString &path, const FileStatus &status);
 
 // The library's name and version, "MediaInfoLib 23.04"; empty when it cannot be asked.
 QString mediaInfoVersion();

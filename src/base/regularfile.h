@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "base/datetime.h"
+
 namespace marvane {
 
 // True when path names a regular file (through any links).
@@ -18,6 +20,17 @@ bool isRegularFile(const QString &path);
 // than a file". Empty for a regular file, and for nothing at all: opening that fails at once, and
 // the opener says so in its own words.
 QString notRegularFileReason(const QString &path);
+
+// What one look at a name (through any links) tells. A file's probe looks once and hands this on
+// to those that would otherwise each look again.
+struct FileStatus
+{
+    bool regular = false;
+    QString notRegularReason; // as notRegularFileReason() gives it
+    // The last-write time (UTC, whole milliseconds), when something is there.
+    std::optional<DateTimeValue> modifiedUtc;
+};
+FileStatus fileStatus(const QString &path);
 
 // The whole content of a regular file of at most maxBytes bytes. Nothing when path is no regular
 // file, cannot be read, or holds more than maxBytes (it is then not what the caller looks for);

@@ -13,14 +13,16 @@ namespace marvane {
 FileProbe probeFile(const QString &name, const ProbeSettings &settings)
 {
     FileProbe probe;
-    // Before anything opens it: neither library may wait on a FIFO or read a device.
-    if (const QString reason = notRegularFileReason(name); !reason.isEmpty()) {
+    // Before anything opens it: neither library may wait on a FIFO or read a device. One look,
+    // which the openers and the file-time reader take instead of looking again.
+    const FileStatus status = fileStatus(name);
+    if (!status.notRegularReason.isEmpty()) {
         probe.verdict = FileProbe::Verdict::NotRegular;
-        probe.detail = QStringLiteral("not a regular file: ") + reason;
+        probe.detail = QStringLiteral("not a regular file: ") + status.notRegularReason;
         return probe;
     }
     Decoder decoder;
-    if (!decoder.open(name, StreamAnalysis::Describe)) {
+    if (!decoder.open(name, status, StreamAnalysis::Describe)) {
         probe.verdict = FileProbe::Verdict::Unreadable;
         probe.detail = decoder.lastError();
         return probe;
@@ -31,7 +33,7 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings)
         return probe;
     }
     const FileSummary stream = decoder.fileSummary();
-    const MetadataReport report(getfileinfo(name));
+    const MetadataReport report(getfileinfo(name, status));
     const std::optional<int64_t> duration = chooseDuration(
         {reportDurationUs(reportDurationMs(report)), stream.Duration}, decoder.durationBounds());
     if (!duration) {
@@ -66,6 +68,7 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings)
     context.correction = settings.correction;
     context.biasMinutes = settings.biasMinutes;
     context.openInput = decoder.formatContext();
+    context.status = &status;
     const AcquireOutcome acquired = acquire(entry, report, context, probe.batch);
     probe.origin = acquired.origin;
     probe.invalidDate = !acquired.invalidSources.isEmpty();

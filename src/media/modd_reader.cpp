@@ -33,9 +33,16 @@ bool enterChild(QXmlStreamReader &xml, QLatin1String name)
 
 std::optional<QString> moddPathFor(const QString &videoPath)
 {
-    if (auto p = findSideFile(replaceExtension(videoPath, QStringLiteral(".modd")), kMaxModdBytes))
+    SideFileFinder sideFiles;
+    return moddPathFor(videoPath, sideFiles);
+}
+
+std::optional<QString> moddPathFor(const QString &videoPath, SideFileFinder &sideFiles)
+{
+    if (auto p
+        = sideFiles.find(replaceExtension(videoPath, QStringLiteral(".modd")), kMaxModdBytes))
         return p;
-    return findSideFile(videoPath + QStringLiteral(".modd"), kMaxModdBytes);
+    return sideFiles.find(videoPath + QStringLiteral(".modd"), kMaxModdBytes);
 }
 
 std::optional<DateTimeValue> parseModd(const QByteArray &data)
@@ -66,7 +73,13 @@ std::optional<DateTimeValue> parseModd(const QByteArray &data)
 
 std::optional<DateTimeValue> readModd(const QString &videoPath)
 {
-    const std::optional<QString> path = moddPathFor(videoPath);
+    SideFileFinder sideFiles;
+    return readModd(videoPath, sideFiles);
+}
+
+std::optional<DateTimeValue> readModd(const QString &videoPath, SideFileFinder &sideFiles)
+{
+    const std::optional<QString> path = moddPathFor(videoPath, sideFiles);
     if (!path)
         return std::nullopt;
     const std::optional<QByteArray> data = readSmallRegularFile(*path, kMaxModdBytes);

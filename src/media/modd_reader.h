@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "base/datetime.h"
+#include "media/sidefile.h"
 
 namespace marvane {
 
@@ -17,8 +18,11 @@ inline constexpr qint64 kMaxModdBytes = 1024 * 1024;
 
 // The side file of a video: "name.modd" beside "name.MP4", else "name.MP4.modd" (any case).
 std::optional<QString> moddPathFor(const QString &videoPath);
+// The same, with the finder that serves this video's probe.
+std::optional<QString> moddPathFor(const QString &videoPath, SideFileFinder &sideFiles);
 
 std::optional<DateTimeValue> parseModd(const QByteArray &xml);
 std::optional<DateTimeValue> readModd(const QString &videoPath);
+std::optional<DateTimeValue> readModd(const QString &videoPath, SideFileFinder &sideFiles);
 
 } // namespace marvane

@@ -69,13 +69,8 @@ void finishAsFileTime(FileEntry &entry, DateTimeValue modified, const TimeCorrec
 
 std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path)
 {
-    // stat() on the name's own bytes: Qt could not find a name that is not UTF-8. Milliseconds,
-    // as the file's time has always been read.
-    struct stat info;
-    if (::stat(fileNameBytes(path).constData(), &info) != 0)
-        return std::nullopt;
-    const int64_t ms = int64_t(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-    return fromUnixSeconds(double(ms) / 1000.0);
+    // On the name's own bytes: Qt could not find a name that is not UTF-8.
+    return fileStatus(path).modifiedUtc;
 }
 
 namespace {
@@ -102,16 +97,17 @@ SourceReadings readSources(const FileEntry &entry, const MetadataReport &report,
     // With the probing decoder's input the packets can be read only once.
     if (hasExtension(path, kAvchdExtensions))
         r.mdpm = context.openInput ? readMdpm(context.openInput) : readMdpm(path);
+    SideFileFinder sideFiles;
     if (hasExtension(path, kModExtensions)) {
         if (const auto moi
-            = findSideFile(replaceExtension(path, QStringLiteral(".moi")), kMaxMoiBytes)) {
+            = sideFiles.find(replaceExtension(path, QStringLiteral(".moi")), kMaxMoiBytes)) {
             r.moiFound = true;
             r.moi = readMoi(*moi);
         }
     }
-    r.modd = readModd(path);
+    r.modd = readModd(path, sideFiles);
     r.fileName = readFileNameDate(path);
-    r.modifiedUtc = lastWriteTimeUtc(path);
+    r.modifiedUtc = context.status ? context.status->modifiedUtc : lastWriteTimeUtc(path);
     r.report = readReportTimes(path, report, entry.DurationUs, context.biasMinutes, r.modifiedUtc);
     return r;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "base/datetime.h"
+#include "base/regularfile.h"
 #include "media/fileentry.h"
 #include "media/report_readers.h"
 #include "media/timecorrection.h"
@@ -36,6 +37,8 @@ struct AcquireContext
     // The file already opened by the probing decoder, not yet read from; the AVCHD reader reads its
     // packets instead of opening the file again. Null: the reader opens the file itself.
     AVFormatContext *openInput = nullptr;
+    // The probe's look at the file; its last-write time is taken from there. Null: looked up.
+    const FileStatus *status = nullptr;
 };
 
 // Which source gave the time.
