@@ -2,9 +2,11 @@
 // Decode stage: one decoder per source stream, handing every decoded frame on with its best-effort
 // timestamp as pts.
 //
-// Worker thread of the task. open() fails through the task (TaskFailure). decode() never fails:
-// like the ffmpeg tool it goes on after a damaged packet or frame; the video decoder counts them
-// and stops handing frames on once a stop was asked for. A null packet drains the decoder.
+// open() on the worker thread of the task; the video decoder then decodes on the read-ahead
+// thread (engine/readahead.h), the audio decoder on the worker. open() fails through the task
+// (TaskFailure). decode() never fails: like the ffmpeg tool it goes on after a damaged packet or
+// frame; the video decoder counts them and stops handing frames on once a stop was asked for. A
+// null packet drains the decoder.
 
 #include <cstdint>
 #include <functional>

@@ -38,6 +38,7 @@ void Demuxer::open(const std::string &sourcePath, bool withAudio)
 
 Demuxer::Read Demuxer::read(AVPacket *pkt)
 {
+    const std::lock_guard hold(m_reading);
     const int rc = av_read_frame(m_in.get(), pkt);
     if (rc == AVERROR(EAGAIN))
         return Read::Again;

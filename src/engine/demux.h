@@ -3,11 +3,14 @@
 // best video stream and the best audio stream beside it, discards every other stream, and reads
 // packets with the start offset applied.
 //
-// Worker thread of the task. open() fails through the task (TaskFailure); read() returns Again
-// for a transient EAGAIN and End at the end of the file, and fails through the task on a read
-// error.
+// open() on the worker thread of the task, read() then on the read-ahead thread
+// (engine/readahead.h). open() fails through the task (TaskFailure); read() returns Again for a
+// transient EAGAIN and End at the end of the file, and fails through the task on a read error.
+// Reading may change the context's fields (a stream found late, a parser's findings): another
+// thread looks at them only while holding holdReading().
 
 #include <cstdint>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -42,6 +45,8 @@ public:
 
     void close() { m_in.reset(); }
 
+    std::unique_lock<std::mutex> holdReading() const { return std::unique_lock(m_reading); }
+
 private:
     const TaskContext &m_task;
     av::FormatInputPtr m_in;
@@ -50,6 +55,7 @@ private:
     AVStream *m_video = nullptr;
     AVStream *m_audio = nullptr;
     int64_t m_tsOffset = 0; // microseconds added to every input timestamp
+    mutable std::mutex m_reading;
 };
 
 } // namespace marvane::engine

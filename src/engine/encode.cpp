@@ -352,8 +352,12 @@ void VideoEncoder::open(const AVFrame *first)
     else if (of->flags & AVFMT_VARIABLE_FPS)
         mode = (of->flags & AVFMT_NOTIMESTAMPS) ? VideoSync::Mode::Passthrough
                                                 : VideoSync::Mode::Vfr;
-    if (mode == VideoSync::Mode::Cfr
-        && (m_source.context()->nb_streams == 1 || settings.copyTimestamps))
+    unsigned streams = 0;
+    {
+        const auto hold = m_source.holdReading();
+        streams = m_source.context()->nb_streams;
+    }
+    if (mode == VideoSync::Mode::Cfr && (streams == 1 || settings.copyTimestamps))
         mode = VideoSync::Mode::VsCfr;
     m_sync.emplace(mode);
     m_muxer.writeHeader();

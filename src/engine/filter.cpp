@@ -81,7 +81,18 @@ void VideoFilter::configure(const AVFrame *frame)
 {
     AVStream *st = m_source.video();
     std::string sourceArgs = videoSourceArgs(frame, st->time_base);
-    const AVRational fr = av_guess_frame_rate(m_source.context(), st, nullptr);
+    AVRational fr{0, 1};
+    long turn = 0;
+    {
+        const auto hold = m_source.holdReading();
+        fr = av_guess_frame_rate(m_source.context(), st, nullptr);
+        if (const uint8_t *matrix
+            = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+            const double theta
+                = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+            turn = std::lround(theta - 360 * std::floor(theta / 360 + 0.9 / 360));
+        }
+    }
     if (fr.num > 0 && fr.den > 0)
         sourceArgs += ":frame_rate=" + std::to_string(fr.num) + "/" + std::to_string(fr.den);
 
@@ -90,16 +101,12 @@ void VideoFilter::configure(const AVFrame *frame)
 
     // As the tool does by default, a picture stored turned is turned upright before the chain.
     std::string text;
-    if (const uint8_t *matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
-        const double theta = -av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
-        const long turn = std::lround(theta - 360 * std::floor(theta / 360 + 0.9 / 360));
-        if (turn == 90)
-            text = "transpose=clock";
-        else if (turn == 180)
-            text = "hflip,vflip";
-        else if (turn == 270)
-            text = "transpose=cclock";
-    }
+    if (turn == 90)
+        text = "transpose=clock";
+    else if (turn == 180)
+        text = "hflip,vflip";
+    else if (turn == 270)
+        text = "transpose=cclock";
     const EncodeSettings &settings = m_task.settings;
     if (!settings.filterChain().empty())
         text += (text.empty() ? "" : ",") + settings.filterChain();

@@ -1,9 +1,11 @@
 #pragma once
 // What the stages of one transcoding task share: the job, its parsed output settings, the way a
-// stage gives up, and the frame a video stage hands to the next. Worker thread of the task.
+// stage gives up, and the frame a video stage hands to the next. Worker thread of the task, and
+// its read-ahead thread (which only reads it and fails through it).
 //
 // A stage that cannot go on calls fail(): it throws TaskFailure, which only runTranscode catches,
-// on the same thread, to turn it into the task's result. Nothing thrown leaves the engine.
+// on the same thread, to turn it into the task's result; the read-ahead stage catches its own and
+// throws them again on the worker thread. Nothing thrown leaves the engine.
 
 #include <string>
 

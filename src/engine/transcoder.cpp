@@ -10,6 +10,7 @@
 #include "engine/filter.h"
 #include "engine/hookcall.h"
 #include "engine/mux.h"
+#include "engine/readahead.h"
 #include "engine/taskcontext.h"
 
 namespace marvane {
@@ -20,6 +21,8 @@ using namespace engine;
 
 // One task's stages, wired: demux -> decode -> filter -> (hook call -> conversion) -> encode ->
 // mux for the video; demux -> decode -> filter -> encode -> mux, or demux -> mux, for the audio.
+// Demuxing and the video's decoding run ahead on a thread of their own (engine/readahead.h); the
+// rest takes what they hand over in the order it was read.
 class Transcoder
 {
 public:
@@ -38,7 +41,7 @@ private:
     void decodedVideo(AVFrame *frame);
     void filteredVideo(const TimedFrame &frame);
     void decodedAudio(AVFrame *frame);
-    void readPacket(AVPacket *pkt);
+    void audioPacket(AVPacket *pkt);
 
     TaskContext m_task;
     const std::string m_sourcePath = fileNameBytes(m_task.job.input.fileName).toStdString();
@@ -53,6 +56,7 @@ private:
     Demuxer m_demuxer{m_task};
     StreamDecoder m_videoDecoder{m_task};
     StreamDecoder m_audioDecoder{m_task};
+    ReadAhead m_readAhead{m_task, m_demuxer, m_videoDecoder};
     Muxer m_muxer{m_task};
     VideoEncoder m_videoEncoder{m_task, m_demuxer, m_muxer};
     AudioEncoder m_audioEncoder{m_task, m_muxer};
@@ -127,46 +131,39 @@ void Transcoder::open()
     m_muxer.openFile();
 }
 
-void Transcoder::readPacket(AVPacket *pkt)
+void Transcoder::audioPacket(AVPacket *pkt)
 {
-    if (pkt->stream_index == m_demuxer.videoIndex()) {
-        m_videoDecoder.decodeVideo(pkt, [this](AVFrame *f) { decodedVideo(f); });
-    } else if (pkt->stream_index == m_demuxer.audioIndex()) {
-        if (m_task.resolved.audioCopy) {
-            AVStream *out = m_muxer.audioStream();
-            pkt->stream_index = out->index;
-            pkt->pos = -1;
-            m_muxer.write(pkt, out, m_demuxer.audio()->time_base);
-        } else {
-            m_audioDecoder.decodeAudio(pkt, [this](AVFrame *f) { decodedAudio(f); });
-        }
+    if (m_task.resolved.audioCopy) {
+        AVStream *out = m_muxer.audioStream();
+        pkt->stream_index = out->index;
+        pkt->pos = -1;
+        m_muxer.write(pkt, out, m_demuxer.audio()->time_base);
+    } else {
+        m_audioDecoder.decodeAudio(pkt, [this](AVFrame *f) { decodedAudio(f); });
     }
 }
 
 void Transcoder::transcode()
 {
-    av::PacketPtr pkt = av::makePacket();
-    if (!pkt)
-        m_task.fail(QStringLiteral("out of memory"));
     TaskControl *control = m_task.job.control;
+    m_readAhead.start();
     for (;;) {
         if (control && !control->waitWhilePaused())
             break;
-        const Demuxer::Read read = m_demuxer.read(pkt.get());
-        if (read == Demuxer::Read::Again)
-            continue;
-        if (read == Demuxer::Read::End)
+        ReadAhead::Item item = m_readAhead.next();
+        if (item.frame)
+            decodedVideo(item.frame.get());
+        else if (item.packet)
+            audioPacket(item.packet.get());
+        else
             break;
-        av::PacketUnref unref(pkt.get());
-        readPacket(pkt.get());
     }
 }
 
 void Transcoder::flush()
 {
-    // In the order data flows: decoders, chains, encoders.
+    // In the order data flows: decoders, chains, encoders. The video decoder was drained ahead.
     if (m_videoDecoder.isOpen()) {
-        m_videoDecoder.decodeVideo(nullptr, [this](AVFrame *f) { decodedVideo(f); });
         decodedVideo(nullptr);
         if (m_useHook)
             m_conversion.convert(nullptr,
@@ -189,7 +186,8 @@ void Transcoder::flush()
 
 void Transcoder::close()
 {
-    // Close everything before removing what was left half-written.
+    // Close everything before removing what was left half-written; nothing reads on meanwhile.
+    m_readAhead.stop();
     m_videoFilter.close();
     m_conversion.close();
     m_audioFilter.close();
