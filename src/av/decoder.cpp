@@ -188,7 +188,7 @@ bool Decoder::open(const QString &fileName, const FileStatus &status, StreamAnal
         // A DV stream's sound shows itself in the frames that carry it: where the first ones
         // carry none, only the full analysis tells whether later ones do.
         ctx.reset();
-        return open(fileName, StreamAnalysis::Full);
+        return open(fileName, status, StreamAnalysis::Full);
     }
     m_format = std::move(ctx);
     m_fileName = fileName;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,86 +14,49 @@ namespace marvane {
 
 namespace {
 
-std::filesystem::file_type typeOf(const QString &path)
+// The reason notRegularFileReason() gives for what stat() found.
+QString reasonFor(mode_t mode)
 {
-    std::error_code ec;
-    // The name's own bytes, so that a name that is no valid UTF-8 is looked at as it is.
-    const std::filesystem::file_status status
-        = std::filesystem::status(std::filesystem::path(fileNameBytes(path).toStdString()), ec);
-    return ec ? std::filesystem::file_type::not_found : status.type();
-}
-
-} // namespace
-
-bool isRegularFile(const QString &path)
-{
-    return !path.isEmpty() && typeOf(path) == std::filesystem::file_type::regular;
-}
-
-namespace {
-
-QString reasonFor(std::filesystem::file_type type)
-{
-    using std::filesystem::file_type;
-    switch (type) {
-    case file_type::regular:
-    case file_type::none:
-    case file_type::not_found:
+    if (S_ISREG(mode))
         return {};
-    case file_type::directory:
+    if (S_ISDIR(mode))
         return QStringLiteral("a folder");
-    case file_type::fifo:
+    if (S_ISFIFO(mode))
         return QStringLiteral("a FIFO (named pipe)");
-    case file_type::character:
+    if (S_ISCHR(mode))
         return QStringLiteral("a character device");
-    case file_type::block:
+    if (S_ISBLK(mode))
         return QStringLiteral("a block device");
-    case file_type::socket:
+    if (S_ISSOCK(mode))
         return QStringLiteral("a socket");
-    default:
-        break;
-    }
     return QStringLiteral("something other than a file");
 }
 
-std::filesystem::file_type typeOfMode(mode_t mode)
-{
-    using std::filesystem::file_type;
-    if (S_ISREG(mode))
-        return file_type::regular;
-    if (S_ISDIR(mode))
-        return file_type::directory;
-    if (S_ISFIFO(mode))
-        return file_type::fifo;
-    if (S_ISCHR(mode))
-        return file_type::character;
-    if (S_ISBLK(mode))
-        return file_type::block;
-    if (S_ISSOCK(mode))
-        return file_type::socket;
-    return file_type::unknown;
-}
-
 } // namespace
-
-QString notRegularFileReason(const QString &path)
-{
-    return reasonFor(path.isEmpty() ? std::filesystem::file_type::not_found : typeOf(path));
-}
 
 FileStatus fileStatus(const QString &path)
 {
     FileStatus status;
     struct stat info;
+    // The name's own bytes, so that a name that is no valid UTF-8 is looked at as it is.
     if (path.isEmpty() || ::stat(fileNameBytes(path).constData(), &info) != 0)
         return status;
-    const std::filesystem::file_type type = typeOfMode(info.st_mode);
-    status.regular = type == std::filesystem::file_type::regular;
-    status.notRegularReason = reasonFor(type);
+    status.regular = S_ISREG(info.st_mode);
+    status.notRegularReason = reasonFor(info.st_mode);
     // Milliseconds, as the file's time has always been read.
     const int64_t ms = int64_t(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
     status.modifiedUtc = fromUnixSeconds(double(ms) / 1000.0);
     return status;
+}
+
+bool isRegularFile(const QString &path)
+{
+    return fileStatus(path).regular;
+}
+
+QString notRegularFileReason(const QString &path)
+{
+    return fileStatus(path).notRegularReason;
 }
 
 std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxBytes)
