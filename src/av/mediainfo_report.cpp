@@ -20,10 +20,11 @@ namespace {
 
 struct MediaInfoDeleter
 {
+    const MediaInfoLibrary *library;
     void operator()(void *handle) const
     {
-        MediaInfo_Close(handle);
-        MediaInfo_Delete(handle);
+        library->close(handle);
+        library->destroy(handle);
     }
 };
 using MediaInfoPtr = std::unique_ptr<void, MediaInfoDeleter>;
@@ -67,16 +68,16 @@ QString getfileinfo(const QString &path)
     return getfileinfo(path, fileStatus(path));
 }
 
-QString getfileinfo(const QString &path, const FileStatus &status)
+QString getfileinfo(const QString &path, const FileStatus &status, const MediaInfoLibrary &library)
 {
     // The library would wait forever on a FIFO and read a device without end.
     if (!status.regular)
         return {};
     ensureUtf8CharacterLocale();
-    MediaInfoPtr handle(MediaInfo_New());
+    MediaInfoPtr handle(library.create(), MediaInfoDeleter{&library});
     if (!handle)
         return {};
-    MediaInfo_Option(handle.get(), "Complete", "1");
+    library.option(handle.get(), "Complete", "1");
     // MediaInfo takes a name as text and cannot spell one that is not UTF-8. Such a file is
     // opened here, byte for byte, and given to MediaInfo as the descriptor's name in /proc: the
     // report then names that instead of the file, which nothing reads from it.
@@ -89,19 +90,20 @@ QString getfileinfo(const QString &path, const FileStatus &status)
             return {};
         name = "/proc/self/fd/" + QByteArray::number(descriptor.fd);
     }
-    if (MediaInfo_Open(handle.get(), name.constData()) == 0)
+    if (library.open(handle.get(), name.constData()) == 0)
         return {};
     // The returned buffer belongs to the handle and the next call overwrites it: copy at once.
-    const char *report = MediaInfo_Inform(handle.get(), 0);
+    const char *report = library.inform(handle.get(), 0);
     return report ? QString::fromUtf8(report) : QString();
 }
 
 QString mediaInfoVersion()
 {
-    MediaInfoPtr handle(MediaInfo_New());
+    const MediaInfoLibrary &library = MediaInfoLibrary::linked();
+    MediaInfoPtr handle(library.create(), MediaInfoDeleter{&library});
     if (!handle)
         return {};
-    const char *info = MediaInfo_Option(handle.get(), "Info_Version", "");
+    const char *info = library.option(handle.get(), "Info_Version", "");
     QString text = info ? QString::fromUtf8(info) : QString();
     // The library answers "MediaInfoLib - v23.04".
     text.replace(QStringLiteral(" - v"), QStringLiteral(" "));

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "av/mediainfo_library.h"
 #include "base/regularfile.h"
 
 namespace marvane {
@@ -13,8 +14,10 @@ namespace marvane {
 // Makes sure the process has a UTF-8 character locale first: the library converts paths with it and
 // cannot open non-ASCII paths without one.
 QString getfileinfo(const QString &path);
-// The same, for a path whose status the caller has just looked up.
-QString getfileinfo(const QString &path, const FileStatus &status);
+// The same, for a path whose status the caller has just looked up, made by the given copy of the
+// library (a worker's own, so that it does not wait for the others').
+QString getfileinfo(const QString &path, const FileStatus &status,
+                    const MediaInfoLibrary &library = MediaInfoLibrary::linked());
 
 // The library's name and version, "MediaInfoLib 23.04"; empty when it cannot be asked.
 QString mediaInfoVersion();

@@ -10,7 +10,8 @@
 
 namespace marvane {
 
-FileProbe probeFile(const QString &name, const ProbeSettings &settings)
+FileProbe probeFile(const QString &name, const ProbeSettings &settings,
+                    const MediaInfoLibrary &mediaInfo)
 {
     FileProbe probe;
     // Before anything opens it: neither library may wait on a FIFO or read a device. One look,
@@ -33,7 +34,7 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings)
         return probe;
     }
     const FileSummary stream = decoder.fileSummary();
-    const MetadataReport report(getfileinfo(name, status));
+    const MetadataReport report(getfileinfo(name, status, mediaInfo));
     const std::optional<int64_t> duration = chooseDuration(
         {reportDurationUs(reportDurationMs(report)), stream.Duration}, decoder.durationBounds());
     if (!duration) {

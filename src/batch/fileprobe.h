@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "av/mediainfo_library.h"
 #include "media/fileentry.h"
 #include "media/recordingtime.h"
 #include "media/timecorrection.h"
@@ -41,8 +42,10 @@ struct ProbeSettings
     int biasMinutes = 0;
 };
 
-// Probes one file. The C library's character locale must be UTF-8 before the first call
-// (ensureUtf8CharacterLocale): setting it is not safe once threads run.
-FileProbe probeFile(const QString &name, const ProbeSettings &settings);
+// Probes one file, its metadata report made by the given copy of the library. The C library's
+// character locale must be UTF-8 before the first call (ensureUtf8CharacterLocale): setting it is
+// not safe once threads run.
+FileProbe probeFile(const QString &name, const ProbeSettings &settings,
+                    const MediaInfoLibrary &mediaInfo = MediaInfoLibrary::linked());
 
 } // namespace marvane

@@ -42,6 +42,8 @@ void ParallelProbe::cancel()
 
 void ParallelProbe::work()
 {
+    // A copy of MediaInfo of its own, so that the workers' reports do not wait for each other.
+    const MediaInfoLease mediaInfo;
     for (;;) {
         int index = -1;
         {
@@ -53,7 +55,7 @@ void ParallelProbe::work()
         std::optional<FileProbe> probe;
         std::exception_ptr failure;
         try {
-            probe = probeFile(m_names[index], m_settings);
+            probe = probeFile(m_names[index], m_settings, mediaInfo.library());
         } catch (...) {
             // Handed to the caller's thread, which meets it at this name's turn.
             failure = std::current_exception();

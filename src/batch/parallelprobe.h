@@ -1,9 +1,10 @@
 #pragma once
 // Probing the files of a batch side by side: worker threads, one per core unless told otherwise,
 // each taking the next name nobody has taken and probing it whole (decoder and metadata report on
-// the same thread, one of each per worker). The caller collects the results in input order as they
-// become ready. Every method is for the thread that made the object; a worker's exception comes
-// out of result() for its name, on that thread.
+// the same thread, one of each per worker, and a copy of MediaInfo of its own while it lasts:
+// av/mediainfo_library.h). The caller collects the results in input order as they become ready.
+// Every method is for the thread that made the object; a worker's exception comes out of result()
+// for its name, on that thread.
 
 #include <chrono>
 #include <condition_variable>

@@ -1,0 +1,45 @@
+#pragma once
+// Which copy of the MediaInfo library a thread reports with. The library keeps its field tables in
+// one object per process behind one lock, and takes that lock for every field it fills: two
+// threads reporting at once spend much of their time waiting on each other. A copy loaded into a
+// link namespace of its own (dlmopen) has its own tables, lock and C++ runtime, so the workers of
+// a batch each borrow one. Any thread; nothing throws but allocation.
+
+#include <cstddef>
+
+namespace marvane {
+
+// The entry points of one copy of the library, as its C interface names them.
+struct MediaInfoLibrary
+{
+    void *(*create)() = nullptr;
+    void (*destroy)(void *handle) = nullptr;
+    size_t (*open)(void *handle, const char *file) = nullptr;
+    void (*close)(void *handle) = nullptr;
+    const char *(*inform)(void *handle, size_t reserved) = nullptr;
+    const char *(*option)(void *handle, const char *option, const char *value) = nullptr;
+
+    // The copy the program was linked with, shared by every thread that does not borrow one.
+    static const MediaInfoLibrary &linked();
+};
+
+// A copy lent to one thread for as long as the lease lives: the linked copy while no other lease
+// holds it, otherwise a copy of its own (loaded when first needed and kept for the rest of the
+// process, as a namespace cannot be unloaded; a handful at most), or, once no further copy can be
+// loaded, the linked copy shared. Every copy gives the same reports; only the waiting differs.
+class MediaInfoLease
+{
+public:
+    MediaInfoLease();
+    MediaInfoLease(const MediaInfoLease &) = delete;
+    MediaInfoLease &operator=(const MediaInfoLease &) = delete;
+    ~MediaInfoLease();
+
+    const MediaInfoLibrary &library() const { return *m_library; }
+
+private:
+    const MediaInfoLibrary *m_library;
+    int m_slot; // which copy this lease holds alone; -1 when it holds none alone
+};
+
+} // namespace marvane
