@@ -1,5 +1,10 @@
 #include "av/mediainfo_library.h"
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -46,4 +51,19 @@ TEST(MediaInfoLease, ACopyReportsLikeTheLinkedLibraryUnderANonAsciiName)
     const MediaInfoLease worker;
     ASSERT_NE(worker.library().create, MediaInfoLibrary::linked().create);
     EXPECT_EQ(getfileinfo(name, fileStatus(name), worker.library()), linked);
+}
+
+// More workers than copies must spread over the copies rather than pile onto the linked one.
+TEST(MediaInfoLease, MoreWorkersThanCopiesShareThemEvenly)
+{
+    std::vector<std::unique_ptr<MediaInfoLease>> leases;
+    std::map<const MediaInfoLibrary *, int> holders;
+    for (int i = 0; i < 9; ++i) {
+        leases.push_back(std::make_unique<MediaInfoLease>());
+        ++holders[&leases.back()->library()];
+    }
+    ASSERT_GE(holders.size(), 2u);
+    const auto [fewest, most] = std::minmax_element(
+        holders.begin(), holders.end(), [](auto &a, auto &b) { return a.second < b.second; });
+    EXPECT_LE(most->second - fewest->second, 1);
 }

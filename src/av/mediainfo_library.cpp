@@ -1,7 +1,8 @@
 #include "av/mediainfo_library.h"
 
+#include <algorithm>
 #include <clocale>
-#include <memory>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -54,15 +55,16 @@ std::optional<MediaInfoLibrary> loadCopy()
     return copy;
 }
 
-// The copies of the process: the namespaces are the dynamic linker's and live as long as the
-// process, so the record of which are lent does too.
+// The copies of the process and how many leases hold each: the namespaces are the dynamic
+// linker's and live as long as the process, so this record does too.
 struct Copies
 {
     std::mutex lock;
-    bool linkedLent = false;
-    std::vector<std::unique_ptr<const MediaInfoLibrary>> loaded; // never shrinks
-    std::vector<bool> lent;                                      // by index into loaded
-    bool loadingFailed = false;                                  // no further attempts
+    std::deque<MediaInfoLibrary> loaded; // never shrinks, so the addresses stay
+    // [0] is the linked copy, the loaded ones follow.
+    std::vector<const MediaInfoLibrary *> libraries{&MediaInfoLibrary::linked()};
+    std::vector<int> leases{0}; // by index into libraries
+    bool loadingFailed = false; // no further attempts
 };
 
 Copies &copies()
@@ -83,47 +85,38 @@ const MediaInfoLibrary &MediaInfoLibrary::linked()
 }
 
 MediaInfoLease::MediaInfoLease()
-    : m_library(&MediaInfoLibrary::linked())
-    , m_slot(-1)
 {
     Copies &all = copies();
     const std::lock_guard<std::mutex> hold(all.lock);
-    if (!all.linkedLent) {
-        all.linkedLent = true;
-        m_slot = 0;
-        return;
-    }
-    for (size_t i = 0; i < all.loaded.size(); ++i) {
-        if (!all.lent[i]) {
-            all.lent[i] = true;
-            m_library = all.loaded[i].get();
-            m_slot = int(i) + 1;
+    const auto take = [&](size_t slot) {
+        ++all.leases[slot];
+        m_library = all.libraries[slot];
+        m_slot = slot;
+    };
+    for (size_t slot = 0; slot < all.libraries.size(); ++slot) {
+        if (all.leases[slot] == 0) {
+            take(slot);
             return;
         }
     }
-    if (all.loadingFailed || all.loaded.size() >= kMaxCopies)
-        return;
-    std::optional<MediaInfoLibrary> copy = loadCopy();
-    if (!copy) {
+    if (!all.loadingFailed && all.libraries.size() <= kMaxCopies) {
+        if (std::optional<MediaInfoLibrary> copy = loadCopy()) {
+            all.libraries.push_back(&all.loaded.emplace_back(*copy));
+            all.leases.push_back(0);
+            take(all.libraries.size() - 1);
+            return;
+        }
         all.loadingFailed = true;
-        return;
     }
-    all.loaded.push_back(std::make_unique<const MediaInfoLibrary>(*copy));
-    all.lent.push_back(true);
-    m_library = all.loaded.back().get();
-    m_slot = int(all.loaded.size());
+    // Every copy is lent: share the one fewest share.
+    take(size_t(std::min_element(all.leases.begin(), all.leases.end()) - all.leases.begin()));
 }
 
 MediaInfoLease::~MediaInfoLease()
 {
-    if (m_slot < 0)
-        return;
     Copies &all = copies();
     const std::lock_guard<std::mutex> hold(all.lock);
-    if (m_slot == 0)
-        all.linkedLent = false;
-    else
-        all.lent[size_t(m_slot - 1)] = false;
+    --all.leases[m_slot];
 }
 
 } // namespace marvane

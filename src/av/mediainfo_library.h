@@ -24,9 +24,10 @@ struct MediaInfoLibrary
 };
 
 // A copy lent to one thread for as long as the lease lives: the linked copy while no other lease
-// holds it, otherwise a copy of its own (loaded when first needed and kept for the rest of the
-// process, as a namespace cannot be unloaded; a handful at most), or, once no further copy can be
-// loaded, the linked copy shared. Every copy gives the same reports; only the waiting differs.
+// holds it, otherwise a copy no lease holds, loaded when first needed and kept for the rest of the
+// process (a namespace cannot be unloaded). Only a handful are loaded; once every copy is lent,
+// the lease shares the one fewest leases share. Every copy gives the same reports; only the
+// waiting differs.
 class MediaInfoLease
 {
 public:
@@ -38,8 +39,8 @@ public:
     const MediaInfoLibrary &library() const { return *m_library; }
 
 private:
-    const MediaInfoLibrary *m_library;
-    int m_slot; // which copy this lease holds alone; -1 when it holds none alone
+    const MediaInfoLibrary *m_library = nullptr;
+    size_t m_slot = 0; // which of the process's copies
 };
 
 } // namespace marvane
