@@ -52,6 +52,10 @@ std::optional<MediaInfoLibrary> loadCopy()
     const char *processLocale = std::setlocale(LC_CTYPE, nullptr);
     if (!processLocale || !setLocale(LC_CTYPE, std::string(processLocale).c_str()))
         return std::nullopt;
+    // The file under that name may have been replaced since the program started (a package
+    // upgrade while the window is open); another version could report differently.
+    if (copy.version().empty() || copy.version() != MediaInfoLibrary::linked().version())
+        return std::nullopt;
     return copy;
 }
 
@@ -75,6 +79,17 @@ Copies &copies()
 }
 
 } // namespace
+
+std::string MediaInfoLibrary::version() const
+{
+    void *handle = create();
+    if (!handle)
+        return {};
+    const char *answer = option(handle, "Info_Version", "");
+    std::string text = answer ? answer : "";
+    destroy(handle);
+    return text;
+}
 
 const MediaInfoLibrary &MediaInfoLibrary::linked()
 {

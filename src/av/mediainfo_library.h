@@ -6,6 +6,7 @@
 // a batch each borrow one. Any thread; nothing throws but allocation.
 
 #include <cstddef>
+#include <string>
 
 namespace marvane {
 
@@ -18,6 +19,10 @@ struct MediaInfoLibrary
     void (*close)(void *handle) = nullptr;
     const char *(*inform)(void *handle, size_t reserved) = nullptr;
     const char *(*option)(void *handle, const char *option, const char *value) = nullptr;
+
+    // The library's own answer to "Info_Version", "MediaInfoLib - v23.04"; empty when it cannot
+    // be asked.
+    std::string version() const;
 
     // The copy the program was linked with, shared by every thread that does not borrow one.
     static const MediaInfoLibrary &linked();

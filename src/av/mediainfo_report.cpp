@@ -99,12 +99,7 @@ QString getfileinfo(const QString &path, const FileStatus &status, const MediaIn
 
 QString mediaInfoVersion()
 {
-    const MediaInfoLibrary &library = MediaInfoLibrary::linked();
-    MediaInfoPtr handle(library.create(), MediaInfoDeleter{&library});
-    if (!handle)
-        return {};
-    const char *info = library.option(handle.get(), "Info_Version", "");
-    QString text = info ? QString::fromUtf8(info) : QString();
+    QString text = QString::fromStdString(MediaInfoLibrary::linked().version());
     // The library answers "MediaInfoLib - v23.04".
     text.replace(QStringLiteral(" - v"), QStringLiteral(" "));
     return text;
