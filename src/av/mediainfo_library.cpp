@@ -54,7 +54,8 @@ std::optional<MediaInfoLibrary> loadCopy()
         return std::nullopt;
     // The file under that name may have been replaced since the program started (a package
     // upgrade while the window is open); another version could report differently.
-    if (copy.version().empty() || copy.version() != MediaInfoLibrary::linked().version())
+    const std::string version = copy.version();
+    if (version.empty() || version != MediaInfoLibrary::linked().version())
         return std::nullopt;
     return copy;
 }
