@@ -88,7 +88,8 @@ TEST(ParallelProbe, EachResultIsItsOwnNamesAsProbedAlone)
     for (int i = 0; i < int(names.size()); ++i)
         every.push_back(i);
 
-    for (const int workers : {1, 2, 4}) {
+    // Six is more workers than MediaInfo copies are loaded, so some share one.
+    for (const int workers : {1, 2, 4, 6}) {
         SCOPED_TRACE(workers);
         ParallelProbe probes(names, every, settings, workers);
         for (int i = 0; i < int(names.size()); ++i) {
