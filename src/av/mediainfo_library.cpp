@@ -17,7 +17,7 @@ namespace marvane {
 namespace {
 
 // Every namespace takes its C library's thread-local block out of the few spare ones the dynamic
-// linker sets aside at start-up; beyond this many copies the workers share the linked one.
+// linker sets aside at start-up; beyond this many loaded copies the workers share them.
 constexpr size_t kMaxCopies = 3;
 
 template<typename Function>
@@ -65,9 +65,8 @@ std::optional<MediaInfoLibrary> loadCopy()
 struct Copies
 {
     std::mutex lock;
-    std::deque<MediaInfoLibrary> loaded; // never shrinks, so the addresses stay
-    // [0] is the linked copy, the loaded ones follow.
-    std::vector<const MediaInfoLibrary *> libraries{&MediaInfoLibrary::linked()};
+    // [0] is the linked copy, the loaded ones follow; never shrinks, so the addresses stay.
+    std::deque<MediaInfoLibrary> libraries{MediaInfoLibrary::linked()};
     std::vector<int> leases{0}; // by index into libraries
     bool loadingFailed = false; // no further attempts
 };
@@ -81,15 +80,19 @@ Copies &copies()
 
 } // namespace
 
+void MediaInfoDeleter::operator()(void *handle) const
+{
+    library->close(handle);
+    library->destroy(handle);
+}
+
 std::string MediaInfoLibrary::version() const
 {
-    void *handle = create();
+    const MediaInfoPtr handle = newHandle();
     if (!handle)
         return {};
-    const char *answer = option(handle, "Info_Version", "");
-    std::string text = answer ? answer : "";
-    destroy(handle);
-    return text;
+    const char *answer = option(handle.get(), "Info_Version", "");
+    return answer ? answer : "";
 }
 
 const MediaInfoLibrary &MediaInfoLibrary::linked()
@@ -106,7 +109,7 @@ MediaInfoLease::MediaInfoLease()
     const std::lock_guard<std::mutex> hold(all.lock);
     const auto take = [&](size_t slot) {
         ++all.leases[slot];
-        m_library = all.libraries[slot];
+        m_library = &all.libraries[slot];
         m_slot = slot;
     };
     for (size_t slot = 0; slot < all.libraries.size(); ++slot) {
@@ -115,9 +118,9 @@ MediaInfoLease::MediaInfoLease()
             return;
         }
     }
-    if (!all.loadingFailed && all.libraries.size() <= kMaxCopies) {
+    if (!all.loadingFailed && all.libraries.size() - 1 < kMaxCopies) {
         if (std::optional<MediaInfoLibrary> copy = loadCopy()) {
-            all.libraries.push_back(&all.loaded.emplace_back(*copy));
+            all.libraries.push_back(*copy);
             all.leases.push_back(0);
             take(all.libraries.size() - 1);
             return;

@@ -6,9 +6,20 @@
 // a batch each borrow one. Any thread; nothing throws but allocation.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace marvane {
+
+struct MediaInfoLibrary;
+
+// Closes and deletes a handle with the copy of the library that made it.
+struct MediaInfoDeleter
+{
+    const MediaInfoLibrary *library;
+    void operator()(void *handle) const;
+};
+using MediaInfoPtr = std::unique_ptr<void, MediaInfoDeleter>;
 
 // The entry points of one copy of the library, as its C interface names them.
 struct MediaInfoLibrary
@@ -19,6 +30,9 @@ struct MediaInfoLibrary
     void (*close)(void *handle) = nullptr;
     const char *(*inform)(void *handle, size_t reserved) = nullptr;
     const char *(*option)(void *handle, const char *option, const char *value) = nullptr;
+
+    // A new handle of this copy; null when the library cannot make one.
+    MediaInfoPtr newHandle() const { return MediaInfoPtr(create(), MediaInfoDeleter{this}); }
 
     // The library's own answer to "Info_Version", "MediaInfoLib - v23.04"; empty when it cannot
     // be asked.

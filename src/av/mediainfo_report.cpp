@@ -2,14 +2,11 @@
 
 #include <clocale>
 #include <cstring>
-#include <memory>
 #include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <MediaInfoDLL/MediaInfoDLL_Static.h>
 
 #include "base/nativename.h"
 #include "base/regularfile.h"
@@ -17,17 +14,6 @@
 namespace marvane {
 
 namespace {
-
-struct MediaInfoDeleter
-{
-    const MediaInfoLibrary *library;
-    void operator()(void *handle) const
-    {
-        library->close(handle);
-        library->destroy(handle);
-    }
-};
-using MediaInfoPtr = std::unique_ptr<void, MediaInfoDeleter>;
 
 struct FileDescriptor
 {
@@ -74,7 +60,7 @@ QString getfileinfo(const QString &path, const FileStatus &status, const MediaIn
     if (!status.regular)
         return {};
     ensureUtf8CharacterLocale();
-    MediaInfoPtr handle(library.create(), MediaInfoDeleter{&library});
+    const MediaInfoPtr handle = library.newHandle();
     if (!handle)
         return {};
     library.option(handle.get(), "Complete", "1");
