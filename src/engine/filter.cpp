@@ -156,7 +156,7 @@ void VideoFilter::filter(AVFrame *frame, const VideoSink &onFrame)
     }
     if (!m_out)
         m_task.fail(QStringLiteral("out of memory"));
-    int rc = av_buffersrc_add_frame_flags(m_chain.source, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
+    int rc = av_buffersrc_add_frame_flags(m_chain.source, frame, 0);
     if (rc < 0)
         m_task.fail(QStringLiteral("filtering a video frame failed"), rc);
     for (;;) {

@@ -62,6 +62,8 @@ public:
     {
     }
 
+    // Takes the frame's reference and leaves it blank: a picture held only by the chain and the
+    // decoder can be stamped without a copy once the decoder lets go of it.
     void filter(AVFrame *frame, const VideoSink &onFrame);
     void close() { m_chain = FilterChain{}; }
 
