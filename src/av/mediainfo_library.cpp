@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <MediaInfoDLL/MediaInfoDLL_Static.h>
 
@@ -20,6 +21,15 @@ namespace {
 // linker sets aside at start-up; beyond this many loaded copies the workers share them.
 constexpr size_t kMaxCopies = 3;
 
+using MallocOption = int (*)(int parameter, int value);
+
+void keepFreedMemoryIn(MallocOption setOption)
+{
+    // The largest threshold the C library accepts; larger blocks are still mapped apart.
+    setOption(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    setOption(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
+
 template<typename Function>
 bool bindSymbol(void *namespaceHandle, const char *name, Function &function)
 {
@@ -27,9 +37,15 @@ bool bindSymbol(void *namespaceHandle, const char *name, Function &function)
     return function != nullptr;
 }
 
+struct LoadedCopy
+{
+    MediaInfoLibrary library;
+    MallocOption setMallocOption = nullptr; // its C library's
+};
+
 // A copy of the library the program linked, in a namespace of its own, with its C library's
 // character locale set like the process's: the library converts file names with it.
-std::optional<MediaInfoLibrary> loadCopy()
+std::optional<LoadedCopy> loadCopy()
 {
     Dl_info linkedFile{};
     if (!::dladdr(reinterpret_cast<void *>(&MediaInfoA_New), &linkedFile) || !linkedFile.dli_fname)
@@ -39,9 +55,11 @@ std::optional<MediaInfoLibrary> loadCopy()
         return std::nullopt;
     // A namespace whose entry points cannot all be found is left loaded: unloading one is not
     // supported, and it is never used.
-    MediaInfoLibrary copy;
+    LoadedCopy loaded;
+    MediaInfoLibrary &copy = loaded.library;
     char *(*setLocale)(int, const char *) = nullptr;
-    if (!bindSymbol(handle, "MediaInfoA_New", copy.create)
+    if (!bindSymbol(handle, "mallopt", loaded.setMallocOption)
+        || !bindSymbol(handle, "MediaInfoA_New", copy.create)
         || !bindSymbol(handle, "MediaInfoA_Delete", copy.destroy)
         || !bindSymbol(handle, "MediaInfoA_Open", copy.open)
         || !bindSymbol(handle, "MediaInfoA_Close", copy.close)
@@ -57,7 +75,7 @@ std::optional<MediaInfoLibrary> loadCopy()
     const std::string version = copy.version();
     if (version.empty() || version != MediaInfoLibrary::linked().version())
         return std::nullopt;
-    return copy;
+    return loaded;
 }
 
 // The copies of the process and how many leases hold each: the namespaces are the dynamic
@@ -68,7 +86,9 @@ struct Copies
     // [0] is the linked copy, the loaded ones follow; never shrinks, so the addresses stay.
     std::deque<MediaInfoLibrary> libraries{MediaInfoLibrary::linked()};
     std::vector<int> leases{0}; // by index into libraries
-    bool loadingFailed = false; // no further attempts
+    std::vector<MallocOption> mallocOptions{&::mallopt}; // by index into libraries
+    bool loadingFailed = false;  // no further attempts
+    bool keepFreedMemory = false; // in every copy's C library
 };
 
 Copies &copies()
@@ -119,9 +139,12 @@ MediaInfoLease::MediaInfoLease()
         }
     }
     if (!all.loadingFailed && all.libraries.size() - 1 < kMaxCopies) {
-        if (std::optional<MediaInfoLibrary> copy = loadCopy()) {
-            all.libraries.push_back(*copy);
+        if (std::optional<LoadedCopy> copy = loadCopy()) {
+            if (all.keepFreedMemory)
+                keepFreedMemoryIn(copy->setMallocOption);
+            all.libraries.push_back(copy->library);
             all.leases.push_back(0);
+            all.mallocOptions.push_back(copy->setMallocOption);
             take(all.libraries.size() - 1);
             return;
         }
@@ -129,6 +152,15 @@ MediaInfoLease::MediaInfoLease()
     }
     // Every copy is lent: share the one fewest share.
     take(size_t(std::min_element(all.leases.begin(), all.leases.end()) - all.leases.begin()));
+}
+
+void keepFreedMemory()
+{
+    Copies &all = copies();
+    const std::lock_guard<std::mutex> hold(all.lock);
+    all.keepFreedMemory = true;
+    for (const MallocOption setOption : all.mallocOptions)
+        keepFreedMemoryIn(setOption);
 }
 
 MediaInfoLease::~MediaInfoLease()

@@ -62,4 +62,11 @@ private:
     size_t m_slot = 0; // which of the process's copies
 };
 
+// For a process that probes and ends: freed blocks stay with the process instead of going back to
+// the system at once, so that the next file takes pages already touched rather than fresh, zeroed
+// ones. MediaInfo and the DV decoder take and free blocks of up to tens of megabytes for every
+// file. Set in the process's C library and in that of every copy, loaded now or later: a
+// namespace has a C library, and a memory allocator, of its own. Before any worker starts.
+void keepFreedMemory();
+
 } // namespace marvane

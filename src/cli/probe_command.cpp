@@ -2,12 +2,11 @@
 
 #include <cstdio>
 
-#include <malloc.h>
-
 extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "av/mediainfo_library.h"
 #include "base/inifile.h"
 #include "base/nativename.h"
 #include "batch/addfiles.h"
@@ -86,18 +85,6 @@ void printEntry(const FileEntry &e)
     line.print();
 }
 
-// The metadata library and the DV decoder take and give back blocks of up to tens of megabytes for
-// every file. By default the C library hands such blocks back to the system at once, and every
-// next file pays for fresh, zeroed pages: a third of a batch's time went to that. This process
-// probes and ends, so it keeps what it took. Set before any worker starts; the window and the
-// commands that encode never come here.
-void keepFreedMemoryWhileProbing()
-{
-    // The largest threshold the C library accepts; larger blocks are still mapped apart.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-}
-
 } // namespace
 
 int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath)
@@ -155,7 +142,10 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
 
     // FFmpeg's own chatter about broken files would bury the reasons printed below.
     av_log_set_level(AV_LOG_FATAL);
-    keepFreedMemoryWhileProbing();
+    // By default the C library hands large freed blocks back to the system at once, and every
+    // next file paid for fresh, zeroed pages: a third of a batch's time. This process probes and
+    // ends; the window and the commands that encode never come here.
+    keepFreedMemory();
 
     QStringList paths;
     for (const QString &f : files)
