@@ -65,6 +65,27 @@ inline uint8_t blendSample(uint8_t d, uint16_t keep, int32_t add)
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
+// The stretches of each row of a width x height table where covers(i) holds for the entry at i.
+template<typename Run, typename Covers>
+std::vector<Run> coveredRuns(int width, int height, Covers covers)
+{
+    std::vector<Run> runs;
+    for (int y = 0; y < height; ++y) {
+        const size_t rowStart = size_t(y) * width;
+        for (int x = 0; x < width;) {
+            if (!covers(rowStart + x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && covers(rowStart + x))
+                ++x;
+            runs.push_back(Run{y, start, x - start});
+        }
+    }
+    return runs;
+}
+
 } // namespace
 
 bool blendsNatively(AVPixelFormat format)
@@ -176,6 +197,14 @@ void OverlayBlender::prepare(const AVFrame *frame, const QImage &source, QPoint 
             p.vAdd[j] = static_cast<int32_t>(std::lround(sumV / count * kFraction));
         }
     }
+
+    // A sample with nothing to keep back and nothing to add blends to itself.
+    p.lumaRuns = coveredRuns<Prepared::Run>(w, h, [&](size_t i) {
+        return p.lumaKeep[i] != kDivisor || p.lumaAdd[i] != 0;
+    });
+    p.chromaRuns = coveredRuns<Prepared::Run>(p.chroma.width(), p.chroma.height(), [&](size_t i) {
+        return p.chromaKeep[i] != kDivisor || p.uAdd[i] != 0 || p.vAdd[i] != 0;
+    });
 }
 
 void OverlayBlender::pass(FilterChain &chain, AVFrame *in, AVFrame *out)
@@ -292,27 +321,27 @@ void OverlayBlender::blendYuv(AVFrame *frame, const QImage &image, QPoint topLef
 {
     prepare(frame, image, topLeft);
     const Prepared &p = m_prepared;
-    if (p.luma.isEmpty())
-        return;
     const int w = p.luma.width();
-    for (int y = 0; y < p.luma.height(); ++y) {
-        uint8_t *row
-            = frame->data[0] + ptrdiff_t(p.luma.top() + y) * frame->linesize[0] + p.luma.left();
-        const uint16_t *keep = &p.lumaKeep[size_t(y) * w];
-        const int32_t *add = &p.lumaAdd[size_t(y) * w];
-        for (int x = 0; x < w; ++x)
+    for (const Prepared::Run &run : p.lumaRuns) {
+        uint8_t *row = frame->data[0] + ptrdiff_t(p.luma.top() + run.row) * frame->linesize[0]
+                       + p.luma.left() + run.x;
+        const size_t at = size_t(run.row) * w + run.x;
+        const uint16_t *keep = &p.lumaKeep[at];
+        const int32_t *add = &p.lumaAdd[at];
+        for (int x = 0; x < run.length; ++x)
             row[x] = blendSample(row[x], keep[x], add[x]);
     }
 
     const int cw = p.chroma.width();
-    for (int y = 0; y < p.chroma.height(); ++y) {
-        const int cy = p.chroma.top() + y;
-        const uint16_t *keep = &p.chromaKeep[size_t(y) * cw];
-        const int32_t *uAdd = &p.uAdd[size_t(y) * cw];
-        const int32_t *vAdd = &p.vAdd[size_t(y) * cw];
-        uint8_t *u = frame->data[1] + ptrdiff_t(cy) * frame->linesize[1] + p.chroma.left();
-        uint8_t *v = frame->data[2] + ptrdiff_t(cy) * frame->linesize[2] + p.chroma.left();
-        for (int x = 0; x < cw; ++x) {
+    for (const Prepared::Run &run : p.chromaRuns) {
+        const ptrdiff_t cy = p.chroma.top() + run.row;
+        const size_t at = size_t(run.row) * cw + run.x;
+        const uint16_t *keep = &p.chromaKeep[at];
+        const int32_t *uAdd = &p.uAdd[at];
+        const int32_t *vAdd = &p.vAdd[at];
+        uint8_t *u = frame->data[1] + cy * frame->linesize[1] + p.chroma.left() + run.x;
+        uint8_t *v = frame->data[2] + cy * frame->linesize[2] + p.chroma.left() + run.x;
+        for (int x = 0; x < run.length; ++x) {
             u[x] = blendSample(u[x], keep[x], uAdd[x]);
             v[x] = blendSample(v[x], keep[x], vAdd[x]);
         }

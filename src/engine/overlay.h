@@ -62,6 +62,14 @@ private:
         QRect chroma; // in chroma samples
         std::vector<uint16_t> lumaKeep, chromaKeep;
         std::vector<int32_t> lumaAdd, uAdd, vAdd;
+        // The stretches of each row that the overlay covers at all, in the rectangle's
+        // coordinates; the rest of a stamp's rectangle (most of it: the space around and between
+        // the glyphs) would come out of the blend as it went in.
+        struct Run
+        {
+            int row = 0, x = 0, length = 0;
+        };
+        std::vector<Run> lumaRuns, chromaRuns;
     };
 
     void prepare(const AVFrame *frame, const QImage &image, QPoint topLeft);
