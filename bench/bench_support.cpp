@@ -102,6 +102,7 @@ SpawnResult spawnMeasured(const std::vector<std::string> &args, const QStringLis
     r.measured.wall = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
     r.measured.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
                      + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    r.measured.user = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6;
     r.measured.peakKb = usage.ru_maxrss;
     return r;
 }
@@ -198,9 +199,9 @@ void runRounds(std::vector<Contender> &contenders, int rounds, const QString &lo
                                .arg(round + 1)
                                .arg(c.name, c.output));
             c.runs.push_back(r.measured);
-            std::printf("round %d  %-24s wall %7.2f s  cpu %7.2f s  peak %5ld MB\n", round + 1,
-                        qPrintable(c.name), r.measured.wall, r.measured.cpu,
-                        r.measured.peakKb / 1024);
+            std::printf("round %d  %-24s wall %7.2f s  cpu %7.2f s  user %7.2f s  peak %5ld MB\n",
+                        round + 1, qPrintable(c.name), r.measured.wall, r.measured.cpu,
+                        r.measured.user, r.measured.peakKb / 1024);
             std::fflush(stdout);
         }
         if (afterRound)
@@ -501,25 +502,28 @@ void printSummary(const std::vector<Contender> &contenders,
         long peak = 0;
         for (const Measured &m : c.runs)
             peak = std::max(peak, m.peakKb);
-        std::printf("  %-24s wall %7.2f s  cpu %7.2f s  peak %5ld MB\n", qPrintable(c.name),
-                    median(series(c, &Measured::wall)), median(series(c, &Measured::cpu)),
+        std::printf("  %-24s wall %7.2f s  cpu %7.2f s  user %7.2f s  peak %5ld MB\n",
+                    qPrintable(c.name), median(series(c, &Measured::wall)),
+                    median(series(c, &Measured::cpu)), median(series(c, &Measured::user)),
                     peak / 1024);
     }
     std::printf("ratios (medians; median of the per-round ratios in brackets)\n");
     for (const auto &[ia, ib] : pairs) {
         const Contender &a = contenders[size_t(ia)];
         const Contender &b = contenders[size_t(ib)];
-        std::vector<double> wallRatios, cpuRatios;
-        for (size_t r = 0; r < std::min(a.runs.size(), b.runs.size()); ++r) {
-            wallRatios.push_back(a.runs[r].wall / b.runs[r].wall);
-            cpuRatios.push_back(a.runs[r].cpu / b.runs[r].cpu);
-        }
-        std::printf("  %s / %s: wall %.3f (%.3f)  cpu %.3f (%.3f)\n", qPrintable(a.name),
-                    qPrintable(b.name),
-                    median(series(a, &Measured::wall)) / median(series(b, &Measured::wall)),
-                    median(wallRatios),
-                    median(series(a, &Measured::cpu)) / median(series(b, &Measured::cpu)),
-                    median(cpuRatios));
+        const auto ratios = [&](double Measured::*field) {
+            std::vector<double> perRound;
+            for (size_t r = 0; r < std::min(a.runs.size(), b.runs.size()); ++r)
+                perRound.push_back(a.runs[r].*field / b.runs[r].*field);
+            return std::pair(median(series(a, field)) / median(series(b, field)),
+                             median(perRound));
+        };
+        const auto [wall, wallPerRound] = ratios(&Measured::wall);
+        const auto [cpu, cpuPerRound] = ratios(&Measured::cpu);
+        const auto [user, userPerRound] = ratios(&Measured::user);
+        std::printf("  %s / %s: wall %.3f (%.3f)  cpu %.3f (%.3f)  user %.3f (%.3f)\n",
+                    qPrintable(a.name), qPrintable(b.name), wall, wallPerRound, cpu, cpuPerRound,
+                    user, userPerRound);
     }
 }
 

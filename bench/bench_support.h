@@ -26,6 +26,9 @@ struct Measured
 {
     double wall = 0; // seconds
     double cpu = 0;  // user + system seconds of the process and its children
+    // The user part alone. The system part here is mostly the kernel zeroing fresh pages, whose
+    // cost swings with the host from run to run; the user part shows the program's own work.
+    double user = 0;
     long peakKb = 0; // peak resident memory
 };
 
