@@ -199,9 +199,8 @@ void OverlayBlender::prepare(const AVFrame *frame, const QImage &source, QPoint 
     }
 
     // A sample with nothing to keep back and nothing to add blends to itself.
-    p.lumaRuns = coveredRuns<Prepared::Run>(w, h, [&](size_t i) {
-        return p.lumaKeep[i] != kDivisor || p.lumaAdd[i] != 0;
-    });
+    p.lumaRuns = coveredRuns<Prepared::Run>(
+        w, h, [&](size_t i) { return p.lumaKeep[i] != kDivisor || p.lumaAdd[i] != 0; });
     p.chromaRuns = coveredRuns<Prepared::Run>(p.chroma.width(), p.chroma.height(), [&](size_t i) {
         return p.chromaKeep[i] != kDivisor || p.uAdd[i] != 0 || p.vAdd[i] != 0;
     });
