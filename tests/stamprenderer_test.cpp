@@ -341,6 +341,37 @@ TEST(StampRenderer, WorkerThreadsDrawTheSamePixels)
         EXPECT_EQ(result, reference);
 }
 
+// The per-frame hook keeps one renderer for a whole file and draws a new time every second.
+TEST(StampRenderer, TextsDrawnBeforeLeaveNoTraceInTheNextOne)
+{
+    StampStyle style = plainStyle();
+    style.outlineOn = true;
+    style.shadowOn = true;
+    style.outlineSize = 3;
+    style.outlineExpansion = 1;
+    style.shadowBlur = 4;
+    style.shadowDistance = 3;
+    const auto layoutOf = [](const QString &text, QPointF at) {
+        StampLayout layout;
+        layout.line1 = {text, at};
+        return layout;
+    };
+    const StampRenderer used(style, 36, RenderHints::frameHook());
+    for (const auto &[text, at] : std::vector<std::pair<QString, QPointF>>{
+             {QStringLiteral("14:05:08"), {12.5, 8}},
+             {QStringLiteral("2010年05月13日 14:05:09"), {3.25, 11.75}},
+             {QStringLiteral("Wi 1:0:8"), {40, 2.5}}})
+        used.render(layoutOf(text, at));
+
+    // One character at a time, each against a renderer that has drawn nothing else: digits share
+    // one box size, so a longer text could not tell them apart.
+    for (const QChar c : QStringLiteral("0123456789:W年")) {
+        const StampRenderer fresh(style, 36, RenderHints::frameHook());
+        const StampLayout next = layoutOf(QString(c), {12.5, 8});
+        EXPECT_EQ(used.render(next).image, fresh.render(next).image) << QString(c).toStdString();
+    }
+}
+
 TEST(StampRenderer, ZeroSizeOutlineLeavesAWhiteMaskUnderAFaintFill)
 {
     StampStyle style = plainStyle();

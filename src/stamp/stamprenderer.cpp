@@ -18,6 +18,12 @@ qreal roundEven(qreal v)
     return std::nearbyint(v);
 }
 
+// The glyph's part of an effect canvas, before the effect's reach on every side.
+QSize glyphCanvasSize(const QRectF &glyphBox)
+{
+    return QSize(int(roundEven(glyphBox.width() + 0.5)), int(roundEven(glyphBox.height() + 0.5)));
+}
+
 QString withoutTrailingBlanks(const QString &text)
 {
     qsizetype n = text.size();
@@ -273,8 +279,9 @@ QImage StampRenderer::glyphEffectCanvas(const QString &character, const QRectF &
                                         const GlyphEffect &effect) const
 {
     const int s = std::max(0, effect.size);
-    const int w = int(roundEven(glyphBox.width() + 0.5)) + 2 * s + 2;
-    const int h = int(roundEven(glyphBox.height() + 0.5)) + 2 * s + 2;
+    const QSize glyph = glyphCanvasSize(glyphBox);
+    const int w = glyph.width() + 2 * s + 2;
+    const int h = glyph.height() + 2 * s + 2;
     if (w <= 0 || h <= 0 || effect.alpha == 0)
         return {};
     // The glyph is drawn premultiplied (the raster engine's text blending leaves edge pixels of a
@@ -382,11 +389,24 @@ QImage StampRenderer::glyphEffectCanvas(const QString &character, const QRectF &
 void StampRenderer::DrawGlyphEffect(QPainter &painter, const QString &character,
                                     const QRectF &glyphBox, const GlyphEffect &effect) const
 {
-    const QImage canvas = glyphEffectCanvas(character, glyphBox, effect);
+    // A character's canvas depends on the size of its box, not on where the box lies.
+    const int s = std::max(0, effect.size);
+    const QSize glyph = glyphCanvasSize(glyphBox);
+    const CanvasKey key{character,    glyph.width(), glyph.height(),   effect.maskColor,
+                        effect.color, effect.alpha,  effect.expansion, s};
+    auto found = m_canvases.find(key);
+    if (found == m_canvases.end()) {
+        // Dates and times use a few dozen characters; a text that keeps bringing new ones starts
+        // the record afresh rather than growing it without end.
+        constexpr size_t kMaxCanvases = 512;
+        if (m_canvases.size() >= kMaxCanvases)
+            m_canvases.clear();
+        found = m_canvases.emplace(key, glyphEffectCanvas(character, glyphBox, effect)).first;
+    }
+    const QImage &canvas = found->second;
     if (canvas.isNull())
         return;
     const qreal theta = effect.angle * std::numbers::pi / 180.0;
-    const int s = std::max(0, effect.size);
     const QPointF at(glyphBox.x() + std::cos(theta) * effect.distance - s - 1,
                      glyphBox.y() + std::sin(theta) * effect.distance - s - 1);
     painter.drawImage(QRectF(at, QSizeF(canvas.width(), canvas.height())), canvas);

@@ -14,6 +14,8 @@
 // a QImage needs no GUI thread, only a QGuiApplication for the font database.
 // Failures: none; an empty text draws nothing and measures as an empty box.
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include <QFont>
@@ -168,6 +170,11 @@ private:
     QFont m_font;
     QFontMetricsF m_metrics;
     qreal m_padding;
+    // The effect canvases drawn so far, by everything a canvas depends on: a stamp that changes
+    // every second redraws mostly the characters it drew the second before, and each canvas
+    // (a glyph dilated and blurred) costs far more than a blend.
+    using CanvasKey = std::tuple<QString, int, int, QRgb, QRgb, int, int, int>;
+    mutable std::map<CanvasKey, QImage> m_canvases;
 };
 
 } // namespace marvane
