@@ -9,9 +9,10 @@
 // blanks counted); its box from the padded measure, which adds kPaddingEm of the em size on each
 // side of the advance, on measuring and on drawing alike.
 //
-// Threads: an instance belongs to one thread at a time (its font metrics are not shared); any
-// number of instances may draw on different threads at once, each into its own image. QPainter on
-// a QImage needs no GUI thread, only a QGuiApplication for the font database.
+// Threads: an instance belongs to one thread at a time (its font metrics are not shared, and even
+// its const calls keep the effect canvases they draw); any number of instances may draw on
+// different threads at once, each into its own image. QPainter on a QImage needs no GUI thread,
+// only a QGuiApplication for the font database.
 // Failures: none; an empty text draws nothing and measures as an empty box.
 
 #include <map>
