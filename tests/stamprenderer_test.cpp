@@ -33,6 +33,18 @@ StampStyle plainStyle()
     return s;
 }
 
+// An outline grown by one pixel, then blurred, and a blurred shadow: every step of the effects.
+StampStyle withOutlineAndShadow(StampStyle s)
+{
+    s.outlineOn = true;
+    s.shadowOn = true;
+    s.outlineSize = 3;
+    s.outlineExpansion = 1;
+    s.shadowBlur = 4;
+    s.shadowDistance = 3;
+    return s;
+}
+
 QImage transparentTarget(int w = 400, int h = 200)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -225,14 +237,8 @@ TEST(StampRenderer, FaintTextHidesAStrongOutline)
 
 TEST(StampRenderer, RenderedOnceAndBlendedMatchesDrawingOnTheFrame)
 {
-    StampStyle style = plainStyle();
+    StampStyle style = withOutlineAndShadow(plainStyle());
     style.boxOn = true;
-    style.outlineOn = true;
-    style.shadowOn = true;
-    style.outlineSize = 3;
-    style.outlineExpansion = 1;
-    style.shadowBlur = 4;
-    style.shadowDistance = 3;
     style.shadowAngle = 60;
     style.textAlpha = 200;
     style.shadowAlpha = 120;
@@ -344,13 +350,7 @@ TEST(StampRenderer, WorkerThreadsDrawTheSamePixels)
 // The per-frame hook keeps one renderer for a whole file and draws a new time every second.
 TEST(StampRenderer, TextsDrawnBeforeLeaveNoTraceInTheNextOne)
 {
-    StampStyle style = plainStyle();
-    style.outlineOn = true;
-    style.shadowOn = true;
-    style.outlineSize = 3;
-    style.outlineExpansion = 1;
-    style.shadowBlur = 4;
-    style.shadowDistance = 3;
+    const StampStyle style = withOutlineAndShadow(plainStyle());
     const auto layoutOf = [](const QString &text, QPointF at) {
         StampLayout layout;
         layout.line1 = {text, at};
