@@ -6,7 +6,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -37,15 +36,17 @@ bool bindSymbol(void *namespaceHandle, const char *name, Function &function)
     return function != nullptr;
 }
 
-struct LoadedCopy
+// One copy of the library, with its C library's memory setting, and how many leases hold it.
+struct Copy
 {
     MediaInfoLibrary library;
-    MallocOption setMallocOption = nullptr; // its C library's
+    MallocOption setMallocOption = nullptr;
+    int leases = 0;
 };
 
 // A copy of the library the program linked, in a namespace of its own, with its C library's
 // character locale set like the process's: the library converts file names with it.
-std::optional<LoadedCopy> loadCopy()
+std::optional<Copy> loadCopy()
 {
     Dl_info linkedFile{};
     if (!::dladdr(reinterpret_cast<void *>(&MediaInfoA_New), &linkedFile) || !linkedFile.dli_fname)
@@ -55,7 +56,7 @@ std::optional<LoadedCopy> loadCopy()
         return std::nullopt;
     // A namespace whose entry points cannot all be found is left loaded: unloading one is not
     // supported, and it is never used.
-    LoadedCopy loaded;
+    Copy loaded;
     MediaInfoLibrary &copy = loaded.library;
     char *(*setLocale)(int, const char *) = nullptr;
     if (!bindSymbol(handle, "mallopt", loaded.setMallocOption)
@@ -84,10 +85,8 @@ struct Copies
 {
     std::mutex lock;
     // [0] is the linked copy, the loaded ones follow; never shrinks, so the addresses stay.
-    std::deque<MediaInfoLibrary> libraries{MediaInfoLibrary::linked()};
-    std::vector<int> leases{0}; // by index into libraries
-    std::vector<MallocOption> mallocOptions{&::mallopt}; // by index into libraries
-    bool loadingFailed = false;  // no further attempts
+    std::deque<Copy> all{Copy{MediaInfoLibrary::linked(), &::mallopt}};
+    bool loadingFailed = false;   // no further attempts
     bool keepFreedMemory = false; // in every copy's C library
 };
 
@@ -125,49 +124,50 @@ const MediaInfoLibrary &MediaInfoLibrary::linked()
 
 MediaInfoLease::MediaInfoLease()
 {
-    Copies &all = copies();
-    const std::lock_guard<std::mutex> hold(all.lock);
+    Copies &record = copies();
+    const std::lock_guard<std::mutex> hold(record.lock);
+    std::deque<Copy> &all = record.all;
     const auto take = [&](size_t slot) {
-        ++all.leases[slot];
-        m_library = &all.libraries[slot];
+        ++all[slot].leases;
+        m_library = &all[slot].library;
         m_slot = slot;
     };
-    for (size_t slot = 0; slot < all.libraries.size(); ++slot) {
-        if (all.leases[slot] == 0) {
+    for (size_t slot = 0; slot < all.size(); ++slot) {
+        if (all[slot].leases == 0) {
             take(slot);
             return;
         }
     }
-    if (!all.loadingFailed && all.libraries.size() - 1 < kMaxCopies) {
-        if (std::optional<LoadedCopy> copy = loadCopy()) {
-            if (all.keepFreedMemory)
+    if (!record.loadingFailed && all.size() - 1 < kMaxCopies) {
+        if (std::optional<Copy> copy = loadCopy()) {
+            if (record.keepFreedMemory)
                 keepFreedMemoryIn(copy->setMallocOption);
-            all.libraries.push_back(copy->library);
-            all.leases.push_back(0);
-            all.mallocOptions.push_back(copy->setMallocOption);
-            take(all.libraries.size() - 1);
+            all.push_back(*copy);
+            take(all.size() - 1);
             return;
         }
-        all.loadingFailed = true;
+        record.loadingFailed = true;
     }
     // Every copy is lent: share the one fewest share.
-    take(size_t(std::min_element(all.leases.begin(), all.leases.end()) - all.leases.begin()));
+    const auto fewest = std::min_element(
+        all.begin(), all.end(), [](const Copy &a, const Copy &b) { return a.leases < b.leases; });
+    take(size_t(fewest - all.begin()));
 }
 
 void keepFreedMemory()
 {
-    Copies &all = copies();
-    const std::lock_guard<std::mutex> hold(all.lock);
-    all.keepFreedMemory = true;
-    for (const MallocOption setOption : all.mallocOptions)
-        keepFreedMemoryIn(setOption);
+    Copies &record = copies();
+    const std::lock_guard<std::mutex> hold(record.lock);
+    record.keepFreedMemory = true;
+    for (const Copy &copy : record.all)
+        keepFreedMemoryIn(copy.setMallocOption);
 }
 
 MediaInfoLease::~MediaInfoLease()
 {
-    Copies &all = copies();
-    const std::lock_guard<std::mutex> hold(all.lock);
-    --all.leases[m_slot];
+    Copies &record = copies();
+    const std::lock_guard<std::mutex> hold(record.lock);
+    --record.all[m_slot].leases;
 }
 
 } // namespace marvane
