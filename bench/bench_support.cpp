@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,6 +24,7 @@ extern "C" {
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "av/libav_handles.h"
 
@@ -145,6 +147,11 @@ QString x264Text(const uint8_t *data, int size)
 
 } // namespace
 
+QString runLogStem(const QString &logFolder, int round, int index)
+{
+    return logFolder + QStringLiteral("/run-%1-%2").arg(round + 1).arg(index);
+}
+
 void setBenchName(const char *name)
 {
     g_benchName = name;
@@ -166,9 +173,21 @@ void abortBench(const QString &why)
 
 std::vector<int> roundOrder(int round, int n)
 {
-    std::vector<int> order(size_t(std::max(0, n)));
-    for (int i = 0; i < n; ++i)
-        order[size_t(i)] = round % 2 == 0 ? i : n - 1 - i;
+    // A Williams design: rows 0 1 n-1 2 n-2 ..., each shifted by one from the last, and for an odd
+    // count the same rows reversed after them. A run's place in the round weighs on it (the first
+    // after a pause finds the host has taken back the pages it zeroes), and a plain reversal
+    // would keep the middle one of three in the middle every round.
+    std::vector<int> order;
+    if (n <= 0)
+        return order;
+    const int period = n % 2 ? 2 * n : n;
+    const int row = round % period;
+    for (int i = 0; i < n; ++i) {
+        const int first = i % 2 ? (i + 1) / 2 : (n - i / 2) % n;
+        order.push_back((first + row) % n);
+    }
+    if (row >= n)
+        std::reverse(order.begin(), order.end());
     return order;
 }
 
@@ -181,7 +200,7 @@ void runRounds(std::vector<Contender> &contenders, int rounds, const QString &lo
             // A file left from an earlier run must never pass for this run's output.
             if (!c.output.isEmpty() && QFileInfo::exists(c.output) && !QFile::remove(c.output))
                 abortBench(QStringLiteral("cannot remove %1 before a run").arg(c.output));
-            const QString stem = logFolder + QStringLiteral("/run-%1-%2").arg(round + 1).arg(index);
+            const QString stem = runLogStem(logFolder, round, index);
             const SpawnResult r
                 = spawnMeasured(c.argv, c.environment, stem + QStringLiteral(".out"),
                                 stem + QStringLiteral(".err"));
@@ -468,6 +487,25 @@ BlockDifference lumaDifference(const QString &a, const QString &b, int index, do
     return d;
 }
 
+std::optional<std::pair<double, double>> medianInterval(std::vector<double> values)
+{
+    // The k-th smallest and k-th largest bound the median with at least 95% confidence when
+    // fewer than 2.5% of samples of n fair coin tosses show k-1 or fewer heads.
+    const int n = int(values.size());
+    double below = std::pow(0.5, n); // P(heads <= j), from j = 0 up
+    double term = below;
+    int k = 0;
+    for (int j = 0; j < n && below <= 0.025; ++j) {
+        k = j + 1;
+        term = term * double(n - j) / double(j + 1);
+        below += term;
+    }
+    if (k == 0)
+        return std::nullopt;
+    std::sort(values.begin(), values.end());
+    return std::pair(values[size_t(k - 1)], values[size_t(n - k)]);
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -507,7 +545,8 @@ void printSummary(const std::vector<Contender> &contenders,
                     median(series(c, &Measured::cpu)), median(series(c, &Measured::user)),
                     peak / 1024);
     }
-    std::printf("ratios (medians; median of the per-round ratios in brackets)\n");
+    std::printf("ratios: of the medians; in brackets the median of the per-round ratios and,\n"
+                "  from 6 rounds on, the range that holds that median with 95%% confidence\n");
     for (const auto &[ia, ib] : pairs) {
         const Contender &a = contenders[size_t(ia)];
         const Contender &b = contenders[size_t(ib)];
@@ -515,16 +554,39 @@ void printSummary(const std::vector<Contender> &contenders,
             std::vector<double> perRound;
             for (size_t r = 0; r < std::min(a.runs.size(), b.runs.size()); ++r)
                 perRound.push_back(a.runs[r].*field / b.runs[r].*field);
-            return std::pair(median(series(a, field)) / median(series(b, field)),
-                             median(perRound));
+            QString text = QString::asprintf("%.3f (%.3f",
+                                             median(series(a, field)) / median(series(b, field)),
+                                             median(perRound));
+            if (const auto range = medianInterval(perRound))
+                text += QString::asprintf(", %.3f-%.3f", range->first, range->second);
+            return text + QLatin1Char(')');
         };
-        const auto [wall, wallPerRound] = ratios(&Measured::wall);
-        const auto [cpu, cpuPerRound] = ratios(&Measured::cpu);
-        const auto [user, userPerRound] = ratios(&Measured::user);
-        std::printf("  %s / %s: wall %.3f (%.3f)  cpu %.3f (%.3f)  user %.3f (%.3f)\n",
-                    qPrintable(a.name), qPrintable(b.name), wall, wallPerRound, cpu, cpuPerRound,
-                    user, userPerRound);
+        std::printf("  %s / %s:\n    wall %s  cpu %s  user %s\n", qPrintable(a.name),
+                    qPrintable(b.name), qPrintable(ratios(&Measured::wall)),
+                    qPrintable(ratios(&Measured::cpu)), qPrintable(ratios(&Measured::user)));
     }
+}
+
+void printInstructions(const std::vector<Contender> &contenders, const QString &logFolder,
+                       const std::vector<std::pair<int, int>> &pairs)
+{
+    static const QRegularExpression collected(QStringLiteral("== Collected : (\\d+)"));
+    std::printf("\ninstructions executed, as callgrind counted them\n");
+    std::vector<double> counts;
+    for (size_t i = 0; i < contenders.size(); ++i) {
+        const QString errPath = runLogStem(logFolder, 0, int(i)) + QStringLiteral(".err");
+        QFile err(errPath);
+        const QRegularExpressionMatch m
+            = err.open(QIODevice::ReadOnly) ? collected.match(QString::fromLocal8Bit(err.readAll()))
+                                            : QRegularExpressionMatch();
+        if (!m.hasMatch())
+            abortBench(QStringLiteral("no instruction count from callgrind in %1").arg(errPath));
+        counts.push_back(m.captured(1).toDouble());
+        std::printf("  %-24s %16.0f instructions\n", qPrintable(contenders[i].name), counts.back());
+    }
+    for (const auto &[a, b] : pairs)
+        std::printf("  %s / %s: %.4f\n", qPrintable(contenders[size_t(a)].name),
+                    qPrintable(contenders[size_t(b)].name), counts[size_t(a)] / counts[size_t(b)]);
 }
 
 } // namespace marvane::bench

@@ -1,6 +1,6 @@
 #pragma once
 // What the whole-process benchmarks share: a source clip made afresh under a name of their own,
-// runs measured with wait4 in an order that turns round every round (A B, B A, ...), a stop at the
+// runs measured with wait4 in an order that changes every round (see roundOrder), a stop at the
 // first run that fails, and the encoder settings read back from the files each side wrote so that
 // no comparison quietly weighs different work.
 //
@@ -8,6 +8,7 @@
 // exits with status 1, so a broken run can never reach a median.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,14 @@ struct Contender
     std::vector<Measured> runs;
 };
 
-// The order of round `round` over n contenders: 0..n-1 in even rounds, reversed in odd ones, so
-// that over two rounds every contender runs as often early as late (ABBA).
+// The order of round `round` over n contenders. Over n rounds (2n for an odd n) every contender
+// runs in every place equally often, and right after every other equally often: AB BA for two,
+// ABC BCA CAB CBA ACB BAC for three.
 std::vector<int> roundOrder(int round, int n);
+
+// Where runRounds writes the output streams of contender `index` in round `round` (0-based):
+// the stem with ".out" and ".err".
+QString runLogStem(const QString &logFolder, int round, int index);
 
 // Runs every contender once per round in roundOrder, writing each run's output streams to
 // logFolder; afterRound(round) checks the outputs (and aborts when they do not hold).
@@ -99,6 +105,9 @@ struct BlockDifference
 BlockDifference lumaDifference(const QString &a, const QString &b, int index, double threshold);
 
 double median(std::vector<double> values);
+// A range that holds the median of what the values were drawn from with at least 95% confidence,
+// whatever their distribution (two order statistics); none for fewer than 6 values.
+std::optional<std::pair<double, double>> medianInterval(std::vector<double> values);
 
 // The machine's load averages as /proc/loadavg gives them.
 QString loadAverage();
@@ -107,5 +116,11 @@ QString loadAverage();
 // per-round a/b (adjacent runs share the load of their moment).
 void printSummary(const std::vector<Contender> &contenders,
                   const std::vector<std::pair<int, int>> &pairs);
+
+// For contenders run once under callgrind by runRounds into logFolder: the instructions each
+// executed, as callgrind's summary in the run's error stream gives them, and for each pair (a, b)
+// their ratio a/b. Aborts when a summary is missing.
+void printInstructions(const std::vector<Contender> &contenders, const QString &logFolder,
+                       const std::vector<std::pair<int, int>> &pairs);
 
 } // namespace marvane::bench

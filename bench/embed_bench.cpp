@@ -1,15 +1,22 @@
 // Whole-process comparison of `marvane embed` on a 1920x1080 30 fps clip to MP4(H264) with a
 // two-line stamp (outline and shadow), against `marvane embed` converting only, and against the
 // ffmpeg tool drawing the same two lines with drawtext under the same encoder options. The order
-// turns round every round; the first failed run ends the benchmark; after every round the three
-// outputs must show the same encoder settings (read back from the files), and after the first the
-// two stamped outputs must both show a stamp. Prints wall time, CPU time and peak memory of
-// every run, their medians and ratios.
+// changes every round (ABC BCA CAB CBA ACB BAC); the first failed run ends the benchmark; after
+// every round the three outputs must show the same encoder settings (read back from the files),
+// and after the first the two stamped outputs must both show a stamp. Prints wall time, CPU time
+// and peak memory of every run, their medians and ratios.
 //
 //   embed_bench [ROUNDS [SECONDS]] [--keep]
+//   embed_bench --instructions [SECONDS] [--keep]
 //
-// ROUNDS defaults to 6 (an even count puts every side first equally often), SECONDS to 10. The
-// source clip is made afresh in a new temporary folder; --keep leaves that folder behind.
+// ROUNDS defaults to 6 (a multiple of 6 puts every side in every place equally often), SECONDS
+// to 10. The source clip is made afresh in a new temporary folder; --keep leaves that folder
+// behind.
+//
+// Times on a shared host swing by several percent from run to run, more than the differences
+// this compares. --instructions runs every side once under callgrind instead (SECONDS defaults
+// to 2; each run takes minutes) and compares the instructions executed, which the host cannot
+// change: the work itself, though not what waiting on memory costs.
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +51,11 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
+    const bool countInstructions = args.removeAll(QStringLiteral("--instructions")) > 0;
+    if (countInstructions)
+        args.prepend(QStringLiteral("1"));
     const int rounds = args.size() > 0 ? std::max(1, args[0].toInt()) : 6;
-    const int seconds = args.size() > 1 ? std::max(2, args[1].toInt()) : 10;
+    const int seconds = args.size() > 1 ? std::max(2, args[1].toInt()) : countInstructions ? 2 : 10;
 
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/embed_bench-XXXXXX"));
     if (!temp.isValid())
@@ -138,6 +148,13 @@ int main(int argc, char **argv)
     };
     QDir().mkpath(work.filePath(QStringLiteral("data")));
     QDir().mkpath(work.filePath(QStringLiteral("logs")));
+    if (countInstructions)
+        for (Contender &c : contenders) {
+            c.argv.insert(c.argv.begin(), {"valgrind", "--tool=callgrind",
+                                           "--callgrind-out-file="
+                                               + work.filePath("logs/callgrind.%p").toStdString()});
+            c.environment << QStringLiteral("LD_PRELOAD=" MARVANE_HWY_TIMER_STANDIN);
+        }
 
     runRounds(contenders, rounds, work.filePath(QStringLiteral("logs")), [&](int round) {
         requireSameEncoding({{contenders[0].name, contenders[0].output},
@@ -158,7 +175,10 @@ int main(int argc, char **argv)
                 abortBench(QStringLiteral("%1 shows no stamp").arg(contenders[size_t(i)].name));
         }
     });
-    printSummary(contenders, {{0, 1}, {0, 2}});
+    if (countInstructions)
+        printInstructions(contenders, work.filePath(QStringLiteral("logs")), {{0, 1}, {0, 2}});
+    else
+        printSummary(contenders, {{0, 1}, {0, 2}});
     std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     return 0;
 }

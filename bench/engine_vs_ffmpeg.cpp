@@ -4,7 +4,7 @@
 //     as the job runner does, against the tool drawing the same lines with drawtext: the work a
 //     user asks for;
 //   - engine without a hook against the tool without a filter: the transcoding alone.
-// The order turns round every round (A B C D, D C B A, ...); the first failed run ends the
+// The order changes every round (ABDC BCAD CDBA DACB); the first failed run ends the
 // benchmark; after every round all four outputs must show the same encoder settings (read back
 // from the files), and after the first both stamped outputs must show a stamp. Prints wall time,
 // CPU time and peak memory of every run, their medians and ratios.
@@ -12,7 +12,8 @@
 //   engine_vs_ffmpeg [ROUNDS [SECONDS]] [--keep]
 //   engine_vs_ffmpeg --engine IN OUT INPUT_OPTIONS OUTPUT_OPTIONS (--stamp | --no-hook)
 //
-// ROUNDS defaults to 6, SECONDS to 10. The source clip is made afresh in a new temporary folder;
+// ROUNDS defaults to 8 (a multiple of 4 puts every side in every place equally often), SECONDS
+// to 10. The source clip is made afresh in a new temporary folder;
 // --keep leaves that folder behind. The second form is one engine run (used by the first).
 
 #include <cstdio>
@@ -123,7 +124,7 @@ int main(int argc, char **argv)
         return runEngine(args[1], args[2], args[3], args[4], args[5] == QLatin1String("--stamp"));
 
     const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
-    const int rounds = args.size() > 0 ? std::max(1, args[0].toInt()) : 6;
+    const int rounds = args.size() > 0 ? std::max(1, args[0].toInt()) : 8;
     const int seconds = args.size() > 1 ? std::max(2, args[1].toInt()) : 10;
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/engine_vs_ffmpeg-XXXXXX"));
     if (!temp.isValid())

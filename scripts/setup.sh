@@ -10,7 +10,7 @@ packages=(
     libmediainfo-dev libyuv-dev
     ffmpeg mediainfo
     fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fontconfig
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev valgrind
     clang libclang-rt-14-dev llvm
     xvfb xauth locales python3 file
 )
