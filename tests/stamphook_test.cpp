@@ -300,6 +300,30 @@ TEST(StampHook, LineTwoKeepsItsPlaceAgainstTheFirstMeasuredLineOne)
     EXPECT_LE(maxChannelDifference(frame, expected), 2);
 }
 
+TEST(StampHook, LineTwoTakesTheWidthOfItsNewTextOnceItChanges)
+{
+    StampRun run = boxedRun();
+    run.style.boxOn = false;
+    run.timeFormat = QStringLiteral("yyyy.mm.dd\\R(R)h:nn:ss");
+    StampHook hook(run, nullptr);
+    hook.addTask(0, {QStringLiteral("a.mp4"), at(2009, 3, 5, 9, 59, 59), false, false});
+    QImage frame = greyFrame();
+    call(hook, frame, 1, 0);
+    frame = greyFrame();
+    call(hook, frame, 2, 1000000); // 10:00:00, one digit wider than the frame before
+    frame = greyFrame();
+    call(hook, frame, 3, 1500000);
+
+    StampRenderer renderer(run.style, 40, RenderHints::frameHook());
+    const QRectF box1 = renderer.measure(QStringLiteral("2009.03.05"));
+    const StampText text = splitStampText(QStringLiteral("2009.03.05\\R(R)10:00:00"));
+    const double w2 = renderer.measure(text.line2Drawn()).width();
+    QImage expected = greyFrame();
+    renderer.draw(expected, StampLayout::place(text, QPointF(40, 60), 60 + box1.height(),
+                                               box1.width(), w2, w2));
+    EXPECT_LE(maxChannelDifference(frame, expected), 2);
+}
+
 TEST(StampHook, FailuresAreLoggedAndLeaveTheFrameAlone)
 {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "jobs/stamphook.h"
 
 #include <exception>
+#include <tuple>
 
 #include <QImage>
 
@@ -13,11 +14,6 @@ namespace marvane {
 using namespace stamp;
 
 namespace {
-
-QString numberKey(double value)
-{
-    return QString::number(value, 'g', 17);
-}
 
 // No line's text box reaches into the frame: whatever of the stamp still touches the picture
 // (a shadow, the padding) shows no time. The boxes come in world units, stretched to pixels here.
@@ -64,6 +60,14 @@ struct StampHook::CachedStamp
     RenderedStamp stamp;
     bool outside = false;
 };
+
+bool StampHook::StampKey::operator<(const StampKey &o) const
+{
+    return std::tie(line1, line2, originX, originY, line1Width, line1Height, line2X, line2BoxX, em,
+                    width, height)
+           < std::tie(o.line1, o.line2, o.originX, o.originY, o.line1Width, o.line1Height, o.line2X,
+                      o.line2BoxX, o.em, o.width, o.height);
+}
 
 StampHook::StampHook(StampRun run, DebugLog *log, StampFontResolver *fonts)
     : m_run(std::move(run))
@@ -246,19 +250,30 @@ const RenderedStamp *StampHook::draw(Slot &slot, QSize frameSize, QPointF origin
         }
         // The box takes the centred start from the width line 2 had on the previous frame.
         const double w2Box = m_line2Width;
-        m_line2Width = renderer.measure(text.line2Drawn()).width();
+        const QString line2 = text.line2Drawn();
+        if (em != m_measuredEm || line2 != m_measuredLine2) {
+            m_measuredWidth = renderer.measure(line2).width();
+            m_measuredLine2 = line2;
+            m_measuredEm = em;
+        }
+        m_line2Width = m_measuredWidth;
         layout = StampLayout::stack(text, origin, m_run.style.lineSpacing * k.ky,
                                     QSizeF(m_line1Width, m_line1Height), m_line2Width, w2Box);
     } else {
         layout = StampLayout::place(text, origin, 0, 0, 0, 0);
     }
 
-    const QString key
-        = text.line1 + QChar(0) + text.line2 + QChar(0) + numberKey(origin.x()) + QChar(0)
-          + numberKey(origin.y()) + QChar(0) + numberKey(m_line1Width) + QChar(0)
-          + numberKey(m_line1Height) + QChar(0) + numberKey(layout.line2.origin.x()) + QChar(0)
-          + numberKey(layout.line2Box.origin.x()) + QChar(0) + QString::number(em) + QChar(0)
-          + QString::number(width) + QLatin1Char('x') + QString::number(height);
+    const StampKey key{text.line1,
+                       text.line2,
+                       origin.x(),
+                       origin.y(),
+                       m_line1Width,
+                       m_line1Height,
+                       layout.line2.origin.x(),
+                       layout.line2Box.origin.x(),
+                       em,
+                       width,
+                       height};
     std::shared_ptr<const CachedStamp> cached;
     if (const auto it = m_stamps.find(key); it != m_stamps.end())
         cached = it->second.lock();

@@ -96,6 +96,15 @@ public:
 private:
     struct Slot;
     struct CachedStamp;
+    // What tells one drawn stamp from another: the lines, where they go, the boxes line 2 is
+    // centred in, and the frame.
+    struct StampKey
+    {
+        QString line1, line2;
+        double originX = 0, originY = 0, line1Width = 0, line1Height = 0, line2X = 0, line2BoxX = 0;
+        int em = 0, width = 0, height = 0;
+        bool operator<(const StampKey &other) const;
+    };
 
     // The stamp the frame shows, or null; valid until the next call.
     const RenderedStamp *stampFor(HookInfo &info, QSize frameSize);
@@ -119,9 +128,14 @@ private:
     double m_line1Width = 0;
     double m_line1Height = 0;
     double m_line2Width = 0;
+    // The latest line 2 measured, and at which em size: the text stays for a second's frames
+    // and measuring it again on each would cost more than blending the stamp.
+    QString m_measuredLine2;
+    int m_measuredEm = 0;
+    double m_measuredWidth = 0;
     std::unique_ptr<StampRenderer> m_renderer;
     // Each distinct stamp drawn, for as long as a task keeps it among its recent ones.
-    std::map<QString, std::weak_ptr<const CachedStamp>> m_stamps;
+    std::map<StampKey, std::weak_ptr<const CachedStamp>> m_stamps;
     int m_renderedCount = 0;
 };
 
