@@ -119,17 +119,18 @@ QString displayAspectText(const MetadataReport &metadata)
 {
     const QString &report = metadata.text();
     static const QString prefix = fieldPrefix("Display aspect ratio");
-    const QStringList lines = report.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (!line.contains(QLatin1String("Display aspect ratio"), Qt::CaseInsensitive))
-            continue;
-        QString value = line;
-        value.remove(prefix, Qt::CaseInsensitive);
-        value.remove(QLatin1Char(' '));
-        value.remove(QLatin1Char('\r'));
-        return value;
-    }
-    return {};
+    // The first line that names the field: the one holding its first mention.
+    const qsizetype at
+        = report.indexOf(QLatin1String("Display aspect ratio"), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    const qsizetype start = report.lastIndexOf(QLatin1Char('\n'), at) + 1;
+    const qsizetype end = report.indexOf(QLatin1Char('\n'), at);
+    QString value = report.mid(start, end < 0 ? -1 : end - start);
+    value.remove(prefix, Qt::CaseInsensitive);
+    value.remove(QLatin1Char(' '));
+    value.remove(QLatin1Char('\r'));
+    return value;
 }
 
 QString frameRateText(const MetadataReport &metadata)
