@@ -490,15 +490,17 @@ BlockDifference lumaDifference(const QString &a, const QString &b, int index, do
 std::optional<std::pair<double, double>> medianInterval(std::vector<double> values)
 {
     // The k-th smallest and k-th largest bound the median with at least 95% confidence when
-    // fewer than 2.5% of samples of n fair coin tosses show k-1 or fewer heads.
+    // fewer than 2.5% of samples of n fair coin tosses show k-1 or fewer heads. The chances are
+    // summed from their logarithms: 0.5^n alone is zero in a double from 1075 tosses on.
     const int n = int(values.size());
-    double below = std::pow(0.5, n); // P(heads <= j), from j = 0 up
-    double term = below;
+    const double logAll = std::lgamma(n + 1.0) - n * std::log(2.0);
+    double below = 0; // P(heads <= j - 1)
     int k = 0;
-    for (int j = 0; j < n && below <= 0.025; ++j) {
+    for (int j = 0; j < n; ++j) {
+        below += std::exp(logAll - std::lgamma(j + 1.0) - std::lgamma(n - j + 1.0));
+        if (below > 0.025)
+            break;
         k = j + 1;
-        term = term * double(n - j) / double(j + 1);
-        below += term;
     }
     if (k == 0)
         return std::nullopt;
