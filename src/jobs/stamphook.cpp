@@ -250,10 +250,9 @@ const RenderedStamp *StampHook::draw(Slot &slot, QSize frameSize, QPointF origin
         }
         // The box takes the centred start from the width line 2 had on the previous frame.
         const double w2Box = m_line2Width;
-        const QString line2 = text.line2Drawn();
-        if (em != m_measuredEm || line2 != m_measuredLine2) {
-            m_measuredWidth = renderer.measure(line2).width();
-            m_measuredLine2 = line2;
+        if (em != m_measuredEm || text.line2 != m_measuredLine2) {
+            m_measuredWidth = renderer.measure(text.line2Drawn()).width();
+            m_measuredLine2 = text.line2;
             m_measuredEm = em;
         }
         m_line2Width = m_measuredWidth;

@@ -128,8 +128,9 @@ private:
     double m_line1Width = 0;
     double m_line1Height = 0;
     double m_line2Width = 0;
-    // The latest line 2 measured, and at which em size: the text stays for a second's frames
-    // and measuring it again on each would cost more than blending the stamp.
+    // The latest line 2 measured (as formatted, its marker included), and at which em size: the
+    // text stays for a second's frames and measuring it again on each would cost more than
+    // blending the stamp.
     QString m_measuredLine2;
     int m_measuredEm = 0;
     double m_measuredWidth = 0;
