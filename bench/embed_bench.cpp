@@ -52,10 +52,11 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
     const bool countInstructions = args.removeAll(QStringLiteral("--instructions")) > 0;
-    if (countInstructions)
-        args.prepend(QStringLiteral("1"));
-    const int rounds = args.size() > 0 ? std::max(1, args[0].toInt()) : 6;
-    const int seconds = args.size() > 1 ? std::max(2, args[1].toInt()) : countInstructions ? 2 : 10;
+    // Counted once each: the count does not change from run to run.
+    const int rounds = countInstructions ? 1 : args.isEmpty() ? 6 : std::max(1, args[0].toInt());
+    const QString secondsArg = args.value(countInstructions ? 0 : 1);
+    const int seconds
+        = secondsArg.isEmpty() ? (countInstructions ? 2 : 10) : std::max(2, secondsArg.toInt());
 
     QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/embed_bench-XXXXXX"));
     if (!temp.isValid())
