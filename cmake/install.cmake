@@ -47,7 +47,7 @@ add_custom_command(OUTPUT ${MARVANE_CHANGELOG}
 add_custom_target(marvane_compressed_docs ALL DEPENDS ${MARVANE_MAN_PAGE} ${MARVANE_CHANGELOG})
 
 install(TARGETS marvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS marvane_program marvane_embed LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/marvane)
+install(TARGETS marvane_program marvane_embed marvane_probe LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/marvane)
 install(DIRECTORY Languages/ DESTINATION ${MARVANE_SHARE_DIR}/Languages)
 install(DIRECTORY help/ DESTINATION ${MARVANE_SHARE_DIR}/help)
 install(FILES data/${MARVANE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,9 +1,12 @@
-// Entry: the commands that only read media run here; embedding is loaded from its module, the
-// window and the other commands from the program module (see programmodule.h).
+// Entry: the commands that only read media run here, the half of a probe that opens files with
+// FFmpeg loaded from the probe module; embedding is loaded from its module, the window and the
+// other commands from the program module (see programmodule.h).
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <stdexcept>
 #include <string>
 
 #include <dlfcn.h>
@@ -35,23 +38,49 @@ std::string modulePath(const char *name)
     return folder + "/" MARVANE_MODULE_FROM_BIN "/" + name;
 }
 
-int runModule(const char *name, const char *entryName, int argc, char **argv)
+// The module's entry, or null with why it could not be had. Never closed: the module runs until
+// the process ends, and its objects' destructors run at exit.
+template<typename Entry>
+Entry loadModule(const char *name, const char *entryName, std::string &failure)
 {
     const std::string path = modulePath(name);
-    // Never closed: the module runs until the process ends, and its objects' destructors run at
-    // exit.
     void *module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const auto entry
-        = module ? reinterpret_cast<MarvaneProgramEntry>(::dlsym(module, entryName)) : nullptr;
+    const auto entry = module ? reinterpret_cast<Entry>(::dlsym(module, entryName)) : nullptr;
     if (!entry) {
         const char *why = ::dlerror();
-        std::fprintf(stderr,
-                     "marvane: the program is incomplete: cannot load %s (%s); reinstall "
-                     "Marvane\n",
-                     path.c_str(), why ? why : "no entry in it");
+        failure = "the program is incomplete: cannot load " + path + " ("
+                  + (why ? why : "no entry in it") + "); reinstall Marvane";
+    }
+    return entry;
+}
+
+int runModule(const char *name, const char *entryName, int argc, char **argv)
+{
+    std::string failure;
+    const auto entry = loadModule<MarvaneProgramEntry>(name, entryName, failure);
+    if (!entry) {
+        std::fprintf(stderr, "marvane: %s\n", failure.c_str());
         return 1;
     }
     return entry(argc, argv);
+}
+
+// Loads the probe module on a thread of its own; the batch's workers make MediaInfo reports
+// meanwhile. A module that cannot be loaded ends the batch before any line is printed.
+marvane::StreamProber probeModuleLoadedLate()
+{
+    return std::async(std::launch::async,
+                      [] {
+                          std::string failure;
+                          const auto entry = loadModule<MarvaneProbeEntry>(
+                              kProbeModuleName, kProbeEntryName, failure);
+                          if (!entry)
+                              throw std::runtime_error(failure);
+                          marvane::ProbeStreams probe;
+                          entry(&probe);
+                          return probe;
+                      })
+        .share();
 }
 
 } // namespace
@@ -63,8 +92,8 @@ int main(int argc, char **argv)
     std::setlocale(LC_CTYPE, "C.UTF-8");
 
     // Commands locate the settings only when they need them; the location step runs once.
-    if (const auto status
-        = marvane::cli::runLightCommand(argc, argv, marvane::cli::settingsLocatedOnce()))
+    if (const auto status = marvane::cli::runLightCommand(
+            argc, argv, marvane::cli::settingsLocatedOnce(), &probeModuleLoadedLate))
         return *status;
     if (argc >= 2 && std::strcmp(argv[1], "embed") == 0)
         return runModule(kEmbedModuleName, kEmbedEntryName, argc, argv);

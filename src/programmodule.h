@@ -9,6 +9,8 @@
 
 #include <type_traits>
 
+#include "batch/streamprober.h"
+
 // The program module's one entry: runs the command named by argv[1] or, for any other word, the
 // window. Returns the process's exit status.
 extern "C" int marvane_run_program(int argc, char **argv);
@@ -21,7 +23,17 @@ extern "C" int marvane_run_embed(int argc, char **argv);
 inline constexpr char kEmbedEntryName[] = "marvane_run_embed";
 static_assert(std::is_same_v<decltype(&marvane_run_embed), MarvaneProgramEntry>);
 
+// The probe module's one entry: gives the half of a probe that opens files with FFmpeg
+// (cli::linkedStreamProber). `marvane probe` loads this module on a thread of its own while its
+// workers make the first files' MediaInfo reports: FFmpeg's libraries and the hundred-odd they
+// pull in take longer to map and relocate than a handful of reports, and would otherwise hold up
+// every start.
+extern "C" void marvane_probe_streams(marvane::ProbeStreams *probe);
+inline constexpr char kProbeEntryName[] = "marvane_probe_streams";
+using MarvaneProbeEntry = decltype(&marvane_probe_streams);
+
 // The modules' file names; the entry looks for them beside itself, then in the program's library
 // folder (MARVANE_MODULE_FROM_BIN, relative to the entry's folder).
 inline constexpr char kProgramModuleName[] = "marvane-program.so";
 inline constexpr char kEmbedModuleName[] = "marvane-embed.so";
+inline constexpr char kProbeModuleName[] = "marvane-probe.so";

@@ -415,19 +415,35 @@ TEST_F(Commands, EmbedLoadsTheEngineButNotTheWindow)
         EXPECT_FALSE(loaded(QLatin1String(library))) << library;
 }
 
-// A copy of the program without its module (a half-done install) still probes, and for the rest
-// names the file it is missing instead of failing without a word.
-TEST_F(Commands, AProgramWithoutItsModuleStillProbesAndSaysWhatIsMissing)
+// A copy of the program without its modules (a half-done install) names the file it is missing
+// instead of failing without a word, and prints no line it could not fill; with the probe module
+// beside it, it probes.
+TEST_F(Commands, AProgramWithoutItsModulesSaysWhatIsMissing)
 {
     const QString video = clip(QStringLiteral("clip.mp4"));
     const QString settings = m_dir.filePath(QStringLiteral("s.ini"));
     const QString alone = m_dir.filePath(QStringLiteral("bin/marvane"));
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("bin"))));
     ASSERT_TRUE(QFile::copy(kMarvane, alone));
+    const QStringList probeArgs{QStringLiteral("probe"), QStringLiteral("--settings"), settings,
+                                video};
 
+    QProcess unprobed;
+    prepare(unprobed);
+    unprobed.start(alone, probeArgs);
+    const CommandRun missing = finish(unprobed);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.lines.empty());
+    EXPECT_TRUE(missing.err.contains(QLatin1String("cannot load"))) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains(QLatin1String("marvane-probe.so")))
+        << missing.err.toStdString();
+
+    const QString probeModule
+        = QFileInfo(kMarvane).dir().filePath(QStringLiteral("marvane-probe.so"));
+    ASSERT_TRUE(QFile::copy(probeModule, m_dir.filePath(QStringLiteral("bin/marvane-probe.so"))));
     QProcess probe;
     prepare(probe);
-    probe.start(alone, {QStringLiteral("probe"), QStringLiteral("--settings"), settings, video});
+    probe.start(alone, probeArgs);
     const CommandRun probed = finish(probe);
     EXPECT_EQ(probed.exitCode, 0) << probed.err.toStdString();
     ASSERT_EQ(probed.lines.size(), 1u);

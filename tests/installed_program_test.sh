@@ -45,8 +45,9 @@ for f in bin/marvane \
     share/doc/marvane/manual/en/index.html; do
     [[ -f $usr/$f ]] || fail "not installed: $f"
 done
-# The window and the commands that transcode are modules in the program's own library folder.
-for module in marvane-program.so marvane-embed.so; do
+# The window, the commands that transcode and the probe's FFmpeg half are modules in the
+# program's own library folder.
+for module in marvane-program.so marvane-embed.so marvane-probe.so; do
     modules=$(cd "$usr" && find lib* -path "*/marvane/$module" 2>/dev/null)
     [[ -n $modules ]] || fail "not installed: lib/.../marvane/$module"
 done

@@ -1,6 +1,8 @@
 #include "batch/parallelprobe.h"
 
+#include <future>
 #include <map>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,43 @@ QString factsOf(const FileProbe &p)
     return facts.join(QLatin1Char('|'));
 }
 
+StreamProberSource linked()
+{
+    return [] { return readyStreamProber(probeStreams); };
+}
+
+// Files of every kind, large and small mixed so that workers overtake each other, and names that
+// fail: a broken file, a folder, a missing file.
+QStringList mixedNames(const QTemporaryDir &dir)
+{
+    const QString broken = dir.filePath("broken.mp4");
+    QFile bad(broken);
+    if (bad.open(QIODevice::WriteOnly))
+        bad.write(QByteArray(4096, '\x17'));
+    return {mediaFixture("tape.dv"),
+            mediaFixture("00001.MTS"),
+            mediaFixture("clip_utc.mp4"),
+            mediaFixture("MOV001.MOD"),
+            mediaFixture("scenes.avi"),
+            mediaFixture("clip_utc.mov"),
+            mediaFixture("interlaced.ts"),
+            mediaFixture("MAH01234.MP4"),
+            mediaFixture("claims_years.avi"),
+            mediaFixture("uhd.mp4"),
+            mediaFixture("tape.avi"),
+            broken,
+            dir.path(),
+            dir.filePath("missing.mp4")};
+}
+
+std::vector<int> allOf(const QStringList &names)
+{
+    std::vector<int> every;
+    for (int i = 0; i < int(names.size()); ++i)
+        every.push_back(i);
+    return every;
+}
+
 } // namespace
 
 // Workers finish in any order; each result must still be the one of its own name, and the same as
@@ -54,27 +93,7 @@ TEST(ParallelProbe, EachResultIsItsOwnNamesAsProbedAlone)
     ASSERT_FALSE(mediaFixtureDir().isEmpty());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString broken = dir.filePath("broken.mp4");
-    QFile bad(broken);
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write(QByteArray(4096, '\x17'));
-    bad.close();
-
-    // Large and small files mixed, so that workers overtake each other.
-    const QStringList kinds{mediaFixture("tape.dv"),
-                            mediaFixture("00001.MTS"),
-                            mediaFixture("clip_utc.mp4"),
-                            mediaFixture("MOV001.MOD"),
-                            mediaFixture("scenes.avi"),
-                            mediaFixture("clip_utc.mov"),
-                            mediaFixture("interlaced.ts"),
-                            mediaFixture("MAH01234.MP4"),
-                            mediaFixture("claims_years.avi"),
-                            mediaFixture("uhd.mp4"),
-                            mediaFixture("tape.avi"),
-                            broken,
-                            dir.path(),
-                            dir.filePath("missing.mp4")};
+    const QStringList kinds = mixedNames(dir);
     ensureUtf8CharacterLocale();
     const ProbeSettings settings{TimeCorrection{}, -480};
     std::map<QString, QString> alone;
@@ -84,14 +103,12 @@ TEST(ParallelProbe, EachResultIsItsOwnNamesAsProbedAlone)
     QStringList names = kinds;
     for (auto it = kinds.crbegin(); it != kinds.crend(); ++it)
         names << *it;
-    std::vector<int> every;
-    for (int i = 0; i < int(names.size()); ++i)
-        every.push_back(i);
+    const std::vector<int> every = allOf(names);
 
     // Six is more workers than MediaInfo copies are loaded, so some share one.
     for (const int workers : {1, 2, 4, 6}) {
         SCOPED_TRACE(workers);
-        ParallelProbe probes(names, every, settings, workers);
+        ParallelProbe probes(names, every, settings, linked(), workers);
         for (int i = 0; i < int(names.size()); ++i) {
             const FileProbe *p = probes.result(i, std::chrono::minutes(2));
             ASSERT_TRUE(p) << names[i].toStdString();
@@ -106,9 +123,67 @@ TEST(ParallelProbe, NamesNotWantedGetNoResult)
     ensureUtf8CharacterLocale();
     const QStringList names{mediaFixture("clip_utc.mp4"), mediaFixture("tape.avi"),
                             mediaFixture("clip_utc.mov")};
-    ParallelProbe probes(names, {0, 2}, ProbeSettings{}, 2);
+    ParallelProbe probes(names, {0, 2}, ProbeSettings{}, linked(), 2);
     ASSERT_TRUE(probes.result(2, std::chrono::minutes(2)));
     EXPECT_EQ(probes.result(2, std::chrono::minutes(2))->entry->SourcePath, names[2]);
     EXPECT_FALSE(probes.result(1, std::chrono::milliseconds(0)));
     EXPECT_FALSE(probes.result(3, std::chrono::milliseconds(0)));
+}
+
+// `marvane probe` loads the stream half while the workers make reports ahead: no name may come
+// out before it is there, and every name must then come out as if it had been there all along,
+// however many each worker reported ahead (one worker reports every name first).
+TEST(ParallelProbe, AStreamHalfThatComesLateGivesEachNameItsOwnProbe)
+{
+    ASSERT_FALSE(mediaFixtureDir().isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList names = mixedNames(dir);
+    ensureUtf8CharacterLocale();
+    const ProbeSettings settings{TimeCorrection{}, 60};
+    std::map<QString, QString> alone;
+    for (const QString &name : names)
+        alone[name] = factsOf(probeFile(name, settings));
+
+    for (const int workers : {1, 2}) {
+        SCOPED_TRACE(workers);
+        std::promise<ProbeStreams> loading;
+        const StreamProber late = loading.get_future().share();
+        ParallelProbe probes(
+            names, allOf(names), settings, [late] { return late; }, workers);
+        EXPECT_FALSE(probes.result(0, std::chrono::milliseconds(300)));
+        loading.set_value(probeStreams);
+        for (int i = 0; i < int(names.size()); ++i) {
+            const FileProbe *p = probes.result(i, std::chrono::minutes(2));
+            ASSERT_TRUE(p) << names[i].toStdString();
+            EXPECT_EQ(factsOf(*p), alone[names[i]]) << names[i].toStdString();
+        }
+    }
+}
+
+// A stream half that cannot be had (its module is missing, or the thread to load it cannot
+// start) ends the batch at the first name, on the caller's thread, with its own reason.
+TEST(ParallelProbe, AStreamHalfThatCannotBeHadComesOutAtTheFirstName)
+{
+    ASSERT_FALSE(mediaFixtureDir().isEmpty());
+    ensureUtf8CharacterLocale();
+    const QStringList names{mediaFixture("clip_utc.mp4"), mediaFixture("tape.avi")};
+    const StreamProberSource missing = [] {
+        std::promise<ProbeStreams> failed;
+        failed.set_exception(std::make_exception_ptr(std::runtime_error("no module")));
+        return failed.get_future().share();
+    };
+    const StreamProberSource throwing
+        = []() -> StreamProber { throw std::runtime_error("no thread"); };
+    for (const auto &[source, reason] :
+         {std::pair{missing, "no module"}, std::pair{throwing, "no thread"}}) {
+        SCOPED_TRACE(reason);
+        ParallelProbe probes(names, {0, 1}, ProbeSettings{}, source, 2);
+        try {
+            probes.result(0, std::chrono::minutes(2));
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error &e) {
+            EXPECT_STREQ(e.what(), reason);
+        }
+    }
 }

@@ -132,7 +132,8 @@ constexpr std::chrono::milliseconds kBreakInterval{30};
 
 } // namespace
 
-AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &options)
+AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &options,
+                   const StreamProberSource &streamProber)
 {
     AddResult result;
     result.biasMinutes = options.biasMinutes;
@@ -162,7 +163,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
         wanted.push_back(i);
     }
     const ProbeSettings settings{options.correction, options.biasMinutes};
-    ParallelProbe probes(names, std::move(wanted), settings, options.workers);
+    ParallelProbe probes(names, std::move(wanted), settings, streamProber, options.workers);
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastBreak = Clock::now() - kBreakInterval;
@@ -192,7 +193,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
             std::optional<FileProbe> late;
             const FileProbe *probe = nullptr;
             if (probeOf[size_t(i)] < 0) {
-                late = probeFile(name, settings);
+                late = probes.probeAlone(name);
                 probe = &*late;
             }
             while (!probe) {

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "batch/joblist.h"
+#include "batch/streamprober.h"
 #include "i18n/messages.h"
 #include "media/recordingtime.h"
 #include "media/timecorrection.h"
@@ -95,7 +96,12 @@ int customBitrateFromSource(int64_t bitsPerSecond);
 // value read was 3 or less).
 bool advanceAddCounter(const QString &settingsPath);
 
-// Adds the names to the list as the add operation does.
+// Adds the names to the list as the add operation does, each file's stream half probed by
+// probeStreams (batch/fileprobe.h).
 AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &options);
+// The same, with the stream half given: what a program calls that loads FFmpeg late (the other
+// is defined apart, so that this one links without FFmpeg).
+AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &options,
+                   const StreamProberSource &streamProber);
 
 } // namespace marvane

@@ -4,19 +4,17 @@
 
 #include "av/decoder.h"
 #include "av/duration_check.h"
-#include "av/mediainfo_report.h"
 #include "base/regularfile.h"
 #include "media/report_readers.h"
 
 namespace marvane {
 
-FileProbe probeFile(const QString &name, const ProbeSettings &settings,
-                    const MediaInfoLibrary &mediaInfo)
+FileProbe probeStreams(const QString &name, const FileReport &file, const ProbeSettings &settings)
 {
     FileProbe probe;
-    // Before anything opens it: neither library may wait on a FIFO or read a device. One look,
-    // which the openers and the file-time reader take instead of looking again.
-    const FileStatus status = fileStatus(name);
+    // The one look reportFile took, which the opener and the file-time reader take instead of
+    // looking again.
+    const FileStatus &status = file.status;
     if (!status.notRegularReason.isEmpty()) {
         probe.verdict = FileProbe::Verdict::NotRegular;
         probe.detail = QStringLiteral("not a regular file: ") + status.notRegularReason;
@@ -34,7 +32,7 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings,
         return probe;
     }
     const FileSummary stream = decoder.fileSummary();
-    const MetadataReport report(getfileinfo(name, status, mediaInfo));
+    const MetadataReport &report = file.report;
     const std::optional<int64_t> duration = chooseDuration(
         {reportDurationUs(reportDurationMs(report)), stream.Duration}, decoder.durationBounds());
     if (!duration) {
@@ -76,6 +74,12 @@ FileProbe probeFile(const QString &name, const ProbeSettings &settings,
     probe.entry = std::move(entry);
     probe.verdict = FileProbe::Verdict::Entry;
     return probe;
+}
+
+FileProbe probeFile(const QString &name, const ProbeSettings &settings,
+                    const MediaInfoLibrary &mediaInfo)
+{
+    return probeStreams(name, reportFile(name, mediaInfo), settings);
 }
 
 } // namespace marvane

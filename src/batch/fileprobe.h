@@ -10,6 +10,8 @@
 #include <QString>
 
 #include "av/mediainfo_library.h"
+#include "batch/filereport.h"
+#include "batch/streamprober.h"
 #include "media/fileentry.h"
 #include "media/recordingtime.h"
 #include "media/timecorrection.h"
@@ -42,9 +44,11 @@ struct ProbeSettings
     int biasMinutes = 0;
 };
 
-// Probes one file, its metadata report made by the given copy of the library. The C library's
-// character locale must be UTF-8 before the first call (ensureUtf8CharacterLocale): setting it is
-// not safe once threads run.
+// The half of a probe that opens the file with libav, given what reportFile found: its stream
+// facts, then the entry and its recording time.
+FileProbe probeStreams(const QString &name, const FileReport &file, const ProbeSettings &settings);
+
+// Both halves, its metadata report made by the given copy of the library.
 FileProbe probeFile(const QString &name, const ProbeSettings &settings,
                     const MediaInfoLibrary &mediaInfo = MediaInfoLibrary::linked());
 

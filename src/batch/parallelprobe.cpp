@@ -1,10 +1,26 @@
 #include "batch/parallelprobe.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QThread>
 
 namespace marvane {
+
+namespace {
+
+// How many reports a worker makes ahead while the stream half loads: enough to fill the load, few
+// enough that their texts (some tens of kilobytes each) stay small beside the libraries loading.
+constexpr size_t kMaxReportedAhead = 32;
+
+// False too while the batch has not been given it yet.
+bool isReady(const StreamProber &streams)
+{
+    return streams.valid()
+           && streams.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+} // namespace
 
 int ParallelProbe::defaultWorkers()
 {
@@ -12,7 +28,8 @@ int ParallelProbe::defaultWorkers()
 }
 
 ParallelProbe::ParallelProbe(const QStringList &names, std::vector<int> wanted,
-                             const ProbeSettings &settings, int workers)
+                             const ProbeSettings &settings, const StreamProberSource &streamProber,
+                             int workers)
     : m_names(names)
     , m_wanted(std::move(wanted))
     , m_settings(settings)
@@ -25,6 +42,21 @@ ParallelProbe::ParallelProbe(const QStringList &names, std::vector<int> wanted,
     m_workers.reserve(size_t(workers));
     for (int i = 0; i < workers; ++i)
         m_workers.emplace_back([this] { work(); });
+    // After the workers exist, and outside the lock, which they take for their reports meanwhile.
+    StreamProber streams;
+    try {
+        streams = streamProber();
+    } catch (...) {
+        // Each name meets it at its turn, as it would meet the stream half's own.
+        std::promise<ProbeStreams> failed;
+        failed.set_exception(std::current_exception());
+        streams = failed.get_future().share();
+    }
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_streams = std::move(streams);
+    }
+    m_ready.notify_all();
 }
 
 ParallelProbe::~ParallelProbe()
@@ -36,37 +68,75 @@ ParallelProbe::~ParallelProbe()
 
 void ParallelProbe::cancel()
 {
-    const std::lock_guard<std::mutex> hold(m_lock);
-    m_cancelled = true;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_cancelled = true;
+    }
+    m_ready.notify_all();
+}
+
+FileProbe ParallelProbe::probeAlone(const QString &name)
+{
+    return m_streams.get()(name, reportFile(name), m_settings);
 }
 
 void ParallelProbe::work()
 {
     // A copy of MediaInfo of its own, so that the workers' reports do not wait for each other.
     const MediaInfoLease mediaInfo;
+    // Names reported while the stream half was loading, oldest first.
+    std::deque<std::pair<int, FileReport>> reported;
     for (;;) {
         int index = -1;
+        StreamProber streams;
         {
-            const std::lock_guard<std::mutex> hold(m_lock);
-            if (m_cancelled || m_next >= m_wanted.size())
+            std::unique_lock<std::mutex> hold(m_lock);
+            const bool namesLeft = m_next < m_wanted.size();
+            const bool mustOpen
+                = !reported.empty() && (!namesLeft || reported.size() >= kMaxReportedAhead);
+            if (mustOpen)
+                m_ready.wait(hold, [&] { return m_streams.valid() || m_cancelled; });
+            if (m_cancelled)
                 return;
-            index = m_wanted[m_next++];
+            if (!reported.empty() && (mustOpen || isReady(m_streams))) {
+                streams = m_streams;
+            } else if (namesLeft) {
+                index = m_wanted[m_next++];
+            } else {
+                return;
+            }
+        }
+        std::optional<FileReport> file;
+        if (streams.valid()) {
+            index = reported.front().first;
+            file = std::move(reported.front().second);
+            reported.pop_front();
         }
         std::optional<FileProbe> probe;
         std::exception_ptr failure;
         try {
-            probe = probeFile(m_names[index], m_settings, mediaInfo.library());
+            const QString &name = m_names[index];
+            if (!file) {
+                reported.emplace_back(index, reportFile(name, mediaInfo.library()));
+                continue;
+            }
+            probe = streams.get()(name, *file, m_settings);
         } catch (...) {
             // Handed to the caller's thread, which meets it at this name's turn.
             failure = std::current_exception();
         }
-        {
-            const std::lock_guard<std::mutex> hold(m_lock);
-            m_results[size_t(index)] = std::move(probe);
-            m_failures[size_t(index)] = failure;
-        }
-        m_ready.notify_all();
+        publish(index, std::move(probe), failure);
     }
+}
+
+void ParallelProbe::publish(int index, std::optional<FileProbe> probe, std::exception_ptr failure)
+{
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_results[size_t(index)] = std::move(probe);
+        m_failures[size_t(index)] = failure;
+    }
+    m_ready.notify_all();
 }
 
 const FileProbe *ParallelProbe::result(int index, std::chrono::milliseconds wait)

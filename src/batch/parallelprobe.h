@@ -1,13 +1,15 @@
 #pragma once
 // Probing the files of a batch side by side: worker threads, one per core unless told otherwise,
-// each taking the next name nobody has taken and probing it whole (decoder and metadata report on
-// the same thread, one of each per worker, and a copy of MediaInfo of its own while it lasts:
-// av/mediainfo_library.h). The caller collects the results in input order as they become ready.
-// Every method is for the thread that made the object; a worker's exception comes out of result()
-// for its name, on that thread.
+// each taking the next name nobody has taken and probing it whole (metadata report, then the
+// stream half the caller gives, on the same thread, with a copy of MediaInfo of its own while it
+// lasts: av/mediainfo_library.h). While the stream half is still loading, a worker makes reports
+// ahead and opens those files once it is there. The caller collects the results in input order
+// as they become ready. Every method is for the thread that made the object; a worker's exception
+// comes out of result() for its name, on that thread.
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -27,9 +29,10 @@ public:
     static int defaultWorkers();
 
     // Starts probing names[i] for each i in wanted (ascending, each below names.size()).
-    // workers < 1 means defaultWorkers(); never more workers than names to probe.
+    // workers < 1 means defaultWorkers(); never more workers than names to probe. streamProber is
+    // called once, after the workers are started.
     ParallelProbe(const QStringList &names, std::vector<int> wanted, const ProbeSettings &settings,
-                  int workers = 0);
+                  const StreamProberSource &streamProber, int workers = 0);
     ParallelProbe(const ParallelProbe &) = delete;
     ParallelProbe &operator=(const ParallelProbe &) = delete;
     // Probes nothing more and waits for the probes under way.
@@ -40,13 +43,17 @@ public:
     const FileProbe *result(int index, std::chrono::milliseconds wait);
     // Names not yet taken are left unprobed.
     void cancel();
+    // Probes a name on this thread, with the batch's settings and stream half.
+    FileProbe probeAlone(const QString &name);
 
 private:
     void work();
+    void publish(int index, std::optional<FileProbe> probe, std::exception_ptr failure);
 
     const QStringList m_names;
     const std::vector<int> m_wanted;
     const ProbeSettings m_settings;
+    StreamProber m_streams; // set once by the constructor; guarded by m_lock
 
     std::mutex m_lock;
     std::condition_variable m_ready;

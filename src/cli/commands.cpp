@@ -10,7 +10,8 @@ namespace marvane::cli {
 
 std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaultSettingsPath)
 {
-    if (const auto status = runLightCommand(argc, argv, defaultSettingsPath))
+    if (const auto status = runLightCommand(argc, argv, defaultSettingsPath,
+                                            [] { return readyStreamProber(linkedStreamProber()); }))
         return status;
     if (argc < 2)
         return std::nullopt;

@@ -8,12 +8,19 @@
 
 #include <QString>
 
+#include "batch/streamprober.h"
+
 namespace marvane::cli {
 
 // Gives the settings file a command uses when --settings names none (the data folder's
 // "configx.ini"). Called only by commands that need settings, so that --version and --help
 // touch no files.
 using SettingsPathProvider = std::function<QString()>;
+
+// The half of `marvane probe` that opens files with FFmpeg: probeStreams, with FFmpeg's own
+// messages silenced, as the command prints its reasons itself. Kept apart from runLightCommand,
+// which links without FFmpeg and is given it (at once, or loaded late: batch/streamprober.h).
+ProbeStreams linkedStreamProber();
 
 // The provider a program entry hands to the commands: it locates the settings when first asked,
 // says on stderr what it found wrong there, and answers from that one look after.
@@ -27,6 +34,7 @@ std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaul
 // --version, --help, and the message for an unknown option. No value for any other word (embed,
 // subtitles, or the window's): run() then does the rest. Nothing in it reaches the engine.
 std::optional<int> runLightCommand(int argc, char **argv,
-                                   const SettingsPathProvider &defaultSettingsPath);
+                                   const SettingsPathProvider &defaultSettingsPath,
+                                   const StreamProberSource &streamProber);
 
 } // namespace marvane::cli

@@ -38,7 +38,8 @@ SettingsPathProvider settingsLocatedOnce()
 }
 
 std::optional<int> runLightCommand(int argc, char **argv,
-                                   const SettingsPathProvider &defaultSettingsPath)
+                                   const SettingsPathProvider &defaultSettingsPath,
+                                   const StreamProberSource &streamProber)
 {
     if (argc < 2)
         return std::nullopt;
@@ -49,7 +50,7 @@ std::optional<int> runLightCommand(int argc, char **argv,
         return 0;
     }
     if (command == QLatin1String("probe")) {
-        return runProbe(commandWords(argc, argv, 2), defaultSettingsPath);
+        return runProbe(commandWords(argc, argv, 2), defaultSettingsPath, streamProber);
     }
     if (command == QLatin1String("--version")) {
         std::printf("Marvane %s\n", MARVANE_VERSION);

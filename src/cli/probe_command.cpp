@@ -1,10 +1,7 @@
 #include "cli/probe_command.h"
 
 #include <cstdio>
-
-extern "C" {
-#include <libavutil/log.h>
-}
+#include <exception>
 
 #include "av/mediainfo_library.h"
 #include "base/inifile.h"
@@ -87,7 +84,8 @@ void printEntry(const FileEntry &e)
 
 } // namespace
 
-int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath)
+int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath,
+             const StreamProberSource &streamProber)
 {
     QString settingsPath;
     std::optional<bool> startChosen;
@@ -140,8 +138,6 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
     options.biasMinutes = standardBiasMinutes();
     options.stopRequested = [&stop] { return stop.requested(); };
 
-    // FFmpeg's own chatter about broken files would bury the reasons printed below.
-    av_log_set_level(AV_LOG_FATAL);
     // By default the C library hands large freed blocks back to the system at once, and every
     // next file paid for fresh, zeroed pages: a third of a batch's time. This process probes and
     // ends; the window and the commands that encode never come here.
@@ -152,7 +148,14 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
         paths << absoluteFileName(f);
 
     JobList list;
-    const AddResult result = addFiles(list, paths, options);
+    AddResult result;
+    try {
+        result = addFiles(list, paths, options, streamProber);
+    } catch (const std::exception &e) {
+        // Before any line: a batch that cannot be probed at all (the program is incomplete).
+        std::fprintf(stderr, "marvane probe: %s\n", e.what());
+        return 1;
+    }
     int failed = 0;
     for (const NameOutcome &o : result.names) {
         if (o.row) {

@@ -10,6 +10,7 @@ namespace marvane::cli {
 
 // args: the words after "probe". Exit status 0 when every file was handled, 1 when some could
 // not be read, 2 for a usage error.
-int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath);
+int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath,
+             const StreamProberSource &streamProber);
 
 } // namespace marvane::cli

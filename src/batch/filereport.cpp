@@ -1,0 +1,15 @@
+#include "batch/filereport.h"
+
+#include "av/mediainfo_report.h"
+
+namespace marvane {
+
+FileReport reportFile(const QString &name, const MediaInfoLibrary &mediaInfo)
+{
+    FileReport file;
+    file.status = fileStatus(name);
+    file.report = MetadataReport(getfileinfo(name, file.status, mediaInfo));
+    return file;
+}
+
+} // namespace marvane

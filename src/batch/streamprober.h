@@ -1,0 +1,31 @@
+#pragma once
+// How a batch gets the half of a probe that opens files with libav (probeStreams,
+// batch/fileprobe.h): at once where FFmpeg is linked, or once the module holding it has loaded
+// (`marvane probe` loads it on a thread of its own; src/programmodule.h). The workers make
+// MediaInfo reports ahead while it loads, and open the files once it is there.
+
+#include <functional>
+#include <future>
+
+#include <QString>
+
+namespace marvane {
+
+struct FileProbe;
+struct FileReport;
+struct ProbeSettings;
+
+// The stream half of one file's probe. May throw when it cannot probe at all (its module is
+// missing); the exception then ends the batch.
+using ProbeStreams = std::function<FileProbe(const QString &name, const FileReport &file,
+                                             const ProbeSettings &settings)>;
+// The stream half, ready now or later; an exception in it comes out of every call.
+using StreamProber = std::shared_future<ProbeStreams>;
+// Called once per batch, after its workers exist: creating a thread waits while a library loads,
+// so a load begun before them would hold them up.
+using StreamProberSource = std::function<StreamProber()>;
+
+// A prober that is ready at once.
+StreamProber readyStreamProber(ProbeStreams probe);
+
+} // namespace marvane
