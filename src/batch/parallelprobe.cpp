@@ -88,7 +88,7 @@ void ParallelProbe::work()
     std::deque<std::pair<int, FileReport>> reported;
     for (;;) {
         int index = -1;
-        StreamProber streams;
+        StreamProber streams; // taken when the oldest report's file is to be opened now
         {
             std::unique_lock<std::mutex> hold(m_lock);
             const bool namesLeft = m_next < m_wanted.size();

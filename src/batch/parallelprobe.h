@@ -53,7 +53,9 @@ private:
     const QStringList m_names;
     const std::vector<int> m_wanted;
     const ProbeSettings m_settings;
-    StreamProber m_streams; // set once by the constructor; guarded by m_lock
+    // Set once, by the constructor under m_lock, which the workers read it under; the owner's
+    // thread reads it freely after.
+    StreamProber m_streams;
 
     std::mutex m_lock;
     std::condition_variable m_ready;
