@@ -354,7 +354,8 @@ TEST_F(Commands, HelpDocumentsTheBytesOfNamesThatAreNotUtf8)
 
 // The window's libraries, Qt's picture classes and the engine's (FFmpeg's filters pull in some
 // hundred more) are loaded only by what needs them: a probe, a usage text or the version never
-// maps them, and the commands that transcode or write do.
+// maps them, and the commands that transcode or write do. FFmpeg itself is loaded only by what
+// opens media: a usage text or the version never maps it.
 TEST_F(Commands, OnlyTheCommandsThatNeedTheEngineOrWindowLoadThem)
 {
     const QString video = clip(QStringLiteral("clip.mp4"));
@@ -362,20 +363,23 @@ TEST_F(Commands, OnlyTheCommandsThatNeedTheEngineOrWindowLoadThem)
     const QStringList heavy = {QStringLiteral("marvane-program.so"),
                                QStringLiteral("libQt6Widgets.so"), QStringLiteral("libQt6Gui.so"),
                                QStringLiteral("libavfilter.so"), QStringLiteral("libswscale.so")};
+    const QStringList ffmpeg = {QStringLiteral("libavformat.so"), QStringLiteral("libavcodec.so")};
     struct Case
     {
         QStringList args;
         bool loadsHeavy;
+        bool loadsFfmpeg;
     };
     const Case cases[] = {
-        {{QStringLiteral("probe"), QStringLiteral("--settings"), settings, video}, false},
-        {{QStringLiteral("--version")}, false},
-        {{QStringLiteral("--help")}, false},
-        {{QStringLiteral("embed"), QStringLiteral("--help")}, false},
-        {{QStringLiteral("--no-such-option")}, false},
+        {{QStringLiteral("probe"), QStringLiteral("--settings"), settings, video}, false, true},
+        {{QStringLiteral("--version")}, false, false},
+        {{QStringLiteral("--help")}, false, false},
+        {{QStringLiteral("embed"), QStringLiteral("--help")}, false, false},
+        {{QStringLiteral("--no-such-option")}, false, false},
         // Also shows that the loader's report names what is loaded later, while running.
         {{QStringLiteral("subtitles"), QStringLiteral("--kind"), QStringLiteral("srt"),
           QStringLiteral("--settings"), settings, video},
+         true,
          true},
     };
     for (const Case &c : cases) {
@@ -383,11 +387,14 @@ TEST_F(Commands, OnlyTheCommandsThatNeedTheEngineOrWindowLoadThem)
         const CommandRun r = runListingLoads(kMarvane, c.args);
         ASSERT_TRUE(r.ended);
         EXPECT_NE(r.exitCode, 1) << r.err.right(2000).toStdString();
+        const auto loaded = [&r](const QString &library) {
+            return r.err.contains(QStringLiteral("file=") + library)
+                   || r.err.contains(QStringLiteral("/") + library);
+        };
         for (const QString &library : heavy)
-            EXPECT_EQ(r.err.contains(QStringLiteral("file=") + library)
-                          || r.err.contains(QStringLiteral("/") + library),
-                      c.loadsHeavy)
-                << library.toStdString();
+            EXPECT_EQ(loaded(library), c.loadsHeavy) << library.toStdString();
+        for (const QString &library : ffmpeg)
+            EXPECT_EQ(loaded(library), c.loadsFfmpeg) << library.toStdString();
     }
 }
 

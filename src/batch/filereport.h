@@ -2,7 +2,7 @@
 // The half of a file's probe that needs no FFmpeg: one look at the file's status and, for a
 // regular file, its MediaInfo report. Kept apart from the half that opens the file with libav
 // (batch/fileprobe.h) so that a program may start on the reports while FFmpeg's libraries are
-// still loading (the probe module: src/probemodule.h). Any thread, one file per call.
+// still loading (the probe module: src/programmodule.h). Any thread, one file per call.
 
 #include <QString>
 

@@ -1,5 +1,6 @@
-// Kept apart from commands.cpp: nothing here may reach the engine, so that the program entry that
-// links this file alone does not load the engine's libraries to answer a probe.
+// Kept apart from commands.cpp: nothing here may reach the engine or FFmpeg, so that the program
+// entry that links this file alone loads neither to start (a probe loads FFmpeg late, with the
+// module it is given; commands.h).
 
 #include <cstdio>
 #include <memory>
