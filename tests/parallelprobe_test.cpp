@@ -84,6 +84,25 @@ std::vector<int> allOf(const QStringList &names)
     return every;
 }
 
+// Each name's facts as probed alone on this thread.
+std::map<QString, QString> probedAlone(const QStringList &names, const ProbeSettings &settings)
+{
+    std::map<QString, QString> alone;
+    for (const QString &name : names)
+        alone[name] = factsOf(probeFile(name, settings));
+    return alone;
+}
+
+void expectEachAsProbedAlone(ParallelProbe &probes, const QStringList &names,
+                             const std::map<QString, QString> &alone)
+{
+    for (int i = 0; i < int(names.size()); ++i) {
+        const FileProbe *p = probes.result(i, std::chrono::minutes(2));
+        ASSERT_TRUE(p) << names[i].toStdString();
+        EXPECT_EQ(factsOf(*p), alone.at(names[i])) << names[i].toStdString();
+    }
+}
+
 } // namespace
 
 // Workers finish in any order; each result must still be the one of its own name, and the same as
@@ -96,9 +115,7 @@ TEST(ParallelProbe, EachResultIsItsOwnNamesAsProbedAlone)
     const QStringList kinds = mixedNames(dir);
     ensureUtf8CharacterLocale();
     const ProbeSettings settings{TimeCorrection{}, -480};
-    std::map<QString, QString> alone;
-    for (const QString &name : kinds)
-        alone[name] = factsOf(probeFile(name, settings));
+    const std::map<QString, QString> alone = probedAlone(kinds, settings);
 
     QStringList names = kinds;
     for (auto it = kinds.crbegin(); it != kinds.crend(); ++it)
@@ -109,11 +126,7 @@ TEST(ParallelProbe, EachResultIsItsOwnNamesAsProbedAlone)
     for (const int workers : {1, 2, 4, 6}) {
         SCOPED_TRACE(workers);
         ParallelProbe probes(names, every, settings, linked(), workers);
-        for (int i = 0; i < int(names.size()); ++i) {
-            const FileProbe *p = probes.result(i, std::chrono::minutes(2));
-            ASSERT_TRUE(p) << names[i].toStdString();
-            EXPECT_EQ(factsOf(*p), alone[names[i]]) << names[i].toStdString();
-        }
+        expectEachAsProbedAlone(probes, names, alone);
     }
 }
 
@@ -141,9 +154,7 @@ TEST(ParallelProbe, AStreamHalfThatComesLateGivesEachNameItsOwnProbe)
     const QStringList names = mixedNames(dir);
     ensureUtf8CharacterLocale();
     const ProbeSettings settings{TimeCorrection{}, 60};
-    std::map<QString, QString> alone;
-    for (const QString &name : names)
-        alone[name] = factsOf(probeFile(name, settings));
+    const std::map<QString, QString> alone = probedAlone(names, settings);
 
     for (const int workers : {1, 2}) {
         SCOPED_TRACE(workers);
@@ -153,11 +164,7 @@ TEST(ParallelProbe, AStreamHalfThatComesLateGivesEachNameItsOwnProbe)
             names, allOf(names), settings, [late] { return late; }, workers);
         EXPECT_FALSE(probes.result(0, std::chrono::milliseconds(300)));
         loading.set_value(probeStreams);
-        for (int i = 0; i < int(names.size()); ++i) {
-            const FileProbe *p = probes.result(i, std::chrono::minutes(2));
-            ASSERT_TRUE(p) << names[i].toStdString();
-            EXPECT_EQ(factsOf(*p), alone[names[i]]) << names[i].toStdString();
-        }
+        expectEachAsProbedAlone(probes, names, alone);
     }
 }
 
