@@ -15,11 +15,11 @@ struct FileProbe;
 struct FileReport;
 struct ProbeSettings;
 
-// The stream half of one file's probe. May throw when it cannot probe at all (its module is
-// missing); the exception then ends the batch.
+// The stream half of one file's probe.
 using ProbeStreams = std::function<FileProbe(const QString &name, const FileReport &file,
                                              const ProbeSettings &settings)>;
-// The stream half, ready now or later; an exception in it comes out of every call.
+// The stream half, ready now or later. When it cannot be had (its module is missing), the
+// exception that says so comes out at the first name and ends the batch.
 using StreamProber = std::shared_future<ProbeStreams>;
 // Called once per batch, after its workers exist: creating a thread waits while a library loads,
 // so a load begun before them would hold them up.
