@@ -106,21 +106,17 @@ void ParallelProbe::work()
                 return;
             }
         }
-        std::optional<FileReport> file;
-        if (streams.valid()) {
-            index = reported.front().first;
-            file = std::move(reported.front().second);
-            reported.pop_front();
-        }
         std::optional<FileProbe> probe;
         std::exception_ptr failure;
         try {
-            const QString &name = m_names[index];
-            if (!file) {
-                reported.emplace_back(index, reportFile(name, mediaInfo.library()));
+            if (!streams.valid()) {
+                reported.emplace_back(index, reportFile(m_names[index], mediaInfo.library()));
                 continue;
             }
-            probe = streams.get()(name, *file, m_settings);
+            index = reported.front().first;
+            const FileReport file = std::move(reported.front().second);
+            reported.pop_front();
+            probe = streams.get()(m_names[index], file, m_settings);
         } catch (...) {
             // Handed to the caller's thread, which meets it at this name's turn.
             failure = std::current_exception();
