@@ -11,7 +11,6 @@
 
 #include "av/mediainfo_library.h"
 #include "batch/filereport.h"
-#include "batch/streamprober.h"
 #include "media/fileentry.h"
 #include "media/recordingtime.h"
 #include "media/timecorrection.h"

@@ -1,6 +1,7 @@
 #include "batch/parallelprobe.h"
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 #include <QThread>

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -19,6 +18,7 @@
 #include <QStringList>
 
 #include "batch/fileprobe.h"
+#include "batch/streamprober.h"
 
 namespace marvane {
 
