@@ -2,15 +2,18 @@
 # Whole-process comparison: `marvane probe` over a batch of camera-like fixtures against
 # `mediainfo --Full` over the same files. The order turns round every round (probe first, then
 # mediainfo first, ...); a run that fails, or that does not report every file, ends the benchmark.
-# Prints the median wall time of each and their ratio.
+# Prints the median wall time of each and their ratio, then the median of the per-round ratios
+# with its quartiles: a round's two runs follow each other, so that ratio is the one a shared host's
+# slower minutes shift least.
 #   bench/probe_vs_mediainfo.sh [BUILD_DIR] [ROUNDS] [COPIES]
-# ROUNDS defaults to 16 (an even count puts each side first equally often). COPIES > 1 repeats
+# ROUNDS defaults to 32 (an even count puts each side first equally often; at 16 the ratio of the
+# medians still moved by 0.05 from one run to the next on a shared host). COPIES > 1 repeats
 # the batch under other names (a larger card's worth of clips), which shows how the one-time
 # process start-up weighs against the per-file work. The fixtures are made afresh in a new
 # temporary folder.
 set -euo pipefail
 build=${1:-build}
-rounds=${2:-16}
+rounds=${2:-32}
 copies=${3:-1}
 work=$(mktemp -d "${TMPDIR:-/tmp}/probe_vs_mediainfo-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -81,4 +84,8 @@ awk -v p="$p" -v m="$m" -v n="${#files[@]}" -v r="$rounds" 'BEGIN {
     printf "mediainfo --Full median %.1f ms\n", m / 1e6
     printf "ratio %.2f\n", p / m
 }'
+paste "$work/probe.ns" "$work/mediainfo.ns" | awk '{print $1 / $2}' | sort -n >"$work/ratios"
+q=$(((rounds + 2) / 4)); ((q >= 1)) || q=1
+printf "per-round ratio: median %.2f, quartiles %.2f-%.2f\n" "$(median <"$work/ratios")" \
+    "$(sed -n "${q}p" "$work/ratios")" "$(sed -n "$((rounds + 1 - q))p" "$work/ratios")"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
