@@ -79,9 +79,15 @@ protected:
 
     CommandRun run(const QStringList &args, int deadlineMs = 120000) const
     {
+        return runProgram(kMarvane, args, deadlineMs);
+    }
+
+    CommandRun runProgram(const QString &program, const QStringList &args,
+                          int deadlineMs = 120000) const
+    {
         QProcess p;
         prepare(p);
-        p.start(kMarvane, args);
+        p.start(program, args);
         return finish(p, deadlineMs);
     }
 
@@ -435,36 +441,25 @@ TEST_F(Commands, AProgramWithoutItsModulesSaysWhatIsMissing)
     const QStringList probeArgs{QStringLiteral("probe"), QStringLiteral("--settings"), settings,
                                 video};
 
-    QProcess unprobed;
-    prepare(unprobed);
-    unprobed.start(alone, probeArgs);
-    const CommandRun missing = finish(unprobed);
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.lines.empty());
-    EXPECT_TRUE(missing.err.contains(QLatin1String("cannot load"))) << missing.err.toStdString();
-    EXPECT_TRUE(missing.err.contains(QLatin1String("marvane-probe.so")))
-        << missing.err.toStdString();
+    // Refused before any line, naming the module that is not there.
+    const auto expectMissing = [](const CommandRun &r, const char *module) {
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.lines.empty());
+        EXPECT_TRUE(r.err.contains(QLatin1String("cannot load"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(module))) << r.err.toStdString();
+    };
+    expectMissing(runProgram(alone, probeArgs), "marvane-probe.so");
 
     const QString probeModule
         = QFileInfo(kMarvane).dir().filePath(QStringLiteral("marvane-probe.so"));
     ASSERT_TRUE(QFile::copy(probeModule, m_dir.filePath(QStringLiteral("bin/marvane-probe.so"))));
-    QProcess probe;
-    prepare(probe);
-    probe.start(alone, probeArgs);
-    const CommandRun probed = finish(probe);
+    const CommandRun probed = runProgram(alone, probeArgs);
     EXPECT_EQ(probed.exitCode, 0) << probed.err.toStdString();
     ASSERT_EQ(probed.lines.size(), 1u);
     EXPECT_EQ(probed.lines[0].value(QLatin1String("width")).toInt(), 64);
 
-    QProcess subtitles;
-    prepare(subtitles);
-    subtitles.start(alone,
-                    {QStringLiteral("subtitles"), QStringLiteral("--settings"), settings, video});
-    const CommandRun refused = finish(subtitles);
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.lines.empty());
-    EXPECT_TRUE(refused.err.contains(QLatin1String("cannot load"))) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.contains(QLatin1String("marvane-program.so")))
-        << refused.err.toStdString();
+    expectMissing(runProgram(alone, {QStringLiteral("subtitles"), QStringLiteral("--settings"),
+                                     settings, video}),
+                  "marvane-program.so");
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("clip.srt"))));
 }
