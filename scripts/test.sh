@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then runs every test again built with
-# AddressSanitizer and UBSan, and each fuzz target for a short while. Says how long each stage took.
+# Installs what is missing, builds, and runs every test; then runs the tests that open media under
+# Valgrind's memcheck, every test again built with AddressSanitizer and UBSan, and each fuzz target
+# for a short while. Says how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,7 @@ tests() {
 stage "setup" scripts/setup.sh
 stage "build" scripts/build.sh
 stage "tests" tests
+stage "memcheck of the media tests" scripts/memcheck.sh
 stage "sanitizer build and tests" scripts/sanitize.sh
 stage "fuzzing, 20 s per target" scripts/fuzz.sh 20
 

@@ -11,6 +11,7 @@
 #include <malloc.h>
 
 #include <MediaInfoDLL/MediaInfoDLL_Static.h>
+#include <valgrind/valgrind.h>
 
 namespace marvane {
 
@@ -48,6 +49,11 @@ struct Copy
 // character locale set like the process's: the library converts file names with it.
 std::optional<Copy> loadCopy()
 {
+    // Valgrind replaces the allocator of the process's C library only; a copy's own allocator
+    // hands out memory valgrind never saw written, and every read of it would be reported. Under
+    // valgrind the workers share the linked copy, which gives the same reports.
+    if (RUNNING_ON_VALGRIND)
+        return std::nullopt;
     Dl_info linkedFile{};
     if (!::dladdr(reinterpret_cast<void *>(&MediaInfoA_New), &linkedFile) || !linkedFile.dli_fname)
         return std::nullopt;

@@ -181,7 +181,7 @@ av::CodecContextPtr AudioEncoder::makeContext(const AVCodecParameters *par) cons
     enc->sample_rate = rate;
 
     const int channels = settings.channels > 0 ? settings.channels : par->ch_layout.nb_channels;
-    AVChannelLayout layout;
+    AVChannelLayout layout{}; // released by av_channel_layout_copy before it is written
     if (settings.channels <= 0 && par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
         av_channel_layout_copy(&layout, &par->ch_layout);
     else

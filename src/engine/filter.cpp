@@ -175,7 +175,8 @@ void VideoFilter::filter(AVFrame *frame, const VideoSink &onFrame)
 
 void AudioFilter::configure(const AVFrame *frame)
 {
-    AVChannelLayout inLayout;
+    // av_channel_layout_copy releases its destination first, so it must start as an empty layout.
+    AVChannelLayout inLayout{};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels == 0)
         av_channel_layout_default(
             &inLayout, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels : 2);
