@@ -16,18 +16,17 @@ TEST(RunnerProgress, PercentHasTwoDecimals)
     EXPECT_EQ(percentText(5, 0), QStringLiteral("0.00%"));
 }
 
-TEST(RunnerProgress, DoneTimeStopsAtTheFirstRowWithoutProgress)
+TEST(RunnerProgress, DoneTimeCountsTheRowsAfterARowThatFailedPreparation)
 {
     const std::vector<RowProgress> rows = {
-        {QStringLiteral("100%"), 10'000'999, 9'000'000},   // finished: whole duration
-        {QStringLiteral("42.00%"), 20'000'000, 8'400'500}, // running: encoded part
-        {QString(), 30'000'000, 0},                        // not started: stops the walk
-        {QStringLiteral("100%"), 40'000'000, 40'000'000},  // not reached
+        {true, 10'000'999, 9'000'000},    // finished: whole duration
+        {false, 30'000'000, 0},           // failed preparation: nothing encoded, walk goes on
+        {false, 20'000'000, 8'400'500},   // running: encoded part
+        {true, 40'000'000, 39'000'000},   // finished after the failed one
+        {false, 50'000'000, 0},           // not started
     };
-    EXPECT_EQ(doneMilliseconds(rows), 10'000 + 8'400);
+    EXPECT_EQ(doneMilliseconds(rows), 10'000 + 8'400 + 40'000);
     EXPECT_EQ(doneMilliseconds({}), 0);
-    // "100.00%" is a progress report, not the finished mark.
-    EXPECT_EQ(doneMilliseconds({{QStringLiteral("100.00%"), 5'000'000, 4'999'000}}), 4'999);
 }
 
 TEST(RunnerProgress, RemainingTimeExtrapolatesTheRateSoFar)

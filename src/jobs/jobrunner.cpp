@@ -402,7 +402,7 @@ void JobRunner::onProgress(const ProgressInfo &info)
     std::vector<RowProgress> rows;
     rows.reserve(size_t(m_list.size()));
     for (const FileEntry &e : m_list.entries())
-        rows.push_back({e.ProgressText, e.DurationUs, e.EncodedUs});
+        rows.push_back({e.State == RowState::Finished, e.DurationUs, e.EncodedUs});
     JobProgress progress;
     progress.doneMs = doneMilliseconds(rows);
     progress.totalMs = m_list.TotalDurationUs() / 1000;

@@ -14,12 +14,8 @@ QString percentText(int64_t currentUs, int64_t durationUs)
 int64_t doneMilliseconds(const std::vector<RowProgress> &rows)
 {
     int64_t done = 0;
-    for (const RowProgress &row : rows) {
-        if (row.progressText.isEmpty())
-            break;
-        done += row.progressText == QLatin1String("100%") ? row.durationUs / 1000
-                                                          : row.encodedUs / 1000;
-    }
+    for (const RowProgress &row : rows)
+        done += (row.finished ? row.durationUs : row.encodedUs) / 1000;
     return done;
 }
 

@@ -17,13 +17,13 @@ QString percentText(int64_t currentUs, int64_t durationUs);
 // What the done-time sum reads of one row.
 struct RowProgress
 {
-    QString progressText;
+    bool finished = false;
     int64_t durationUs = 0;
     int64_t encodedUs = 0;
 };
 
-// Milliseconds of the batch done: rows from the first up to the first with an empty progress
-// column; a finished row ("100%") counts its whole duration, any other its encoded part.
+// Milliseconds of the batch done, over every row: a finished row counts its whole duration, any
+// other (running, failed, not yet started) the part encoded so far.
 int64_t doneMilliseconds(const std::vector<RowProgress> &rows);
 
 // Seconds still to go, extrapolated from the rate so far; 0 before anything is done.
