@@ -116,6 +116,7 @@ struct JobRunner::Run
     // Per row, when outputs keep the recording date: the recording's start (UTC).
     std::vector<std::optional<DateTimeValue>> recordingUtc;
     int biasMinutes = 0;
+    QTimeZone zone{};
 };
 
 JobRunner::JobRunner(JobList &list, RunnerEnvironment environment, QObject *parent)
@@ -196,6 +197,7 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
     run.reported.assign(size_t(m_list.size()), false);
     run.recordingUtc.assign(size_t(m_list.size()), std::nullopt);
     run.biasMinutes = standardBiasMinutes();
+    run.zone = computerTimeZone();
 
     m_reports.clear();
     for (int row = 0; row < m_list.size(); ++row) {
@@ -269,7 +271,7 @@ void JobRunner::prepareRow(int row)
             if (run.options.keepRecordingDate) {
                 // Photo managers sort by the container's creation time: the recording's, not
                 // the moment of encoding.
-                const DateTimeValue utc = recordingStartUtc(entry, run.biasMinutes);
+                const DateTimeValue utc = recordingStartUtc(entry, run.biasMinutes, run.zone);
                 output.options += QStringLiteral(" -metadata creation_time=%1Z")
                                       .arg(toIsoText(utc).replace(QLatin1Char(' '), 'T'));
                 run.recordingUtc[size_t(row)] = utc;

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include "base/datetime.h"
 #include "media/fileentry.h"
@@ -24,10 +25,12 @@ struct CaptionContext
 {
     RegionalSettings regional = RegionalSettings::system();
     bool simplifiedChinese = false;
-    // The files written take the recording start as their modification time; biasMinutes turns
-    // a start on the computer's clock into UTC (recordingStartUtc).
+    // The files written take the recording start as their modification time; the computer's
+    // zone (invalid: fixed at biasMinutes) turns a start on its clock into UTC
+    // (recordingStartUtc).
     bool keepRecordingDate = false;
     int biasMinutes = 0;
+    QTimeZone zone{};
     // DV sources show their frames' own dates (off while the all-files offset is on, as for the
     // stamp).
     bool dvFrameDates = true;

@@ -370,6 +370,7 @@ void MainWindow::runAddBatch(const QStringList &names)
     AddOptions options;
     options.correction = m_correction;
     options.biasMinutes = m_biasMinutes;
+    options.zone = computerTimeZone();
     options.betweenFiles = [this] {
         syncRows();
         QCoreApplication::processEvents();

@@ -1,0 +1,18 @@
+#pragma once
+// The creation date that phones write into a MOV or MP4 file as the metadata key
+// "com.apple.quicktime.creationdate": the local start of the recording with the offset of the
+// place ("2023-07-14T18:30:05+0200"), as the metadata report lists it. Pure, any thread; a report
+// without the key, or a value without an offset or calendar date, gives nothing.
+
+#include <optional>
+
+#include "media/report_readers.h"
+#include "media/zonedtime.h"
+
+namespace marvane {
+
+inline constexpr char kQuickTimeCreationDateKey[] = "com.apple.quicktime.creationdate";
+
+std::optional<ZonedTime> readQuickTimeCreationDate(const MetadataReport &report);
+
+} // namespace marvane
