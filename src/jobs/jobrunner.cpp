@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 
@@ -20,6 +21,7 @@
 #include "jobs/profilesource.h"
 #include "jobs/stamphook.h"
 #include "media/dvreader_pool.h"
+#include "media/quicktime_creationdate.h"
 #include "platform/datafolder.h"
 #include "platform/timezone.h"
 #include "settings/outputformats.h"
@@ -92,6 +94,14 @@ bool carriesTextTrack(const QString &format)
 {
     const std::optional<OutputFormat> known = outputFormatNamed(format, Qt::CaseInsensitive);
     return known && outputFormatInfo(*known).textTrack;
+}
+
+// MP4 and MOV files, whose metadata keys phones and galleries read.
+bool holdsQuickTimeKeys(const QString &outputPath)
+{
+    const QString suffix = QFileInfo(outputPath).suffix().toLower();
+    return suffix == QLatin1String("mp4") || suffix == QLatin1String("mov")
+           || suffix == QLatin1String("m4v");
 }
 
 } // namespace
@@ -274,6 +284,15 @@ void JobRunner::prepareRow(int row)
                 const DateTimeValue utc = recordingStartUtc(entry, run.biasMinutes, run.zone);
                 output.options += QStringLiteral(" -metadata creation_time=%1Z")
                                       .arg(toIsoText(utc).replace(QLatin1Char(' '), 'T'));
+                // Galleries that date a clip by this key show the recording's own local time;
+                // creation_time alone they show in the viewer's zone. The muxer writes keys it
+                // has no atom for only as metadata tags.
+                if (holdsQuickTimeKeys(profile->outputPath))
+                    output.options
+                        += QStringLiteral(" -metadata %1=%2 -movflags +use_metadata_tags")
+                               .arg(QLatin1String(kQuickTimeCreationDateKey),
+                                    quickTimeDateText(
+                                        recordingStartZoned(entry, run.biasMinutes, run.zone)));
                 run.recordingUtc[size_t(row)] = utc;
             }
             if (run.options.softTimeTrack && carriesTextTrack(run.options.outputFormat)

@@ -25,6 +25,15 @@ DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes, const Q
     return zoneLocalToUtc(zoneOrFixedBias(zone, biasMinutes), entry.StartTime);
 }
 
+ZonedTime recordingStartZoned(const FileEntry &entry, int biasMinutes, const QTimeZone &zone)
+{
+    if (const std::optional<int> offset = recordingStartOffsetMinutes(entry))
+        return {entry.StartTime, *offset};
+    const QTimeZone computer = zoneOrFixedBias(zone, biasMinutes);
+    return {entry.StartTime,
+            zoneOffsetMinutesAt(computer, zoneLocalToUtc(computer, entry.StartTime))};
+}
+
 QString durationText(int64_t seconds)
 {
     if (seconds < 0)

@@ -12,6 +12,7 @@
 
 #include "base/datetime.h"
 #include "media/timesources.h"
+#include "media/zonedtime.h"
 
 namespace marvane {
 
@@ -86,6 +87,9 @@ struct FileEntry
 // computer's zone does, the way its times were made local (zone invalid: fixed at biasMinutes).
 DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes,
                                 const QTimeZone &zone = {});
+// The recording start on the clock it is written in with that clock's offset: the recording's own
+// zone as recordingStartUtc takes it, else the computer's at that instant.
+ZonedTime recordingStartZoned(const FileEntry &entry, int biasMinutes, const QTimeZone &zone = {});
 // The offset from UTC of the clock the recording start is written in, where its source named one
 // and no correction moved the start: what an output's local creation date carries.
 std::optional<int> recordingStartOffsetMinutes(const FileEntry &entry);

@@ -1,6 +1,7 @@
 #include "media/zonedtime.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -40,6 +41,16 @@ std::optional<ZonedTime> parseZonedIsoTime(const QString &text)
     if (!local)
         return std::nullopt;
     return ZonedTime{*local, offsetSeconds / 60};
+}
+
+QString quickTimeDateText(const ZonedTime &time)
+{
+    const int magnitude = std::abs(time.offsetMinutes);
+    return toIsoText(time.local).replace(QLatin1Char(' '), QLatin1Char('T'))
+           + (time.offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QStringLiteral("%1%2")
+                 .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
+                 .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
 }
 
 int zoneOffsetMinutesAt(const QTimeZone &zone, DateTimeValue utc)

@@ -24,6 +24,9 @@ struct ZonedTime
 // without an offset (its zone is unknown), or one that is no calendar time.
 std::optional<ZonedTime> parseZonedIsoTime(const QString &text);
 
+// The form phones write the creation-date key in, to the second: "2023-07-14T18:30:05+0200".
+QString quickTimeDateText(const ZonedTime &time);
+
 // The zone's offset from UTC, in minutes, in force at the UTC instant.
 int zoneOffsetMinutesAt(const QTimeZone &zone, DateTimeValue utc);
 // The zone's clock at the UTC instant.
