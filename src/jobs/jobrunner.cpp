@@ -349,6 +349,15 @@ void JobRunner::startEngine()
         t.startTime = entry.StartTime;
         t.rotatedEntry = isSideways(entry.Rotation);
         t.dvFrameMode = entry.isDv() && !run.offsetOn;
+        if (!entry.ClockSidecar.isEmpty()) {
+            if (std::optional<DjiFrameClock> clock = readDjiSrtClock(entry.ClockSidecar))
+                t.frameClock = std::make_shared<const DjiFrameClock>(std::move(*clock));
+            else
+                m_log->append(QStringLiteral(" Output2:"),
+                              QStringLiteral("the frame clock %1 cannot be read; stamping from "
+                                             "the start time instead")
+                                  .arg(entry.ClockSidecar));
+        }
         run.hook->addTask(task, t);
     }
     DvReaderPool *pool = m_env.dvReaders ? m_env.dvReaders : m_ownReaders.get();

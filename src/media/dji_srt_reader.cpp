@@ -1,6 +1,7 @@
 #include "media/dji_srt_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -57,6 +58,16 @@ DateTimeValue DjiFrameClock::clockAt(int64_t mediaMs) const
         = std::upper_bound(frames.begin(), frames.end(), mediaMs,
                            [](int64_t ms, const DjiFrameTime &f) { return ms < f.mediaMs; });
     return after == frames.begin() ? frames.front().clock : std::prev(after)->clock;
+}
+
+DateTimeValue frameClockTime(const DjiFrameClock &clock, DateTimeValue startTime, int64_t mediaMs)
+{
+    const int64_t shiftMs
+        = std::llround((startTime - clock.frames.front().clock) * double(kMsPerDay));
+    DateParts p = decodeDateTime(addMilliseconds(clock.clockAt(mediaMs), shiftMs));
+    // A stamp shows the second a frame lies in, as a clock does, not the nearest one.
+    p.millisecond = 0;
+    return tryEncodeDateTime(p).value_or(startTime);
 }
 
 std::optional<DjiFrameClock> parseDjiSrt(const QByteArray &data, bool firstOnly)

@@ -43,6 +43,10 @@ struct DjiFrameClock
     DateTimeValue clockAt(int64_t mediaMs) const;
 };
 
+// The time a frame at mediaMs shows, in whole seconds: its own clock, moved as far as the
+// recording start was moved from the first frame's (an offset, a time set by hand).
+DateTimeValue frameClockTime(const DjiFrameClock &clock, DateTimeValue startTime, int64_t mediaMs);
+
 // firstOnly: stop after the first cue (the recording start is all a probe needs). A cue cut off
 // at the end of data is left out.
 std::optional<DjiFrameClock> parseDjiSrt(const QByteArray &data, bool firstOnly = false);

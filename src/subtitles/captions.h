@@ -57,8 +57,9 @@ QString captionText(const QString &format, DateTimeValue time, const CaptionCont
 // The recording time of captions 0 to count - 1 (caption i starts i seconds into the video). A
 // DV source whose frames are read (dvFrameDates) takes the date of the frame at each caption's
 // start through the DV frame reader, as the stamp does, so that a tape of several recordings
-// shows each one's own dates; a frame without a date, and any other source, gives the start time
-// plus i seconds.
+// shows each one's own dates; a source with a per-frame clock (ClockSidecar) takes that clock at
+// each caption's start; a frame without a date, and any other source, gives the start time plus i
+// seconds.
 std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates);
 
 // The video's length in microseconds, or none when it cannot be loaded.
