@@ -58,6 +58,10 @@ TEST(ZonedIsoTime, ReadsTheOffsetFormsCamerasWriteAndRefusesTimesWithoutAZone)
         {"2023-01-14T11:30:05-05:00", "2023-01-14 11:30:05.000", -300},
         {"2021-03-01T08:00:00.250+05:30", "2021-03-01 08:00:00.250", 330},
         {"2021-03-01T08:00:00Z", "2021-03-01 08:00:00.000", 0},
+        // A fraction rounds to the millisecond, into the next day if need be, before the
+        // calendar's day 0 as after it.
+        {"0999-12-31T23:59:59.9995+14:00", "1000-01-01 00:00:00.000", 840},
+        {"2021-03-01T08:00:00+01:60", std::nullopt, 0}, // no such minute
         {"  2021-03-01T08:00:00+01:00\r", "2021-03-01 08:00:00.000", 60},
         {"2021-03-01T08:00:00", std::nullopt, 0},       // local time of no known place
         {"2021-03-01 08:00:00+01:00", std::nullopt, 0}, // not ISO 8601
