@@ -91,6 +91,14 @@ TEST(ZonedIsoTime, ThePhoneKeyIsReadFromItsOwnReportLine)
     EXPECT_EQ(t->offsetMinutes, 120);
     EXPECT_FALSE(readQuickTimeCreationDate(MetadataReport(QStringLiteral(
         "General\nTitle : about com.apple.quicktime.creationdate : 2023-07-14T18:30:05+0200\n"))));
+    // Listed as the recording date with its offset; a plain local recording date is no such key.
+    const std::optional<ZonedTime> recorded = readQuickTimeCreationDate(
+        MetadataReport(QStringLiteral("General\nRecorded date                            : "
+                                      "2023-07-14T18:30:05+0200\n")));
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->offsetMinutes, 120);
+    EXPECT_FALSE(readQuickTimeCreationDate(MetadataReport(QStringLiteral(
+        "General\nRecorded date                            : 2009-03-05 12:34:56\n"))));
 }
 
 // New York keeps summer time: 16:30Z is 12:30 in July (EDT, -4:00) and 11:30 in January (EST).
