@@ -120,6 +120,30 @@ void sideFileSeeds(const QString &fixtures, Seeds &seeds)
                 readFile(QDir(fixtures).filePath(QStringLiteral("MOV001.MOI")), seeds));
     seeds.write(QStringLiteral("modd"), QStringLiteral("MAH01234.MODD"),
                 readFile(QDir(fixtures).filePath(QStringLiteral("MAH01234.MODD")), seeds));
+    // A whole clip file and one cut short.
+    for (const char *name : {"C0001M01.XML", "C0002m01.xml"})
+        seeds.write(QStringLiteral("xavcxml"), QLatin1String(name),
+                    readFile(QDir(fixtures).filePath(QLatin1String(name)), seeds));
+    // The head of a drone's frame subtitles (its clock jumps at the 26th cue), and a user's own.
+    seeds.write(QStringLiteral("djisrt"), QStringLiteral("DJI_0001.SRT"),
+                readFile(QDir(fixtures).filePath(QStringLiteral("DJI_0001.SRT")), seeds)
+                    .left(kMaxSeed * 2));
+    seeds.write(QStringLiteral("djisrt"), QStringLiteral("DJI_0002.srt"),
+                readFile(QDir(fixtures).filePath(QStringLiteral("DJI_0002.srt")), seeds));
+}
+
+// The phone's creation-date key as the report lists it for the phone's clip.
+void quickTimeDateSeeds(const QString &fixtures, Seeds &seeds)
+{
+    const QString report = getfileinfo(QDir(fixtures).filePath(QStringLiteral("IMG_0001.MOV")));
+    const QString key = QStringLiteral("com.apple.quicktime.creationdate");
+    const qsizetype at = report.indexOf(key);
+    if (at < 0)
+        return seeds.fail(QStringLiteral("no %1 in the report of IMG_0001.MOV").arg(key));
+    const qsizetype colon = report.indexOf(QLatin1Char(':'), at);
+    const qsizetype end = report.indexOf(QLatin1Char('\n'), colon);
+    seeds.write(QStringLiteral("quicktimedate"), QStringLiteral("IMG_0001.MOV"),
+                report.mid(colon + 1, end - colon - 1).trimmed().toUtf8());
 }
 
 // The reports the program reads, made by the program's own report call.
@@ -128,7 +152,9 @@ void reportSeeds(const QString &fixtures, Seeds &seeds)
     const QStringList files = QDir(fixtures).entryList(QDir::Files, QDir::Name);
     for (const QString &name : files) {
         if (name.endsWith(QLatin1String(".MOI"), Qt::CaseInsensitive)
-            || name.endsWith(QLatin1String(".MODD"), Qt::CaseInsensitive))
+            || name.endsWith(QLatin1String(".MODD"), Qt::CaseInsensitive)
+            || name.endsWith(QLatin1String(".XML"), Qt::CaseInsensitive)
+            || name.endsWith(QLatin1String(".SRT"), Qt::CaseInsensitive))
             continue;
         const QString report = getfileinfo(QDir(fixtures).filePath(name));
         if (report.isEmpty())
@@ -267,6 +293,7 @@ int main(int argc, char **argv)
     difSeeds(args[0], seeds);
     sideFileSeeds(args[0], seeds);
     reportSeeds(args[0], seeds);
+    quickTimeDateSeeds(args[0], seeds);
     packSeeds(args[1], seeds);
     iniSeeds(seeds);
     optionSeeds(seeds);

@@ -35,7 +35,8 @@ fi
 stamp=$build/seeds/.complete
 if [[ ! -f $stamp || $build/make_media_fixtures -nt $stamp || $build/fuzz/make_fuzz_seeds -nt $stamp ]]; then
     rm -rf "$build/fixtures" "$build/seeds"
-    "$build/make_media_fixtures" "$build/fixtures" mts mod modd dv mp4 interlaced rotated >/dev/null
+    "$build/make_media_fixtures" "$build/fixtures" mts mod modd dv mp4 interlaced rotated \
+        phone xavc dji >/dev/null
     "$build/fuzz/make_fuzz_seeds" "$build/fixtures" Languages "$build/seeds"
     touch "$stamp"
 fi

@@ -44,6 +44,19 @@ TEST(DateTime, DecodeRoundTripsAndCarriesIntoTheNextDay)
     EXPECT_EQ(toIsoText(39877.9999999999), QStringLiteral("2009-03-06 00:00:00"));
 }
 
+// Before the calendar's day 0 the day counts down while the time of day counts up from midnight
+// (-2.25 is 1899-12-28 06:00): a time must not carry the value into the next day.
+TEST(DateTime, TimesBeforeDayZeroStayOnTheirDay)
+{
+    EXPECT_EQ(*tryEncodeDateTime({1899, 12, 28, 6, 0, 0, 0}), -2.25);
+    for (const DateParts &p :
+         {DateParts{1899, 12, 29, 23, 0, 0, 0}, DateParts{999, 12, 31, 23, 59, 59, 999},
+          DateParts{1, 1, 1, 0, 0, 1, 0}}) {
+        SCOPED_TRACE(p.year);
+        EXPECT_EQ(decodeDateTime(*tryEncodeDateTime(p)), p);
+    }
+}
+
 TEST(DateTime, AddSecondsIsExactOverManySteps)
 {
     DateTimeValue v = *tryEncodeDateTime({2009, 12, 31, 23, 59, 0, 0});

@@ -330,6 +330,54 @@ TEST_F(EmbedCli, OutputsKeepTheRecordingDate)
     }
 }
 
+// What ExifTool, which many galleries follow, reads as the creation-date key of a file.
+QString exifToolCreationDate(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("exiftool"),
+            {QStringLiteral("-s3"), QStringLiteral("-Keys:CreationDate"), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("(exiftool failed: %1)").arg(p.errorString());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// MP4 and MOV outputs also carry the recording start on its own clock with its zone, so that
+// galleries show the local time of the place; the computer's zone (summer time included) where
+// no source named one. creation_time stays UTC.
+TEST_F(EmbedCli, MovAndMp4OutputsCarryTheLocalStartWithItsZone)
+{
+    struct Case
+    {
+        const char *fixture;
+        const char *format;
+        const char *tz;
+        const char *creationDate; // as ExifTool writes it
+        const char *utc;
+    };
+    const Case cases[] = {
+        {"IMG_0001.MOV", "MP4(H264)", "America/New_York", "2023:07:14 18:30:05+02:00",
+         "2023-07-14T16:30:05"},
+        {"summer_utc.mov", "MOV", "America/New_York", "2023:07:14 12:30:05-04:00",
+         "2023-07-14T16:30:05"},
+        {"clip_utc.mov", "MP4(H264)", "Asia/Shanghai", "2009:03:05 12:34:56+08:00",
+         "2009-03-05T04:34:56"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QDir(m_out).removeRecursively();
+        const Result r
+            = embed({QStringLiteral("--start"), QStringLiteral("--format"), QLatin1String(c.format),
+                     QStringLiteral("--output"), m_out, mediaFixture(c.fixture)},
+                    c.tz);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ASSERT_EQ(r.lines.size(), 1u);
+        const QString output = r.lines[0].value(QLatin1String("output")).toString();
+        EXPECT_EQ(exifToolCreationDate(output), QLatin1String(c.creationDate));
+        EXPECT_TRUE(creationTime(output).startsWith(QLatin1String(c.utc)))
+            << creationTime(output).toStdString();
+    }
+}
+
 TEST_F(EmbedCli, EmbedsEachFileAndPrintsOneLinePerTask)
 {
     const QString a = clip(QStringLiteral("a.mp4"));

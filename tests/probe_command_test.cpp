@@ -230,3 +230,104 @@ TEST(CommandsOnSpecialFiles, AFifoGivenAsAVideoEndsWithAMessage)
         EXPECT_TRUE((out + err).contains("notaregularfile")) << err.toStdString();
     }
 }
+
+namespace {
+
+QJsonObject sourceNamed(const QJsonObject &line, const char *key)
+{
+    for (const QJsonValue &s : line["sources"].toArray())
+        if (s.toObject()["source"].toString() == QLatin1String(key))
+            return s.toObject();
+    return {};
+}
+
+} // namespace
+
+// Clocks that name their zone give the local time of the place of recording, whatever the
+// computer's zone: a phone in Paris and a Sony camera in Sydney, probed in New York.
+TEST(ProbeCommand, ZonedClocksGiveThePlacesLocalTimeOnAnyComputer)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath("configx.ini");
+    const ProbeRun run = probe({"--settings", settings, mediaFixture("IMG_0001.MOV"),
+                                mediaFixture("C0001.MP4"), mediaFixture("C0002.MP4")},
+                               "America/New_York");
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.lines.size(), 3u) << run.rawOut.toStdString();
+    struct Case
+    {
+        const char *source;
+        const char *start;
+        const char *offset;
+        const char *device;
+    };
+    const Case cases[] = {
+        {"quicktime_creationdate", "2023-07-14 18:30:05", "+02:00", nullptr},
+        {"xavc_xml", "2022-09-25 11:57:59", "+10:00", "Sony ILCE-7M3"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.source);
+        const QJsonObject &line = run.lines[i];
+        EXPECT_EQ(line["start"].toString(), c.start);
+        EXPECT_EQ(line["kind"].toString(), "time_start");
+        EXPECT_FALSE(line["ambiguous"].toBool());
+        const QJsonObject s = sourceNamed(line, c.source);
+        EXPECT_EQ(s["time"].toString(), c.start) << run.rawOut.toStdString();
+        EXPECT_EQ(s["utc_offset"].toString(), c.offset);
+        EXPECT_EQ(line["sources"].toArray().first().toObject()["source"].toString(), c.source);
+        EXPECT_EQ(s["device"].toString(), QLatin1String(c.device ? c.device : ""));
+        // The UTC tag of the same moment is no conflict.
+        EXPECT_FALSE(line.contains("conflict"));
+    }
+    // A clip file cut short: the UTC tag as before (".MP4" keeps it unconverted), and a note.
+    const QJsonObject &broken = run.lines[2];
+    EXPECT_EQ(broken["base_time"].toString(), "2022-09-25 01:57:59");
+    EXPECT_TRUE(sourceNamed(broken, "xavc_xml").isEmpty());
+    const QJsonArray notes = broken["notes"].toArray();
+    ASSERT_EQ(notes.size(), 1) << run.rawOut.toStdString();
+    EXPECT_TRUE(notes[0].toString().contains("C0002m01.xml")) << notes[0].toString().toStdString();
+    EXPECT_FALSE(run.lines[0].contains("notes"));
+}
+
+// A UTC tag becomes local time by the zone's rules at the recorded instant: New York is four
+// hours behind UTC in July (summer time), five in January.
+TEST(ProbeCommand, UtcTagsTakeTheSummerHourOfTheirOwnDate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath("configx.ini");
+    const ProbeRun run = probe({"--settings", settings, "--start", mediaFixture("summer_utc.mov"),
+                                mediaFixture("winter_utc.mov")},
+                               "America/New_York");
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0]["start"].toString(), "2023-07-14 12:30:05");
+    EXPECT_EQ(run.lines[1]["start"].toString(), "2023-01-14 11:30:05");
+    // The hint proposes the offset the first clip was converted with.
+    EXPECT_TRUE(run.err.contains("±4:00")) << run.err.toStdString();
+}
+
+// DJI's frame subtitles give the start to the millisecond; a user's own subtitles of the same
+// name are not taken for them.
+TEST(ProbeCommand, DroneFrameSubtitlesGiveTheStartButOwnSubtitlesDoNot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath("configx.ini");
+    const ProbeRun run = probe(
+        {"--settings", settings, mediaFixture("DJI_0001.MP4"), mediaFixture("DJI_0002.MP4")},
+        "America/New_York");
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.lines.size(), 2u);
+    const QJsonObject &drone = run.lines[0];
+    EXPECT_EQ(drone["start"].toString(), "2023-08-02 09:15:40");
+    EXPECT_EQ(drone["kind"].toString(), "time_start");
+    const QJsonObject srt = sourceNamed(drone, "dji_srt");
+    EXPECT_EQ(srt["nature"].toString(), "side_file");
+    EXPECT_FALSE(srt.contains("utc_offset"));
+    const QJsonObject &own = run.lines[1];
+    EXPECT_TRUE(sourceNamed(own, "dji_srt").isEmpty()) << run.rawOut.toStdString();
+    EXPECT_EQ(own["kind"].toString(), "time_end");
+}

@@ -256,6 +256,44 @@ TEST(StampHook, DvFramesShowTheirOwnDatesPerSceneAndFallBackWithoutAReader)
     EXPECT_TRUE(looksLike(stampOf(1, 1), QStringLiteral("2001-01-01 00:00:00")));
 }
 
+// A drone's frames carry their own clock in its subtitles: the stamp follows it across a jump
+// (set by satellite time here) instead of counting on from the start.
+TEST(StampHook, FramesWithTheirOwnClockShowItAcrossAJump)
+{
+    const StampRun run = boxedRun();
+    StampHook hook(run, nullptr);
+    auto clock = std::make_shared<DjiFrameClock>();
+    for (int frame = 0; frame < 50; ++frame) {
+        const int64_t ms = frame * 40;
+        clock->frames.push_back(
+            {ms, frame < 25 ? addMilliseconds(at(2023, 8, 2, 9, 15, 40), 120 + ms)
+                            : addMilliseconds(at(2023, 8, 2, 9, 20, 0), (frame - 25) * 40)});
+    }
+    StampTask task{QStringLiteral("DJI_0001.MP4"), clock->frames.front().clock, false, false};
+    task.frameClock = clock;
+    hook.addTask(0, task);
+    // The same clock with the recording start moved an hour on (the all-files offset).
+    StampTask moved = task;
+    moved.startTime = addSeconds(task.startTime, 3600);
+    hook.addTask(1, moved);
+
+    const auto looksLike = [&](int taskIndex, int64_t ptsUs, const char *text) {
+        QImage frame = greyFrame();
+        call(hook, frame, ptsUs / 40'000 + 1, ptsUs, taskIndex);
+        return maxChannelDifference(frame,
+                                    drawnDirectly(run, QLatin1String(text), QPointF(40, 60), 40))
+               <= 2;
+    };
+    EXPECT_TRUE(looksLike(0, 0, "2023-08-02 09:15:40"));
+    // 40.120 + 0.840: still the 40th second, not rounded up to the 41st.
+    EXPECT_TRUE(looksLike(0, 840'000, "2023-08-02 09:15:40"));
+    EXPECT_TRUE(looksLike(0, 880'000, "2023-08-02 09:15:41"));
+    // The last frame shows the subtitles' last second, not the start plus two seconds.
+    EXPECT_TRUE(looksLike(0, 1'960'000, "2023-08-02 09:20:00"));
+    EXPECT_EQ(hook.lastStampTime(0), at(2023, 8, 2, 9, 20, 0));
+    EXPECT_TRUE(looksLike(1, 1'960'000, "2023-08-02 10:20:00"));
+}
+
 TEST(StampHook, DvFrameWithoutDateUsesPresentationTimeForItsStep)
 {
     StampRun run = boxedRun();

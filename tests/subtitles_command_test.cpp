@@ -180,3 +180,32 @@ TEST(SubtitlesCommand, SameNamesGetTheirOwnFilesAndOlderOnesGoToTheTrash)
     EXPECT_TRUE(readUtf16(home.filePath("clip.srt")).startsWith("1\r\n00:00:00,000"));
     EXPECT_TRUE(readUtf16(home.filePath("clip(1).srt")).startsWith("1\r\n00:00:00,000"));
 }
+
+// A drone's captions follow the clock of its frame subtitles, and that file is the drone's own:
+// it is neither replaced nor moved to the trash, even under the name the captions would take.
+TEST(SubtitlesCommand, DroneCaptionsFollowItsFrameClockAndLeaveItsSubtitlesAlone)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString clip = home.filePath("DJI_0001.MP4");
+    const QString clock = home.filePath("DJI_0001.srt");
+    ASSERT_TRUE(QFile::copy(mediaFixture("DJI_0001.MP4"), clip));
+    ASSERT_TRUE(QFile::copy(mediaFixture("DJI_0001.SRT"), clock));
+    QFile original(clock);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    const QString settings = home.filePath("configx.ini");
+    writeAll(settings, "[time]\nmodel=hh:nn:ss\n[language]\ndefault_name=English\n");
+
+    const CommandRun run = runMarvane(home, {"--settings", settings, "--kind", "srt", clip});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile after(clock);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    const QString captions = readUtf16(home.filePath("DJI_0001(1).srt"));
+    EXPECT_EQ(captions, QStringLiteral("1\r\n00:00:00,000 --> 00:00:01,000\r\n09:15:40\r\n\r\n"
+                                       "2\r\n00:00:01,000 --> 00:00:02,000\r\n09:20:00\r\n\r\n"
+                                       "3\r\n00:00:02,000 --> 00:00:03,000\r\n09:20:00\r\n\r\n"))
+        << run.out.toStdString();
+}

@@ -3,7 +3,8 @@
 // bytes where ffmpeg cannot write what cameras write.
 //
 //   make_media_fixtures OUTDIR [KIND...]     kinds: mp4 mov named modd rotated interlaced mod mts
-//                                            mts_zoned dv dv_scenes wide hugeavi (default: all)
+//                                            mts_zoned dv dv_scenes wide hugeavi phone
+//                                            utc_seasons xavc dji (default: all)
 // Prints the paths it made, one per line. Exit status 0 on success, 1 when a step failed.
 
 #include <cstdio>
@@ -19,8 +20,8 @@
 namespace {
 
 const QStringList kKinds
-    = {"mp4", "mov",       "named", "modd",      "rotated", "interlaced", "mod",
-       "mts", "mts_zoned", "dv",    "dv_scenes", "wide",    "hugeavi"};
+    = {"mp4", "mov",       "named", "modd",    "rotated", "interlaced",  "mod",  "mts", "mts_zoned",
+       "dv",  "dv_scenes", "wide",  "hugeavi", "phone",   "utc_seasons", "xavc", "dji"};
 
 class Maker
 {
@@ -60,6 +61,15 @@ public:
             return wide();
         if (kind == QLatin1String("hugeavi"))
             return hugeAvi();
+        if (kind == QLatin1String("phone"))
+            return phone();
+        if (kind == QLatin1String("utc_seasons"))
+            return h264(QStringLiteral("summer_utc.mov"), "2023-07-14T16:30:05Z")
+                   && h264(QStringLiteral("winter_utc.mov"), "2023-01-14T16:30:05Z");
+        if (kind == QLatin1String("xavc"))
+            return xavc();
+        if (kind == QLatin1String("dji"))
+            return dji();
         std::fprintf(stderr, "make_media_fixtures: unknown kind %s\n", qPrintable(kind));
         return false;
     }
@@ -111,7 +121,14 @@ private:
 
     bool h264(const QString &name, bool dated)
     {
-        QStringList args = source();
+        return h264(name, dated ? "2009-03-05T04:34:56Z" : nullptr);
+    }
+
+    // creationTime: the container's UTC tag, none when null. extra: more output options.
+    bool h264(const QString &name, const char *creationTime, const QStringList &extra = {},
+              const char *seconds = "1")
+    {
+        QStringList args = source(320, 240, "25", seconds);
         args << "-c:v"
              << "libx264"
              << "-preset"
@@ -122,10 +139,10 @@ private:
              << "aac"
              << "-b:a"
              << "64k";
-        if (dated)
+        if (creationTime)
             args << "-metadata"
-                 << "creation_time=2009-03-05T04:34:56Z";
-        args << path(name);
+                 << QStringLiteral("creation_time=%1").arg(QLatin1String(creationTime));
+        args << extra << path(name);
         if (!ffmpeg(args))
             return false;
         made(name);
@@ -434,6 +451,74 @@ private:
         putLe32(avih + 8 + 16, 0x7FFFFFFF);
         putLe32(strh + 8 + 32, 0x7FFFFFFF);
         return write(name, data);
+    }
+
+    // A phone's clip recorded in Paris at 18:30:05 in summer: the UTC tag and the key that keeps
+    // the place's offset, written as an mdta key the way phones write it.
+    bool phone()
+    {
+        return h264(QStringLiteral("IMG_0001.MOV"), "2023-07-14T16:30:05Z",
+                    {"-metadata", "com.apple.quicktime.creationdate=2023-07-14T18:30:05+0200",
+                     "-movflags", "use_metadata_tags"});
+    }
+
+    // A Sony camera's clip with its clip file, and one whose clip file was cut short.
+    bool xavc()
+    {
+        const QByteArray xml
+            = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<NonRealTimeMeta xmlns=\"urn:schemas-professionalDisc:nonRealTimeMeta:ver.2.00\" "
+              "xmlns:lib=\"urn:schemas-professionalDisc:lib:ver.2.00\" "
+              "lastUpdate=\"2022-09-25T11:58:10+10:00\">\n"
+              "\t<TargetMaterial umidRef=\"060A2B340101010501010D4313000000A1B2C3D4E5F6\"/>\n"
+              "\t<Duration value=\"25\"/>\n"
+              "\t<LtcChangeTable tcFps=\"25\" halfStep=\"false\">\n"
+              "\t\t<LtcChange frameCount=\"0\" value=\"59575711\" status=\"increment\"/>\n"
+              "\t</LtcChangeTable>\n"
+              "\t<CreationDate value=\"2022-09-25T11:57:59+10:00\"/>\n"
+              "\t<VideoFormat>\n\t\t<VideoFrame videoCodec=\"AVC_1920_1080_HP@L42\"/>\n"
+              "\t</VideoFormat>\n"
+              "\t<Device manufacturer=\"Sony\" modelName=\"ILCE-7M3\" serialNo=\"4294967295\"/>\n"
+              "\t<RecordingMode type=\"normal\" cacheRec=\"false\"/>\n"
+              "</NonRealTimeMeta>\n";
+        return h264(QStringLiteral("C0001.MP4"), "2022-09-25T01:57:59Z")
+               && write(QStringLiteral("C0001M01.XML"), xml)
+               && h264(QStringLiteral("C0002.MP4"), "2022-09-25T01:57:59Z")
+               && write(QStringLiteral("C0002m01.xml"), xml.left(xml.indexOf("<Device")));
+    }
+
+    // A drone's clip with its frame subtitles (two seconds at 25 frames per second, the clock set
+    // forward by satellite time halfway), and a clip beside a user's own subtitles of that name.
+    bool dji()
+    {
+        QByteArray srt;
+        for (int frame = 0; frame < 50; ++frame) {
+            const int mediaMs = frame * 40;
+            const qint64 clockMs = frame < 25 ? 40120 + mediaMs : 300000 + (frame - 25) * 40;
+            const auto timing = [](int ms) {
+                return QStringLiteral("00:00:%1,%2")
+                    .arg(ms / 1000, 2, 10, QLatin1Char('0'))
+                    .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+            };
+            srt += QStringLiteral("%1\n%2 --> %3\n<font size=\"28\">FrameCnt: %1, DiffTime: 40ms\n"
+                                  "2023-08-02 09:%4:%5.%6\n[iso: 100] [shutter: 1/1000.0] "
+                                  "[fnum: 2.8] [ev: 0] [latitude: 46.204391] "
+                                  "[longitude: 6.143158] [rel_alt: 1.300 abs_alt: 375.200] "
+                                  "</font>\n\n")
+                       .arg(frame + 1)
+                       .arg(timing(mediaMs), timing(mediaMs + 40))
+                       .arg(15 + clockMs / 60000, 2, 10, QLatin1Char('0'))
+                       .arg((clockMs / 1000) % 60, 2, 10, QLatin1Char('0'))
+                       .arg(clockMs % 1000, 3, 10, QLatin1Char('0'))
+                       .toUtf8();
+        }
+        const QByteArray plain
+            = "1\n00:00:00,000 --> 00:00:01,000\nHappy birthday, 2023-08-02!\n\n";
+        // Drones write their local clock into the UTC tag.
+        return h264(QStringLiteral("DJI_0001.MP4"), "2023-08-02T09:15:40Z", {}, "2")
+               && write(QStringLiteral("DJI_0001.SRT"), srt)
+               && h264(QStringLiteral("DJI_0002.MP4"), "2023-08-02T09:15:40Z")
+               && write(QStringLiteral("DJI_0002.srt"), plain);
     }
 
     QString m_dir;

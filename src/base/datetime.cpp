@@ -116,8 +116,11 @@ std::optional<DateTimeValue> tryEncodeDateTime(const DateParts &p, QString *erro
     const auto time = tryEncodeTime(p.hour, p.minute, p.second, p.millisecond, error);
     if (!time)
         return std::nullopt;
-    const int64_t ms = int64_t(*date) * kMsPerDay + std::llround(*time * double(kMsPerDay));
-    return fromMilliseconds(ms);
+    // Before 1899-12-30 the day counts down and the time of day still counts up from its midnight:
+    // -2.25 is 1899-12-28 06:00, so the time moves the value away from zero.
+    const int64_t timeMs = std::llround(*time * double(kMsPerDay));
+    const int64_t dayMs = int64_t(*date) * kMsPerDay;
+    return fromMilliseconds(*date < 0 ? dayMs - timeMs : dayMs + timeMs);
 }
 
 DateParts decodeDateTime(DateTimeValue value)

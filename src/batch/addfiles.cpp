@@ -65,7 +65,8 @@ int AddResult::addedCount() const
 
 QString AddResult::timeZoneHintValue() const
 {
-    return cameraZoneShiftMinutes ? offsetText(*cameraZoneShiftMinutes) : biasText(biasMinutes);
+    return cameraZoneShiftMinutes ? offsetText(*cameraZoneShiftMinutes)
+                                  : biasText(utcTagBiasMinutes.value_or(biasMinutes));
 }
 
 QStringList AddResult::warningTexts(LanguageSlot slot) const
@@ -124,6 +125,8 @@ void mergeBatchState(AcquireBatchState &batch, const AcquireBatchState &file)
     batch.TimeZoneHintDue = batch.TimeZoneHintDue || file.TimeZoneHintDue;
     if (!batch.cameraZoneShiftMinutes)
         batch.cameraZoneShiftMinutes = file.cameraZoneShiftMinutes;
+    if (!batch.utcTagBiasMinutes)
+        batch.utcTagBiasMinutes = file.utcTagBiasMinutes;
 }
 
 // How often the caller is let in, whether the batch waits for a probe or merges results that are
@@ -162,7 +165,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
         probeOf[size_t(i)] = i;
         wanted.push_back(i);
     }
-    const ProbeSettings settings{options.correction, options.biasMinutes};
+    const ProbeSettings settings{options.correction, options.biasMinutes, options.zone};
     ParallelProbe probes(names, std::move(wanted), settings, streamProber, options.workers);
 
     using Clock = std::chrono::steady_clock;
@@ -253,6 +256,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
     result.MoiMissing = batch.MoiMissing;
     result.TimeZoneHintDue = batch.TimeZoneHintDue;
     result.cameraZoneShiftMinutes = batch.cameraZoneShiftMinutes;
+    result.utcTagBiasMinutes = batch.utcTagBiasMinutes;
     result.differentResolution = list.Have_Different_Resolution();
     list.recomputeTotal();
     list.setHint(list.isEmpty() ? ListHint::None : ListHint::PlaySource);

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include "batch/joblist.h"
 #include "batch/streamprober.h"
@@ -31,6 +32,7 @@ struct AddOptions
     QString settingsPath;
     TimeCorrection correction;
     int biasMinutes = 0;
+    QTimeZone zone{}; // the computer's; invalid: fixed at biasMinutes (see AcquireContext)
     // Called on the caller's thread while the batch runs: before the first name, between names
     // every few tens of milliseconds, and while the next name's probe is not ready (the window
     // lets pending events run there).
@@ -63,6 +65,7 @@ struct AddResult
     bool MoiMissing = false;
     bool TimeZoneHintDue = false;
     std::optional<int> cameraZoneShiftMinutes; // see AcquireBatchState
+    std::optional<int> utcTagBiasMinutes;      // see AcquireBatchState
     bool differentResolution = false;
     // The custom bit rate for the options window (kbit/s) from the last added file.
     std::optional<int> customBitrateKbps;

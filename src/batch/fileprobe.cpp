@@ -66,6 +66,7 @@ FileProbe probeStreams(const QString &name, const FileReport &file, const ProbeS
     AcquireContext context;
     context.correction = settings.correction;
     context.biasMinutes = settings.biasMinutes;
+    context.zone = settings.zone;
     context.openInput = decoder.formatContext();
     context.status = &status;
     const AcquireOutcome acquired = acquire(entry, report, context, probe.batch);

@@ -41,6 +41,7 @@ struct ProbeSettings
 {
     TimeCorrection correction;
     int biasMinutes = 0;
+    QTimeZone zone{}; // the computer's (see AcquireContext)
 };
 
 // The half of a probe that opens the file with libav, given what reportFile found: its stream

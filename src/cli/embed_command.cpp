@@ -240,6 +240,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     AddOptions add;
     add.correction = correction;
     add.biasMinutes = standardBiasMinutes();
+    add.zone = computerTimeZone();
     add.stopRequested = [&stop] { return stop.requested(); };
     QStringList paths;
     for (const QString &f : args.files)
@@ -301,6 +302,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
         CaptionContext context{RegionalSettings::system(), interfaceIsSimplifiedChinese(settings)};
         context.keepRecordingDate = options.keepRecordingDate;
         context.biasMinutes = add.biasMinutes;
+        context.zone = add.zone;
         context.dvFrameDates = !correction.offsetOn;
         const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
         env.timeTrackCues = timeTrackCueMaker(stamp, context);

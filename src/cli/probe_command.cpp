@@ -41,6 +41,8 @@ std::vector<JsonLine> sourcesJson(const std::vector<TimeSourceValue> &sources)
                 item.boolean("dst", s.dst);
         }
         item.text("nature", natureName(s.nature));
+        if (!s.device.isEmpty())
+            item.text("device", s.device);
         items.push_back(item);
     }
     return items;
@@ -79,6 +81,8 @@ void printEntry(const FileEntry &e)
         .objects("sources", sourcesJson(e.TimeSources));
     if (e.Conflict)
         line.object("conflict", conflictJson(*e.Conflict));
+    if (!e.TimeNotes.isEmpty())
+        line.texts("notes", e.TimeNotes);
     line.print();
 }
 
@@ -136,6 +140,7 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
         options.correction.startChosen = *startChosen;
     // No add counter: a command leaves the settings as it found them.
     options.biasMinutes = standardBiasMinutes();
+    options.zone = computerTimeZone();
     options.stopRequested = [&stop] { return stop.requested(); };
 
     // By default the C library hands large freed blocks back to the system at once, and every

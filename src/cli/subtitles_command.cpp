@@ -132,6 +132,7 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     AddOptions addOptions;
     addOptions.correction = correction;
     addOptions.biasMinutes = standardBiasMinutes();
+    addOptions.zone = computerTimeZone();
     addOptions.stopRequested = [&stop] { return stop.requested(); };
     const AddResult added = addFiles(list, names, addOptions);
 
@@ -179,6 +180,7 @@ int runSubtitles(const QStringList &args, const SettingsPathProvider &defaultSet
     CaptionContext context{RegionalSettings::system(), simplifiedChinese};
     context.keepRecordingDate = options.keepRecordingDate;
     context.biasMinutes = standardBiasMinutes();
+    context.zone = computerTimeZone();
     context.dvFrameDates = !correction.offsetOn;
     const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
     const LanguageSlot messages = LanguageSlot::English;

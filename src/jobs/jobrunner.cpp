@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 
@@ -20,6 +21,7 @@
 #include "jobs/profilesource.h"
 #include "jobs/stamphook.h"
 #include "media/dvreader_pool.h"
+#include "media/quicktime_creationdate.h"
 #include "platform/datafolder.h"
 #include "platform/timezone.h"
 #include "settings/outputformats.h"
@@ -94,6 +96,14 @@ bool carriesTextTrack(const QString &format)
     return known && outputFormatInfo(*known).textTrack;
 }
 
+// MP4 and MOV files, whose metadata keys phones and galleries read.
+bool holdsQuickTimeKeys(const QString &outputPath)
+{
+    const QString suffix = QFileInfo(outputPath).suffix().toLower();
+    return suffix == QLatin1String("mp4") || suffix == QLatin1String("mov")
+           || suffix == QLatin1String("m4v");
+}
+
 } // namespace
 
 struct JobRunner::Run
@@ -116,6 +126,7 @@ struct JobRunner::Run
     // Per row, when outputs keep the recording date: the recording's start (UTC).
     std::vector<std::optional<DateTimeValue>> recordingUtc;
     int biasMinutes = 0;
+    QTimeZone zone{};
 };
 
 JobRunner::JobRunner(JobList &list, RunnerEnvironment environment, QObject *parent)
@@ -196,6 +207,7 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
     run.reported.assign(size_t(m_list.size()), false);
     run.recordingUtc.assign(size_t(m_list.size()), std::nullopt);
     run.biasMinutes = standardBiasMinutes();
+    run.zone = computerTimeZone();
 
     m_reports.clear();
     for (int row = 0; row < m_list.size(); ++row) {
@@ -269,9 +281,18 @@ void JobRunner::prepareRow(int row)
             if (run.options.keepRecordingDate) {
                 // Photo managers sort by the container's creation time: the recording's, not
                 // the moment of encoding.
-                const DateTimeValue utc = recordingStartUtc(entry, run.biasMinutes);
+                const DateTimeValue utc = recordingStartUtc(entry, run.biasMinutes, run.zone);
                 output.options += QStringLiteral(" -metadata creation_time=%1Z")
                                       .arg(toIsoText(utc).replace(QLatin1Char(' '), 'T'));
+                // Galleries that date a clip by this key show the recording's own local time;
+                // creation_time alone they show in the viewer's zone. The muxer writes keys it
+                // has no atom for only as metadata tags.
+                if (holdsQuickTimeKeys(profile->outputPath))
+                    output.options
+                        += QStringLiteral(" -metadata %1=%2 -movflags +use_metadata_tags")
+                               .arg(QLatin1String(kQuickTimeCreationDateKey),
+                                    quickTimeDateText(
+                                        recordingStartZoned(entry, run.biasMinutes, run.zone)));
                 run.recordingUtc[size_t(row)] = utc;
             }
             if (run.options.softTimeTrack && carriesTextTrack(run.options.outputFormat)
@@ -328,6 +349,15 @@ void JobRunner::startEngine()
         t.startTime = entry.StartTime;
         t.rotatedEntry = isSideways(entry.Rotation);
         t.dvFrameMode = entry.isDv() && !run.offsetOn;
+        if (!entry.ClockSidecar.isEmpty()) {
+            if (std::optional<DjiFrameClock> clock = readDjiSrtClock(entry.ClockSidecar))
+                t.frameClock = std::make_shared<const DjiFrameClock>(std::move(*clock));
+            else
+                m_log->append(QStringLiteral(" Output2:"),
+                              QStringLiteral("the frame clock %1 cannot be read; stamping from "
+                                             "the start time instead")
+                                  .arg(entry.ClockSidecar));
+        }
         run.hook->addTask(task, t);
     }
     DvReaderPool *pool = m_env.dvReaders ? m_env.dvReaders : m_ownReaders.get();

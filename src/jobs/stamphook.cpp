@@ -44,7 +44,8 @@ struct StampHook::Slot
     std::optional<DvDateReader> reader;
     DvSceneClock dvClock;
     PresentationClock ptsClock;
-    StampText dvText; // the lines of the current DV step
+    DateTimeValue lastFrameClockTime = 0; // the latest time a per-frame clock gave
+    StampText dvText;                     // the lines of the current DV step
     bool ptsTextValid = false;
     DateTimeValue ptsTextTime = 0; // the time ptsText was composed from
     StampText ptsText;
@@ -102,7 +103,10 @@ DateTimeValue StampHook::lastStampTime(int taskIndex) const
 {
     const std::lock_guard lock(m_mutex);
     const auto it = m_slots.find(taskIndex);
-    return it == m_slots.end() ? 0 : it->second->ptsClock.lastStampTime();
+    if (it == m_slots.end())
+        return 0;
+    return it->second->task.frameClock ? it->second->lastFrameClockTime
+                                       : it->second->ptsClock.lastStampTime();
 }
 
 int StampHook::renderedStampCount() const
@@ -212,7 +216,13 @@ const RenderedStamp *StampHook::stampFrame(HookInfo &info, Slot &slot, QSize fra
 
     if (m_run.onlyHead && beyondFirstSeconds(info.pts, m_run.onlyHeadSeconds))
         return nullptr;
-    const DateTimeValue t = slot.ptsClock.timeFor(slot.task.startTime, info.pts);
+    DateTimeValue t = 0;
+    if (slot.task.frameClock) {
+        t = frameClockTime(*slot.task.frameClock, slot.task.startTime, info.pts / 1000);
+        slot.lastFrameClockTime = t;
+    } else {
+        t = slot.ptsClock.timeFor(slot.task.startTime, info.pts);
+    }
     if (!slot.ptsTextValid || slot.ptsTextTime != t) {
         slot.ptsText = splitStampText(formatDateTime(m_run.timeFormat, t));
         slot.ptsTextTime = t;

@@ -1,13 +1,13 @@
 #pragma once
 // The per-frame stamping hook: for every frame the engine hands over it works out the recording
-// time the frame shows (from the frame's own DV date, or from the start time and the frame's
-// presentation time), composes the stamp lines and draws them, scaled from the preview picture
-// to the frame. Each distinct stamp (text, place, frame size) is drawn once and then blended onto
-// every frame that shows it (it is kept while it is among the last two a task showed): by the
-// hook itself into the frame's 32-bit picture (operator()), or,
-// handed over as an overlay (overlay()), by the engine in the frame's own pixel format. As an
-// overlay a frame with nothing to show (past the first seconds, a DV step with no date) gets a
-// null image and costs the engine no 32-bit picture.
+// time the frame shows (from the frame's own DV date, a side file's per-frame clock, or from the
+// start time and the frame's presentation time), composes the stamp lines and draws them, scaled
+// from the preview picture to the frame. Each distinct stamp (text, place, frame size) is drawn
+// once and then blended onto every frame that shows it (it is kept while it is among the last two a
+// task showed): by the hook itself into the frame's 32-bit picture (operator()), or, handed over as
+// an overlay (overlay()), by the engine in the frame's own pixel format. As an overlay a frame with
+// nothing to show (past the first seconds, a DV step with no date) gets a null image and costs the
+// engine no 32-bit picture.
 //
 // Threads: set up on the runner's thread before the engine starts; operator() runs on the
 // engine's worker threads, one call at a time (the engine serialises hook calls). The accessors
@@ -25,6 +25,7 @@
 
 #include "base/datetime.h"
 #include "engine/enginetypes.h"
+#include "media/dji_srt_reader.h"
 #include "stamp/frametime.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
@@ -58,6 +59,9 @@ struct StampTask
     DateTimeValue startTime = 0;
     bool rotatedEntry = false; // the source's own rotation is 90 or 270 degrees
     bool dvFrameMode = false;  // a DV source stamped from its frames' own dates
+    // A source whose side file gives every frame its own clock (a drone's subtitles): its frames
+    // show that clock instead of the start plus their presentation time.
+    std::shared_ptr<const DjiFrameClock> frameClock{};
 };
 
 class StampHook

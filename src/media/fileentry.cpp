@@ -2,17 +2,36 @@
 
 #include <cmath>
 
+#include "media/zonedtime.h"
+
 namespace marvane {
 
-DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes)
+std::optional<int> recordingStartOffsetMinutes(const FileEntry &entry)
 {
     const bool uncorrected
         = std::llabs(std::llround((entry.StartTime - entry.BaseTime) * double(kMsPerDay))) < 500;
-    for (const TimeSourceValue &s : entry.TimeSources) {
-        if (s.chosen && s.nature == SourceNature::Content && s.utcOffsetMinutes && uncorrected)
-            return addSeconds(entry.StartTime, -int64_t(*s.clockOffsetMinutes()) * 60);
-    }
-    return addSeconds(entry.StartTime, int64_t(biasMinutes) * 60);
+    if (!uncorrected)
+        return std::nullopt;
+    for (const TimeSourceValue &s : entry.TimeSources)
+        if (s.chosen && s.namesLocalZone())
+            return s.clockOffsetMinutes();
+    return std::nullopt;
+}
+
+DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes, const QTimeZone &zone)
+{
+    if (const std::optional<int> offset = recordingStartOffsetMinutes(entry))
+        return addSeconds(entry.StartTime, -int64_t(*offset) * 60);
+    return zoneLocalToUtc(zoneOrFixedBias(zone, biasMinutes), entry.StartTime);
+}
+
+ZonedTime recordingStartZoned(const FileEntry &entry, int biasMinutes, const QTimeZone &zone)
+{
+    if (const std::optional<int> offset = recordingStartOffsetMinutes(entry))
+        return {entry.StartTime, *offset};
+    const QTimeZone computer = zoneOrFixedBias(zone, biasMinutes);
+    return {entry.StartTime,
+            zoneOffsetMinutesAt(computer, zoneLocalToUtc(computer, entry.StartTime))};
 }
 
 QString durationText(int64_t seconds)

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
+#include <QTimeZone>
 
 #include "base/datetime.h"
 #include "media/timesources.h"
+#include "media/zonedtime.h"
 
 namespace marvane {
 
@@ -61,6 +64,11 @@ struct FileEntry
     // Every source that gave a time, in chain order, and the first pair that disagrees.
     std::vector<TimeSourceValue> TimeSources;
     std::optional<TimeConflict> Conflict;
+    // A side file that gives every frame its own clock (a DJI ".SRT"), when the chain took the
+    // time from it; empty otherwise.
+    QString ClockSidecar;
+    // Why a source that was there gave no time (a broken clip file), in English, one each.
+    QStringList TimeNotes;
     DateTimeValue StartTime = 0;
     DateTimeValue EndTime = 0;
     QString ProgressText;
@@ -74,10 +82,17 @@ struct FileEntry
     int64_t durationSeconds() const { return DurationUs / kUsPerSecond; }
 };
 
-// The start of the recording as a UTC moment: the camera's own zone turns it back when the camera
-// named one and the start is still the camera's clock (no correction moved it); otherwise the
-// computer's zone does, the way its times were made local.
-DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes);
+// The start of the recording as a UTC moment: the recording's own zone turns it back when its
+// source named one and the start is still that clock (no correction moved it); otherwise the
+// computer's zone does, the way its times were made local (zone invalid: fixed at biasMinutes).
+DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes,
+                                const QTimeZone &zone = {});
+// The recording start on the clock it is written in with that clock's offset: the recording's own
+// zone as recordingStartUtc takes it, else the computer's at that instant.
+ZonedTime recordingStartZoned(const FileEntry &entry, int biasMinutes, const QTimeZone &zone = {});
+// The offset from UTC of the clock the recording start is written in, where its source named one
+// and no correction moved the start: what an output's local creation date carries.
+std::optional<int> recordingStartOffsetMinutes(const FileEntry &entry);
 
 // Whole seconds as "hh:mm:ss", each part at least two digits, hours not wrapped (100:00:00).
 QString durationText(int64_t seconds);

@@ -8,12 +8,16 @@
 #include <QFileInfo>
 
 #include "base/nativename.h"
+#include "media/dji_srt_reader.h"
 #include "media/filename_reader.h"
 #include "media/mdpm_reader.h"
 #include "media/modd_reader.h"
 #include "media/moi_reader.h"
+#include "media/quicktime_creationdate.h"
 #include "media/report_time_reader.h"
 #include "media/sidefile.h"
+#include "media/xavc_reader.h"
+#include "media/zonedtime.h"
 
 namespace marvane {
 
@@ -84,6 +88,9 @@ struct SourceReadings
     bool moiFound = false;          // MOD and TOD files: the ".moi" side file is there
     std::optional<DateParts> moi;
     std::optional<DateTimeValue> modd;
+    std::optional<ZonedTime> quickTime;
+    std::optional<XavcSideFile> xavc;
+    std::optional<DjiSrtSideFile> dji;
     std::optional<DateParts> fileName;
     std::optional<DateTimeValue> modifiedUtc;
     ReportTimes report;
@@ -106,10 +113,19 @@ SourceReadings readSources(const FileEntry &entry, const MetadataReport &report,
         }
     }
     r.modd = readModd(path, sideFiles);
+    r.quickTime = readQuickTimeCreationDate(report);
+    r.xavc = readXavcSideFile(path, sideFiles);
+    r.dji = findDjiSrt(path, sideFiles);
     r.fileName = readFileNameDate(path);
     r.modifiedUtc = context.status ? context.status->modifiedUtc : lastWriteTimeUtc(path);
-    r.report = readReportTimes(path, report, entry.DurationUs, context.biasMinutes, r.modifiedUtc);
+    r.report = readReportTimes(path, report, entry.DurationUs, context.biasMinutes, r.modifiedUtc,
+                               context.zone);
     return r;
+}
+
+const XavcClip *xavcClip(const SourceReadings &readings)
+{
+    return readings.xavc ? std::get_if<XavcClip>(&readings.xavc->reading) : nullptr;
 }
 
 AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
@@ -170,6 +186,30 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
         return content(TimeOrigin::Modd, "modd", *v);
     }
 
+    // A clock that names its zone is the local time of the place of recording, whatever the
+    // computer's zone; the hint proposes the difference for a user who wants their own instead.
+    const QTimeZone computerZone = zoneOrFixedBias(context.zone, context.biasMinutes);
+    const auto zoned = [&](TimeOrigin origin, const char *key, const ZonedTime &t) {
+        const DateTimeValue utc = addSeconds(t.local, -int64_t(t.offsetMinutes) * 60);
+        const int computerOffset = zoneOffsetMinutesAt(computerZone, utc);
+        if (t.offsetMinutes != computerOffset) {
+            batch.TimeZoneHintDue = true;
+            if (!batch.cameraZoneShiftMinutes)
+                batch.cameraZoneShiftMinutes = computerOffset - t.offsetMinutes;
+        }
+        return content(origin, key, t.local);
+    };
+    if (const auto &t = readings.quickTime)
+        return zoned(TimeOrigin::QuickTimeCreationDate, "quicktime_creationdate", *t);
+    if (const XavcClip *clip = xavcClip(readings))
+        return zoned(TimeOrigin::XavcXml, "xavc_xml", clip->creation);
+    if (const auto &dji = readings.dji) {
+        // The camera's clock, in a zone it does not name.
+        batch.TimeZoneHintDue = true;
+        entry.ClockSidecar = dji->path;
+        return content(TimeOrigin::DjiSrt, "dji_srt", dji->start);
+    }
+
     if (const auto v = checked(readings.fileName, "file name"))
         return content(TimeOrigin::FileName, "file_name", *v);
 
@@ -178,6 +218,10 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
         outcome.invalidSources << QStringLiteral("metadata");
     if (fromReport.value) {
         batch.TimeZoneHintDue = true;
+        for (const ReportTagTime &tag : readings.report.tags)
+            if (tag.utc && QLatin1String(tag.key) == QLatin1String(fromReport.tagKey)
+                && !batch.utcTagBiasMinutes)
+                batch.utcTagBiasMinutes = -zoneOffsetMinutesAt(computerZone, tag.value);
         entry.AmbiguousEndpoint = !entry.isDv() && fromReport.endpointMark;
         entry.BaseTimeKind = (entry.AmbiguousEndpoint && !correction.startChosen)
                                  ? QLatin1String(kTimeEnd)
@@ -186,7 +230,7 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
     }
 
     const DateTimeValue modifiedLocal
-        = utcToLocal(readings.modifiedUtc.value_or(fromUnixSeconds(0)), context.biasMinutes);
+        = utcToZoneLocal(computerZone, readings.modifiedUtc.value_or(fromUnixSeconds(0)));
     outcome.origin = TimeOrigin::FileTime;
     outcome.sourceKey = QStringLiteral("file_time");
     finishAsFileTime(entry, modifiedLocal, correction);
@@ -231,14 +275,25 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const Source
         local("moi", SourceNature::SideFile, readings.moi);
     if (const std::optional<DateTimeValue> &v = readings.modd)
         add("modd", SourceNature::SideFile, *v, *v);
+    if (const std::optional<ZonedTime> &t = readings.quickTime)
+        add("quicktime_creationdate", SourceNature::TagLocal, t->local, t->local).utcOffsetMinutes
+            = t->offsetMinutes;
+    if (const XavcClip *clip = xavcClip(readings)) {
+        TimeSourceValue &s
+            = add("xavc_xml", SourceNature::SideFile, clip->creation.local, clip->creation.local);
+        s.utcOffsetMinutes = clip->creation.offsetMinutes;
+        s.device = clip->device;
+    }
+    if (const std::optional<DjiSrtSideFile> &dji = readings.dji)
+        add("dji_srt", SourceNature::SideFile, dji->start, dji->start);
     local("file_name", SourceNature::Name, readings.fileName);
 
     const std::optional<DateTimeValue> &modifiedUtc = readings.modifiedUtc;
     for (const ReportTagTime &tag : readings.report.tags) {
         if (tag.utc) {
             add(tag.key, SourceNature::TagUtc, tag.value,
-                reportUtcAsUsed(path, tag.value, entry.DurationUs, context.biasMinutes,
-                                modifiedUtc))
+                reportUtcAsUsed(path, tag.value, entry.DurationUs, context.biasMinutes, modifiedUtc,
+                                context.zone))
                 .utcOffsetMinutes
                 = 0;
         } else {
@@ -247,7 +302,7 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const Source
     }
     if (modifiedUtc)
         add("file_time", SourceNature::FileTime, *modifiedUtc,
-            utcToLocal(*modifiedUtc, context.biasMinutes))
+            utcToZoneLocal(zoneOrFixedBias(context.zone, context.biasMinutes), *modifiedUtc))
             .utcOffsetMinutes
             = 0;
     return sources;
@@ -261,6 +316,11 @@ AcquireOutcome acquire(FileEntry &entry, const MetadataReport &report,
     const SourceReadings readings = readSources(entry, report, context);
     const AcquireOutcome outcome = chooseTime(entry, readings, context, batch);
     entry.TimeSources = collectSources(entry, readings, context);
+    if (readings.xavc) {
+        if (const auto *refusal = std::get_if<XavcRefusal>(&readings.xavc->reading))
+            entry.TimeNotes << QStringLiteral("xavc_xml: %1 was passed over: %2")
+                                   .arg(QFileInfo(readings.xavc->path).fileName(), refusal->reason);
+    }
     for (TimeSourceValue &s : entry.TimeSources)
         s.chosen = s.key == outcome.sourceKey;
     entry.Conflict = findConflict(entry.TimeSources);

@@ -1,13 +1,15 @@
 #pragma once
 // Finding when a file was recorded: the readers tried in order (AVCHD record, ".moi", ".modd",
-// file name, metadata report, modification time) and the recording interval that follows from the
-// first value. Any thread, one file per call.
+// the phone's creation-date key, the Sony clip file, the DJI frame subtitles, file name, metadata
+// report, modification time) and the recording interval that follows from the first value. Any
+// thread, one file per call.
 
 #include <cstdint>
 #include <optional>
 
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include "base/datetime.h"
 #include "base/regularfile.h"
@@ -28,12 +30,18 @@ struct AcquireBatchState
     // How far the first camera whose recorded zone differs from the computer's lags the
     // computer's clock (minutes to add to its times); the time-zone hint proposes it.
     std::optional<int> cameraZoneShiftMinutes;
+    // The bias the first UTC tag taken was made local with: the computer's at the tag's instant,
+    // summer time included; the hint proposes it when no camera named its zone.
+    std::optional<int> utcTagBiasMinutes;
 };
 
 struct AcquireContext
 {
     TimeCorrection correction;
     int biasMinutes = 0;
+    // The computer's zone: UTC values become its clock by the rules in force at their instant
+    // (summer time included). Invalid: a zone fixed at biasMinutes.
+    QTimeZone zone{};
     // The file already opened by the probing decoder, not yet read from; the AVCHD reader reads its
     // packets instead of opening the file again. Null: the reader opens the file itself.
     AVFormatContext *openInput = nullptr;
@@ -42,7 +50,17 @@ struct AcquireContext
 };
 
 // Which source gave the time.
-enum class TimeOrigin { Mdpm, Moi, Modd, FileName, Report, FileTime };
+enum class TimeOrigin {
+    Mdpm,
+    Moi,
+    Modd,
+    QuickTimeCreationDate,
+    XavcXml,
+    DjiSrt,
+    FileName,
+    Report,
+    FileTime
+};
 
 struct AcquireOutcome
 {
@@ -53,8 +71,8 @@ struct AcquireOutcome
 };
 
 // Fills BaseTime, BaseTimeKind, AmbiguousEndpoint, Source, TimeSourceText, StartTime, EndTime,
-// DurationText, TimeSources and Conflict of the entry, whose SourcePath, DurationUs and
-// CodecClass are set.
+// DurationText, TimeSources, Conflict, ClockSidecar and TimeNotes of the entry, whose SourcePath,
+// DurationUs and CodecClass are set.
 AcquireOutcome acquire(FileEntry &entry, const MetadataReport &report,
                        const AcquireContext &context, AcquireBatchState &batch);
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "media/report_readers.h"
+#include "media/zonedtime.h"
 
 namespace marvane {
 
@@ -177,7 +178,8 @@ QString taggedDateText(const MetadataReport &report)
 }
 
 ReportTimes readReportTimes(const QString &path, const MetadataReport &report, int64_t durationUs,
-                            int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
+                            int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                            const QTimeZone &zone)
 {
     ReportTimes times;
     if (report.isEmpty())
@@ -278,29 +280,35 @@ ReportTimes readReportTimes(const QString &path, const MetadataReport &report, i
     // UTC values become local time, except in MP4 files and where the camera plainly wrote local
     // time into the UTC tag (the value falls in the hour the file was started, local time).
     if (result.value && localNeed)
-        result.value = reportUtcAsUsed(path, *result.value, durationUs, biasMinutes, lastWriteUtc);
+        result.value
+            = reportUtcAsUsed(path, *result.value, durationUs, biasMinutes, lastWriteUtc, zone);
     return times;
 }
 
 ReportTime readReportTime(const QString &path, const MetadataReport &report, int64_t durationUs,
-                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
+                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                          const QTimeZone &zone)
 {
-    return readReportTimes(path, report, durationUs, biasMinutes, lastWriteUtc).chosen;
+    return readReportTimes(path, report, durationUs, biasMinutes, lastWriteUtc, zone).chosen;
 }
 
 DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64_t durationUs,
-                              int biasMinutes, std::optional<DateTimeValue> lastWriteUtc)
+                              int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                              const QTimeZone &zone)
 {
     if (path.toUpper().contains(QLatin1String(".MP4")))
         return utcValue;
-    if (lastWriteUtc && biasMinutes / 60 != 0) {
+    // The offset in force when the clip was recorded, not the zone's standard one: a summer clip
+    // is an hour off otherwise.
+    const QTimeZone z = zoneOrFixedBias(zone, biasMinutes);
+    if (lastWriteUtc && zoneOffsetMinutesAt(z, utcValue) / 60 != 0) {
         const DateParts e = decodeDateTime(
-            addSeconds(utcToLocal(*lastWriteUtc, biasMinutes), -(durationUs / kUsPerSecond)));
+            addSeconds(utcToZoneLocal(z, *lastWriteUtc), -(durationUs / kUsPerSecond)));
         const DateParts v = decodeDateTime(utcValue);
         if (e.hour == v.hour && e.day == v.day && e.month == v.month && e.year == v.year)
             return utcValue;
     }
-    return utcToLocal(utcValue, biasMinutes);
+    return utcToZoneLocal(z, utcValue);
 }
 
 } // namespace marvane

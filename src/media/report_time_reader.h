@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <QString>
+#include <QTimeZone>
 
 #include "base/datetime.h"
 #include "media/report_readers.h"
@@ -40,8 +41,11 @@ struct ReportTagTime
 // A UTC tag's value as the reader takes it: local time, except in ".MP4" paths and where the
 // camera plainly wrote local time into the UTC tag (the value falls in the hour the file was
 // started, local time).
+// zone: the computer's, whose rules at the value's instant make it local; invalid, a zone fixed at
+// biasMinutes.
 DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64_t durationUs,
-                              int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
+                              int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                              const QTimeZone &zone = {});
 
 // What the date tags of one report say, read in one pass over them.
 struct ReportTimes
@@ -57,10 +61,12 @@ struct ReportTimes
 // path: the video's path (".MP4" paths keep UTC values unconverted). lastWriteUtc: the file's
 // modification time (UTC), used to spot cameras that write local time into a UTC tag.
 ReportTimes readReportTimes(const QString &path, const MetadataReport &report, int64_t durationUs,
-                            int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
+                            int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                            const QTimeZone &zone = {});
 // The time the reader takes alone (readReportTimes(...).chosen).
 ReportTime readReportTime(const QString &path, const MetadataReport &report, int64_t durationUs,
-                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc);
+                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                          const QTimeZone &zone = {});
 
 // The first usable "Tagged date" of the report as its six fields written one after the other
 // ("20090305043456"), or empty.

@@ -31,8 +31,15 @@ std::optional<TimeConflict> findConflict(const std::vector<TimeSourceValue> &sou
         for (size_t j = i + 1; j < sources.size(); ++j) {
             if (sources[j].nature == SourceNature::FileTime)
                 continue;
-            const int64_t seconds = std::llabs(
-                std::llround((sources[j].asUsed - sources[i].asUsed) * double(kMsPerDay) / 1000.0));
+            // A zoned local clock and a UTC tag of one moment differ by the zone's offset on any
+            // computer; only their instants say whether they disagree.
+            const auto instants = [](const TimeSourceValue &s) {
+                return addSeconds(s.value, -int64_t(*s.clockOffsetMinutes()) * 60);
+            };
+            const bool bothZoned = sources[i].utcOffsetMinutes && sources[j].utcOffsetMinutes;
+            const DateTimeValue a = bothZoned ? instants(sources[i]) : sources[i].asUsed;
+            const DateTimeValue b = bothZoned ? instants(sources[j]) : sources[j].asUsed;
+            const int64_t seconds = std::llabs(std::llround((b - a) * double(kMsPerDay) / 1000.0));
             if (seconds > kConflictSeconds)
                 return TimeConflict{sources[i].key, sources[j].key, seconds};
         }

@@ -28,8 +28,8 @@ QString natureName(SourceNature nature);
 
 struct TimeSourceValue
 {
-    // "mdpm", "moi", "modd", "file_name", "mastered_date", "encoded_date", "tagged_date",
-    // "recorded_date", "file_time".
+    // "mdpm", "moi", "modd", "quicktime_creationdate", "xavc_xml", "dji_srt", "file_name",
+    // "mastered_date", "encoded_date", "tagged_date", "recorded_date", "file_time".
     QString key;
     SourceNature nature = SourceNature::FileTime;
     DateTimeValue value = 0; // as the source holds it
@@ -40,6 +40,14 @@ struct TimeSourceValue
     // The value as the chain takes it, on the local clock the stamp shows: what is compared.
     DateTimeValue asUsed = 0;
     bool chosen = false; // the chain took its time from here
+    QString device;      // the camera the source names ("Sony ILCE-7M3"), where it names one
+
+    // The value is a local clock whose zone the source names (not a UTC value).
+    bool namesLocalZone() const
+    {
+        return utcOffsetMinutes && nature != SourceNature::TagUtc
+               && nature != SourceNature::FileTime;
+    }
 
     // The offset of the value's clock from UTC: the zone's, plus the summer hour.
     std::optional<int> clockOffsetMinutes() const
@@ -58,9 +66,9 @@ struct TimeConflict
 // Sources further apart than this disagree; within it they are one moment written twice.
 inline constexpr int64_t kConflictSeconds = 60;
 
-// The first pair of sources in chain order whose times, as the chain takes them, lie more than
-// kConflictSeconds apart. The file time takes no part: copying a file changes it, so it differs
-// from every record of a copied clip.
+// The first pair of sources in chain order whose times lie more than kConflictSeconds apart: as
+// instants where both name their offset from UTC, otherwise as the chain takes them. The file time
+// takes no part: copying a file changes it, so it differs from every record of a copied clip.
 std::optional<TimeConflict> findConflict(const std::vector<TimeSourceValue> &sources);
 
 } // namespace marvane

@@ -17,6 +17,12 @@ int standardBiasMinutes()
     return int(::timezone / 60);
 }
 
+QTimeZone computerTimeZone()
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone.isValid() ? zone : QTimeZone(-standardBiasMinutes() * 60);
+}
+
 QString biasText(int biasMinutes)
 {
     return offsetClockText(biasMinutes, OffsetSign::PlusMinus, 1);

@@ -5,6 +5,7 @@
 #include "av/decoder.h"
 #include "av/duration_check.h"
 #include "av/mediainfo_report.h"
+#include "media/dji_srt_reader.h"
 #include "media/dvreader.h"
 #include "media/report_readers.h"
 #include "stamp/timeformat.h"
@@ -44,6 +45,13 @@ std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, b
     if (count <= 0 || count > kMaxPlausibleDurationUs / 1000000 + 1)
         return times;
     times.reserve(size_t(count));
+    if (!entry.ClockSidecar.isEmpty()) {
+        if (const std::optional<DjiFrameClock> clock = readDjiSrtClock(entry.ClockSidecar)) {
+            for (int64_t i = 0; i < count; ++i)
+                times.push_back(frameClockTime(*clock, entry.StartTime, i * 1000));
+            return times;
+        }
+    }
     DvReader reader;
     const bool frames
         = dvFrameDates && entry.isDv() && entry.FrameRate > 0 && reader.open(entry.SourcePath);
@@ -67,7 +75,8 @@ SubtitleSource subtitleSourceOf(const FileEntry &entry, const QString &besidePat
     source.startTime = entry.StartTime;
     source.resolutionText = entry.ResolutionText;
     source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
-    if (source.durationUs && *source.durationUs >= 0 && entry.isDv() && context.dvFrameDates)
+    const bool ownClocks = (entry.isDv() && context.dvFrameDates) || !entry.ClockSidecar.isEmpty();
+    if (source.durationUs && *source.durationUs >= 0 && ownClocks)
         source.captionTimes
             = captionTimes(entry, *source.durationUs / 1000000 + 1, context.dvFrameDates);
     return source;

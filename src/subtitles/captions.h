@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include "base/datetime.h"
 #include "media/fileentry.h"
@@ -24,10 +25,12 @@ struct CaptionContext
 {
     RegionalSettings regional = RegionalSettings::system();
     bool simplifiedChinese = false;
-    // The files written take the recording start as their modification time; biasMinutes turns
-    // a start on the computer's clock into UTC (recordingStartUtc).
+    // The files written take the recording start as their modification time; the computer's
+    // zone (invalid: fixed at biasMinutes) turns a start on its clock into UTC
+    // (recordingStartUtc).
     bool keepRecordingDate = false;
     int biasMinutes = 0;
+    QTimeZone zone{};
     // DV sources show their frames' own dates (off while the all-files offset is on, as for the
     // stamp).
     bool dvFrameDates = true;
@@ -54,8 +57,9 @@ QString captionText(const QString &format, DateTimeValue time, const CaptionCont
 // The recording time of captions 0 to count - 1 (caption i starts i seconds into the video). A
 // DV source whose frames are read (dvFrameDates) takes the date of the frame at each caption's
 // start through the DV frame reader, as the stamp does, so that a tape of several recordings
-// shows each one's own dates; a frame without a date, and any other source, gives the start time
-// plus i seconds.
+// shows each one's own dates; a source with a per-frame clock (ClockSidecar) takes that clock at
+// each caption's start; a frame without a date, and any other source, gives the start time plus i
+// seconds.
 std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates);
 
 // The video's length in microseconds, or none when it cannot be loaded.

@@ -443,8 +443,9 @@ SubtitleOutcome writeSubtitlesBeside(const FileEntry &entry, const QString &besi
         if (!older.contains(file.path))
             older << file.path;
     for (const QString &old : older) {
-        // A source or this batch's own file stays.
-        if (!isFileOrLink(old) || batch.reserved(old))
+        // A source or this batch's own file stays, and so does the side file the recording's
+        // clock comes from: it is the camera's, not an older output of ours.
+        if (!isFileOrLink(old) || batch.reserved(old) || old == entry.ClockSidecar)
             continue;
         if (moveToTrash(old))
             outcome.trashed << old;
@@ -478,7 +479,8 @@ SubtitleOutcome writeSubtitlesBeside(const FileEntry &entry, const QString &besi
         outcome.written << file.path;
         // A file time is a courtesy to file browsers: failing to set it loses nothing.
         if (context.keepRecordingDate)
-            setModificationTime(file.path, recordingStartUtc(entry, context.biasMinutes));
+            setModificationTime(file.path,
+                                recordingStartUtc(entry, context.biasMinutes, context.zone));
     }
     return outcome;
 }

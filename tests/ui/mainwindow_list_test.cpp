@@ -146,6 +146,59 @@ TEST_F(WindowList, TimeSourceCellListsTheSourcesAndMarksAConflict)
     }
 }
 
+// The newer clocks are named in each language: a phone's creation-date key, a drone's frame
+// subtitles, and a Sony clip file with the camera it names, here renamed by a computer whose
+// clock was ten hours behind the camera's: the file name and the clip file disagree.
+TEST_F(WindowList, TimeSourceTooltipNamesTheNewerClocksAndTheirConflict)
+{
+    const QString sony = scratch("20220925_015759.MP4");
+    ASSERT_TRUE(QFile::link(mediaFixture("C0001.MP4"), sony));
+    ASSERT_TRUE(QFile::link(mediaFixture("C0001M01.XML"), scratch("20220925_015759M01.XML")));
+    const QString phone = scratch("IMG_0001.MOV");
+    ASSERT_TRUE(QFile::link(mediaFixture("IMG_0001.MOV"), phone));
+    const QString drone = scratch("DJI_0001.MP4");
+    ASSERT_TRUE(QFile::link(mediaFixture("DJI_0001.MP4"), drone));
+    ASSERT_TRUE(QFile::link(mediaFixture("DJI_0001.SRT"), scratch("DJI_0001.SRT")));
+    f.window->addDroppedFiles({sony, phone, drone});
+    f.window->closeAllNotices();
+    ASSERT_EQ(list()->rowCount(), 3);
+    const auto tipOf = [this](int row) {
+        return list()->item(row, JobListView::ColTimeSource)->toolTip().split(QLatin1Char('\n'));
+    };
+    EXPECT_FALSE(list()->item(0, JobListView::ColTimeSource)->icon().isNull());
+    EXPECT_TRUE(list()->item(1, JobListView::ColTimeSource)->icon().isNull());
+
+    struct Case
+    {
+        LanguageSlot slot;
+        QStringList sony, phone, drone; // lines each row's tooltip holds, by hand
+    };
+    const Case cases[] = {
+        {LanguageSlot::English,
+         {"Warning: Sony M01.XML file and File name are 10:00:00 apart",
+          "Sony M01.XML file: 25 Sep 2022 11:57:59 (UTC+10:00) — Sony ILCE-7M3  ← used"},
+         {"Phone creation date tag: 14 Jul 2023 18:30:05 (UTC+02:00)  ← used"},
+         {"DJI frame subtitles: 2 Aug 2023 09:15:40  ← used"}},
+        {LanguageSlot::SimplifiedChinese,
+         {"警告：索尼 M01.XML 文件 与 文件名 相差 10:00:00",
+          "索尼 M01.XML 文件: 25 Sep 2022 11:57:59 (UTC+10:00) — Sony ILCE-7M3  ← 采用"},
+         {"手机创建日期标签: 14 Jul 2023 18:30:05 (UTC+02:00)  ← 采用"},
+         {"大疆逐帧字幕: 2 Aug 2023 09:15:40  ← 采用"}},
+        {LanguageSlot::TraditionalChinese,
+         {"警告：索尼 M01.XML 檔案 與 檔案名稱 相差 10:00:00",
+          "索尼 M01.XML 檔案: 25 Sep 2022 11:57:59 (UTC+10:00) — Sony ILCE-7M3  ← 採用"},
+         {"手機建立日期標籤: 14 Jul 2023 18:30:05 (UTC+02:00)  ← 採用"},
+         {"大疆逐幀字幕: 2 Aug 2023 09:15:40  ← 採用"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.slot));
+        f.window->setLanguage(c.slot);
+        for (const auto &[row, lines] : {std::pair{0, c.sony}, {1, c.phone}, {2, c.drone}})
+            for (const QString &line : lines)
+                EXPECT_TRUE(tipOf(row).contains(line)) << tipOf(row).join('\n').toStdString();
+    }
+}
+
 TEST_F(WindowList, BadNamesAreSkippedQuietlyAndTheListStays)
 {
     const QString text = scratch("notes.txt");

@@ -80,6 +80,9 @@ QString MainWindow::timeSourcesTip(const FileEntry &entry) const
             zone << text(QStringLiteral("ID_source_dst"));
         if (!zone.isEmpty())
             line += QStringLiteral(" (%1)").arg(zone.join(QStringLiteral(", ")));
+        // The camera's own name, untranslated.
+        if (!source.device.isEmpty())
+            line += QStringLiteral(" — ") + source.device;
         if (source.chosen)
             line += QStringLiteral("  ") + text(QStringLiteral("ID_source_chosen"));
         lines << line;
@@ -370,6 +373,7 @@ void MainWindow::runAddBatch(const QStringList &names)
     AddOptions options;
     options.correction = m_correction;
     options.biasMinutes = m_biasMinutes;
+    options.zone = computerTimeZone();
     options.betweenFiles = [this] {
         syncRows();
         QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 
 #include "base/inifile.h"
 #include "jobs/jobrunner.h"
+#include "platform/timezone.h"
 #include "subtitles/subtitlewriter.h"
 #include "subtitles/timetrack.h"
 #include "ui/common/prompts.h"
@@ -23,6 +24,7 @@ CaptionContext captionContext(const Options &options, LanguageSlot language, int
     context.simplifiedChinese = language == LanguageSlot::SimplifiedChinese;
     context.keepRecordingDate = options.keepRecordingDate;
     context.biasMinutes = biasMinutes;
+    context.zone = computerTimeZone();
     context.dvFrameDates = !correction.offsetOn;
     return context;
 }
