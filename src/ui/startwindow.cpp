@@ -13,6 +13,7 @@
 #include "i18n/edition.h"
 #include "platform/datafolder.h"
 #include "platform/programfiles.h"
+#include "settings/firststart.h"
 #include "settings/settingslocation.h"
 #include "ui/common/application.h"
 #include "ui/common/messagedialog.h"
@@ -72,6 +73,8 @@ int runWindow(int argc, char **argv)
     const SettingsLocation location = locateSettings(arguments.value(1));
     for (const QString &problem : location.problems)
         std::fprintf(stderr, "marvane: %s\n", qPrintable(problem));
+
+    writeFirstStartSettings(location.settingsPath, desktopLanguage());
 
     // The engine log of the previous run goes at every start, logging on or off.
     QFile::remove(location.dataFolder + QStringLiteral("marvanelog.txt"));
