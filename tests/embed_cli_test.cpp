@@ -383,7 +383,7 @@ TEST_F(EmbedCli, UsageErrorsAndRefusalsGiveTheirExitStatus)
         {{QStringLiteral("--output"), QStringLiteral("/proc/marvane-out"), a},
          1,
          "cannot write to the output folder"},
-        {{QStringLiteral("--output"), m_out, a, small}, 1, "one resolution"},
+        {{QStringLiteral("--output"), m_out, a, small}, 1, "differ in resolution"},
         {{QStringLiteral("--format"), QStringLiteral("DV-AVI"), QStringLiteral("--output"), m_out,
           a},
          1,
