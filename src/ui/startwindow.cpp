@@ -18,6 +18,7 @@
 #include "ui/common/application.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/prompts.h"
+#include "ui/common/screenplacement.h"
 #include "ui/common/splash.h"
 #include "ui/common/windownames.h"
 #include "ui/dialogs/shutdowndialog.h"
@@ -131,6 +132,10 @@ int runWindow(int argc, char **argv)
         location.settingsPath, [](int code) { QCoreApplication::exit(code); }));
 
     window.show();
+    // The design size is taller than a laptop's 768 lines less the task bar; the window manager
+    // has framed the window once it is shown.
+    QCoreApplication::processEvents();
+    centreWhollyOnScreen(&window);
     delete splash; // the splash lives until the main window first shows
 
     const QStringList files = filesFromArguments(arguments);

@@ -293,7 +293,8 @@ TEST_F(OptionsWindowTest, ShowsBesideTheMainWindowOrAtTheScreenEdge)
 {
     QWidget main;
     const QRect screen = main.screen()->geometry();
-    main.setGeometry(screen.left() + 20, screen.top() + 40, 200, 150);
+    // Small and high up, so that the whole options window has room beside and below it.
+    main.setGeometry(screen.left() + 5, screen.top() + 5, 100, 100);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     window.setMainWindow(&main);

@@ -1,5 +1,6 @@
 #include "ui/common/formlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace marvane::ui {
@@ -66,6 +67,16 @@ NoticeGeometry noticeGeometry(int openCount, float scale, QSize noticeDesignSize
         g.left = windowRight;
     g.startTop = screenSize.height() - 3;
     return g;
+}
+
+QRect fittedOnScreen(const QRect &wanted, const QRect &available)
+{
+    const QSize size = wanted.size().boundedTo(available.size());
+    const int left = std::clamp(wanted.left(), available.left(),
+                                available.left() + available.width() - size.width());
+    const int top = std::clamp(wanted.top(), available.top(),
+                               available.top() + available.height() - size.height());
+    return QRect(QPoint(left, top), size);
 }
 
 } // namespace marvane::ui

@@ -1,6 +1,7 @@
 #pragma once
-// The main window's proportional layout and the placement arithmetic of the pop-up notices, as
-// plain functions of sizes so that they can be checked without a screen.
+// The main window's proportional layout, the placement arithmetic of the pop-up notices and of
+// windows on their screen, as plain functions of sizes so that they can be checked without a
+// screen.
 
 #include <array>
 
@@ -43,5 +44,10 @@ struct NoticeGeometry
 };
 NoticeGeometry noticeGeometry(int openCount, float scale, QSize noticeDesignSize, QSize screenSize,
                               int taskbarHeight, QRect mainWindow);
+
+// Where a window whose frame would be `wanted` goes so that all of it lies in `available` (the
+// part of its screen outside the task bars): moved in across any edge it crosses, and no larger
+// than the area.
+QRect fittedOnScreen(const QRect &wanted, const QRect &available);
 
 } // namespace marvane::ui

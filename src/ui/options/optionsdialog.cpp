@@ -45,6 +45,7 @@
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
+#include "ui/common/screenplacement.h"
 #include "ui/common/windownames.h"
 #include "ui/options/optionsdialog_colorbox.h"
 #include "ui/options/optionsdialog_rules.h"
@@ -383,12 +384,28 @@ void OptionsWindow::placeBesideMainWindow()
     const QScreen *screen = m_mainWindow->screen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
+    // The size the texts of the language shown call for, before it is fitted to the screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
+    // As narrow as the texts allow, since it opens beside the main window; as high as the
+    // pages are.
+    resize(std::max(width(), minimumSizeHint().width()), std::max(height(), sizeHint().height()));
+    const QRect area = screen->availableGeometry();
     const QRect main = m_mainWindow->frameGeometry();
-    // The top edge follows the main window's (the options button's part).
-    move(optionsrules::placementLeft(area.left(), area.width(), main.left(), main.width(),
-                                     frameGeometry().width()),
-         main.top() + 5);
+    // The top edge follows the main window's (the options button's part), as far as the screen
+    // lets the whole window show.
+    placeWhollyOnScreen(this,
+                        QPoint(optionsrules::placementLeft(area.left(), area.width(), main.left(),
+                                                           main.width(), frameGeometry().width()),
+                               main.top() + 5));
+}
+
+void OptionsWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // Grown by a longer text while open: it stays wholly on the screen.
+    if (isVisible())
+        placeWhollyOnScreen(this, frameGeometry().topLeft());
 }
 
 void OptionsWindow::toggleBeside()
