@@ -28,6 +28,7 @@
 #include "i18n/manual.h"
 #include "media/dvreader.h"
 #include "platform/desktop.h"
+#include "ui/common/accessiblenames.h"
 #include "ui/common/dropfiletarget.h"
 #include "ui/common/formlayout.h"
 #include "ui/common/messagedialog.h"
@@ -196,6 +197,8 @@ void MainWindow::retranslate()
     }
 
     m_timeCorrectionPanel->setTexts([this](const QString &id) { return text(id); });
+    m_jobListView->setAccessibleName(text(QStringLiteral("lvFiles.Column1")));
+    nameControlsForScreenReaders(this);
 }
 
 void MainWindow::showNotice(const QString &title, const QString &text, int seconds)

@@ -45,6 +45,7 @@
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
+#include "ui/common/accessiblenames.h"
 #include "ui/common/screenplacement.h"
 #include "ui/common/windownames.h"
 #include "ui/options/optionsdialog_colorbox.h"
@@ -167,6 +168,7 @@ void OptionsWindow::retranslate()
     // siLang1ChangeLanguage: the thread spin edit explains itself like its group.
     m_threadsSpin->setToolTip(m_threadsGroup->toolTip());
     m_bitRateChoiceGroup->setTitle(QString());
+    nameControlsForScreenReaders(this);
 }
 
 void OptionsWindow::setTimeFormatList(const QStringList &formats)

@@ -91,6 +91,8 @@ public:
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The keyboard goes to the controls on the pages, not to the area that holds them.
+        setFocusPolicy(Qt::NoFocus);
     }
     QSize sizeHint() const override
     {
