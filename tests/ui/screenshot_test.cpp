@@ -129,4 +129,11 @@ TEST(Screenshot, EnglishWindowsOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
     QTest::qWait(500);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(out));
+
+    // The main window grown to the whole screen: the preview grows with it.
+    options.hide();
+    f.window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    QTest::qWait(500);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString(out).replace(QStringLiteral(".png"), QStringLiteral("_grown.png"))));
 }
