@@ -120,8 +120,7 @@ TEST(Screenshot, EnglishWindowsOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
     marvane::ui::centreWhollyOnScreen(f.window.get());
     f.window->addDroppedFiles({mp4, mediaFixture("clip_utc.mp4")});
-    f.prompts->messages.clear();
-    f.window->closeAllNotices();
+    f.prompts->messages.clear(); // the notices of the batch stay, to be seen beside the controls
     f.window->jobListView()->setFocus();
     QTest::keyClick(f.window->jobListView(), Qt::Key_Down);
     QTest::qWait(1500);

@@ -49,7 +49,7 @@ float scaleFactorFor(int dpi, int heightAboveTaskbar)
 }
 
 NoticeGeometry noticeGeometry(int openCount, float scale, QSize noticeDesignSize, QSize screenSize,
-                              int taskbarHeight, QRect mainWindow)
+                              int taskbarHeight, QRect mainWindow, QRect freeArea)
 {
     const double s = scale;
     const int k = openCount;
@@ -66,6 +66,16 @@ NoticeGeometry noticeGeometry(int openCount, float scale, QSize noticeDesignSize
     if (windowRight < g.left)
         g.left = windowRight;
     g.startTop = screenSize.height() - 3;
+
+    const int width = roundHalfEven(nw * s);
+    const int height = roundHalfEven(nh * s);
+    if (freeArea.isValid() && QRect(g.left, g.targetTop, width, height).intersects(mainWindow)) {
+        const int top = freeArea.top() + freeArea.height() - roundHalfEven((k + 1) * nh * s);
+        if (top >= freeArea.top() && width <= freeArea.width()) {
+            g.left = freeArea.left() + freeArea.width() - width;
+            g.targetTop = top;
+        }
+    }
     return g;
 }
 

@@ -79,6 +79,16 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
 
     m_notices = new NoticeBoard(this);
     m_notices->setScaleFactor(m_scaleFactor);
+    // Right of the preview's upright slider, the banner holds nothing to click.
+    m_notices->setFreeArea([this] {
+        if (!isVisible())
+            return QRect();
+        const QRect slider = m_stampYSlider->geometry();
+        const QRect banner = m_banner->rect();
+        const QPoint topLeft = m_banner->mapToGlobal(QPoint(slider.right() + 8, banner.top()));
+        const QPoint bottomRight = m_banner->mapToGlobal(banner.bottomRight() - QPoint(4, 0));
+        return QRect(topLeft, bottomRight);
+    });
 
     buildWidgets();
     buildMenus();
