@@ -13,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     clang libclang-rt-14-dev llvm
     xvfb xauth locales python3 file
+    hunspell hunspell-en-us
 )
 
 missing=()

@@ -294,7 +294,7 @@ TEST_F(AddFiles, WhatIsNoRegularFileIsRefusedBeforeOpening)
     EXPECT_EQ(r.notRegularFiles, (QStringList{folder, zero, null}));
     const QStringList texts = r.refusalTexts(LanguageSlot::English);
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith("These are not regular files"));
+    EXPECT_TRUE(texts[0].startsWith("These are not ordinary files"));
     for (const QString &name : {folder, zero, null})
         EXPECT_TRUE(texts[0].contains(name)) << name.toStdString();
     EXPECT_FALSE(texts[0].contains(missing));

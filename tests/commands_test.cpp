@@ -20,8 +20,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtEndian>
 
 #include "engine_support.h"
+#include "media_fixtures.h"
 #include "path_facts.h"
 #include "platform/drives.h"
 #include "test_support.h"
@@ -462,4 +464,106 @@ TEST_F(Commands, AProgramWithoutItsModulesSaysWhatIsMissing)
                                      settings, video}),
                   "marvane-program.so");
     EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("clip.srt"))));
+}
+
+// The notes after adding speak of the command line: the option that does what the window's
+// control would, never a place in the window. The engine's own notes go to the debug log.
+TEST_F(Commands, NotesNameTheOptionsAndNeverAPlaceInTheWindow)
+{
+    const QString video = clip(QStringLiteral("clip.mp4"));
+    const QString settings = m_dir.filePath(QStringLiteral("s.ini"));
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    const QString timeZoneNote
+        = QStringLiteral(": note: some cameras store the recording time in a nonstandard way; if "
+                         "the times are off by [±8:00] hours, correct them all at once with "
+                         "--offset\n");
+    struct Case
+    {
+        QStringList args;
+        const char *command; // that prints the time-zone note; null: prints none
+    };
+    const Case cases[] = {
+        {{QStringLiteral("probe"), QStringLiteral("--settings"), settings, video}, "probe"},
+        {{QStringLiteral("embed"), QStringLiteral("--settings"), settings,
+          QStringLiteral("--output"), out, video},
+         "embed"},
+        {{QStringLiteral("subtitles"), QStringLiteral("--settings"), settings, video}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.first().toStdString());
+        QProcess p;
+        prepare(p);
+        QProcessEnvironment env = p.processEnvironment();
+        env.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Shanghai"));
+        p.setProcessEnvironment(env);
+        p.start(kMarvane, c.args);
+        const CommandRun r = finish(p);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        if (c.command) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("marvane ") + QLatin1String(c.command)
+                                       + timeZoneNote))
+                << r.err.toStdString();
+        }
+        EXPECT_FALSE(r.err.contains(QLatin1String("lower left"))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QLatin1String("corner"))) << r.err.toStdString();
+    }
+}
+
+TEST_F(Commands, EngineNotesGoToTheDebugLogNotTheTerminal)
+{
+    // An interlaced source made into MOV: the engine notes how it deinterlaces.
+    const CommandRun r
+        = run({QStringLiteral("embed"), QStringLiteral("--settings"),
+               m_dir.filePath(QStringLiteral("s.ini")), QStringLiteral("--format"),
+               QStringLiteral("MOV"), QStringLiteral("--output"),
+               m_dir.filePath(QStringLiteral("out")), mediaFixture("interlaced.ts")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("marvane.engine"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("deinterlace"))) << r.err.toStdString();
+    QFile log(m_dir.filePath(QStringLiteral("data/Marvane2.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("a yadif step deinterlaces"));
+}
+
+TEST_F(Commands, AFailedTaskNamesItsFileOnce)
+{
+    // The pictures zeroed: the file opens, and not one frame decodes.
+    QFile source(clip(QStringLiteral("clip.mp4")));
+    ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+    QByteArray bytes = source.readAll();
+    for (qsizetype at = 0; at + 8 <= bytes.size();) {
+        const quint32 size = qFromBigEndian<quint32>(bytes.constData() + at);
+        ASSERT_GE(size, 8u);
+        if (bytes.mid(at + 4, 4) == "mdat")
+            bytes.replace(at + 8, size - 8, QByteArray(qsizetype(size - 8), '\0'));
+        at += size;
+    }
+    ASSERT_TRUE(source.seek(0));
+    ASSERT_EQ(source.write(bytes), bytes.size());
+    source.close();
+    const CommandRun r = run({QStringLiteral("embed"), QStringLiteral("--settings"),
+                              m_dir.filePath(QStringLiteral("s.ini")), QStringLiteral("--output"),
+                              m_dir.filePath(QStringLiteral("out")), source.fileName()});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList failed = r.err.split(QLatin1Char('\n')).filter(QLatin1String("decoded"));
+    ASSERT_EQ(failed.size(), 1) << r.err.toStdString();
+    EXPECT_EQ(failed[0].count(source.fileName()), 1) << failed[0].toStdString();
+    EXPECT_TRUE(failed[0].startsWith(QStringLiteral("marvane embed: ") + source.fileName() + ": "))
+        << failed[0].toStdString();
+}
+
+TEST_F(Commands, AFirstWordThatIsNeitherACommandNorAFileIsAUsageError)
+{
+    const QString video = clip(QStringLiteral("clip.mp4"));
+    for (const QString &word : {QStringLiteral("splt"), QStringLiteral("prob"),
+                                m_dir.filePath(QStringLiteral("missing.mp4"))}) {
+        SCOPED_TRACE(word.toStdString());
+        const CommandRun r = run({word, video});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.lines.empty());
+        EXPECT_TRUE(r.err.contains(word + QStringLiteral(" is neither a command nor a file")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String("probe, embed, subtitles and ini")))
+            << r.err.toStdString();
+    }
 }

@@ -65,11 +65,11 @@ TEST(JobList, StatusTextsWrapTheTotalAtADay)
     EXPECT_EQ(list.at(0).DurationUs / kUsPerSecond, 90000);
     EXPECT_EQ(durationText(90000), "25:00:00");
     EXPECT_EQ(durationText(100 * 3600), "100:00:00");
-    EXPECT_EQ(list.countText(LanguageSlot::English), "Amount:1     Total duration:01:00:00");
+    EXPECT_EQ(list.countText(LanguageSlot::English), "Videos: 1    Total duration: 01:00:00");
     list.select(0);
     EXPECT_EQ(list.positionText(LanguageSlot::SimplifiedChinese),
               QStringLiteral("片段数：1/1    总时长：01:00:00"));
-    EXPECT_EQ(JobList::emptyText(LanguageSlot::English), "Amount:0     Total duration:00:00:00");
+    EXPECT_EQ(JobList::emptyText(LanguageSlot::English), "Videos: 0    Total duration: 00:00:00");
     list.clear();
     EXPECT_EQ(list.TotalDurationUs(), 0);
     EXPECT_EQ(list.CurrentEntry(), std::nullopt);
@@ -91,7 +91,7 @@ TEST(JobList, HintTexts)
     JobList list;
     EXPECT_EQ(list.hintText(LanguageSlot::English), "");
     list.setHint(ListHint::PlaySource);
-    EXPECT_EQ(list.hintText(LanguageSlot::English), "Double-click to play the source video file");
+    EXPECT_EQ(list.hintText(LanguageSlot::English), "Double-click to play the source video");
     list.setHint(ListHint::PlayTarget);
     EXPECT_EQ(list.hintText(LanguageSlot::SimplifiedChinese),
               QStringLiteral("双击播放转成的视频文件"));

@@ -483,7 +483,7 @@ TEST_F(JobRunnerTest, PauseHoldsTheWorkAndAStopWhilePausedEndsEveryRow)
     Options o = options(QStringLiteral("MP4(MPEG4)"));
     o.threads = 2; // two rows at once, the third queued
     ASSERT_EQ(runner.start(o, false), StartRefusal::None);
-    const QString waiting = QStringLiteral("waiting...");
+    const QString waiting = QStringLiteral("Please wait...");
     const auto begun = [&] {
         return stateText(list.at(0)) == waiting && stateText(list.at(1)) == waiting
                && !log.progress.empty() && log.progress.back().doneMs > 0;

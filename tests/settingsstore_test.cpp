@@ -217,7 +217,7 @@ TEST_F(SettingsStoreTest, OutputFormatDefaultFollowsTheBatchFlags)
     write("[output]\r\nformat=MOV\r\n");
     options.outputFormat = QStringLiteral("WEBM");
     inputs.language = LanguageSlot::English;
-    EXPECT_EQ(load(false).statusTarget, QStringLiteral("Target:WEBM"));
+    EXPECT_EQ(load(false).statusTarget, QStringLiteral("Output format: WEBM"));
     EXPECT_EQ(options.outputFormat, QStringLiteral("WEBM"));
 }
 
@@ -253,7 +253,7 @@ TEST_F(SettingsStoreTest, OutputFolderNotOnAFixedDriveIsReplacedAndWrittenBack)
         EXPECT_TRUE(result.problem.isEmpty()) << result.problem.toStdString();
     }
     inputs.language = LanguageSlot::English;
-    EXPECT_EQ(load().statusSavePath, QStringLiteral("Save path:  ") + onDisk);
+    EXPECT_EQ(load().statusSavePath, QStringLiteral("Output folder: ") + onDisk);
 }
 
 TEST_F(SettingsStoreTest, OutputFolderThatCannotBeCreatedIsRefusedWhenAJobWouldWriteThere)
@@ -497,7 +497,7 @@ TEST_F(SettingsStoreTest, SchemeForAnotherFrameSizeIsRefusedAndNothingChanges)
     EXPECT_EQ(readAll(path), settingsBefore);
     inputs.language = LanguageSlot::English;
     EXPECT_EQ(loadScheme(scheme, options, inputs).refusal,
-              QStringLiteral("Enter the file size does not match this scheme"));
+              QStringLiteral("The videos' frame size does not match this scheme."));
 
     // A scheme that is missing or cannot be decoded is refused too, and not created or touched.
     const QString missing = dir.filePath(QStringLiteral("missing.int"));

@@ -49,4 +49,11 @@ bool interfaceIsSimplifiedChinese(const IniFile &settings)
     return name == QStringLiteral("中文简体");
 }
 
+QString messageAboutFile(const QString &file, const QString &message, const QString &tag)
+{
+    const QString named = file + QStringLiteral(": ");
+    const QString rest = message.startsWith(named) ? message.mid(named.size()) : message;
+    return fileNameForDisplay(named + tag + rest);
+}
+
 } // namespace marvane::cli

@@ -31,4 +31,8 @@ std::optional<QString> nameBytesField(const QString &name);
 // first start.
 bool interfaceIsSimplifiedChinese(const IniFile &settings);
 
+// "FILE: TAG MESSAGE" for a line of standard error, for display. A message that names the file
+// first already (the engine's failures do) is not given it again, so that the line names it once.
+QString messageAboutFile(const QString &file, const QString &message, const QString &tag = {});
+
 } // namespace marvane::cli

@@ -15,12 +15,15 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "base/debuglog.h"
 #include "base/inifile.h"
 #include "base/nativename.h"
 #include "batch/addfiles.h"
 #include "batch/batch_messages.h"
 #include "batch/joblist.h"
+#include "cli/command_notes.h"
 #include "cli/command_support.h"
+#include "cli/engine_log.h"
 #include "cli/jsonline.h"
 #include "cli/stopsignals.h"
 #include "jobs/jobrunner.h"
@@ -246,6 +249,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     for (const QString &f : args.files)
         paths << absoluteFileName(f);
     const AddResult added = addFiles(list, paths, add);
+    printNotes("embed", commandNotes(added, list, correction.startChosen));
     bool anyFailed = false;
     for (const NameOutcome &name : added.names) {
         if (name.row)
@@ -309,6 +313,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
         env.timeTrackFile = timeTrackFileWriter(chosenSubtitleKind(settings), stamp, context,
                                                 LanguageSlot::English);
     }
+    const EngineNotesToLog engineNotes(dataFolder + QLatin1String(kDebugLogName));
     JobRunner runner(list, env);
 
     ProgressBar bar;
@@ -320,10 +325,13 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     QObject::connect(&runner, &JobRunner::taskEnded, [&](const TaskReport &report) {
         bar.close();
         if (report.outcome == TaskOutcome::Error || report.warning != TaskWarning::None)
-            std::fprintf(stderr, "marvane embed: %s: %s%s\n",
-                         fileNameForDisplay(report.source).toLocal8Bit().constData(),
-                         report.outcome == TaskOutcome::Error ? "" : "warning: ",
-                         fileNameForDisplay(report.message).toLocal8Bit().constData());
+            std::fprintf(stderr, "marvane embed: %s\n",
+                         messageAboutFile(report.source, report.message,
+                                          report.outcome == TaskOutcome::Error
+                                              ? QString()
+                                              : QStringLiteral("warning: "))
+                             .toLocal8Bit()
+                             .constData());
         printReport(report.source, report.output, outcomeName(report.outcome), report.message);
     });
     QObject::connect(&runner, &JobRunner::idle, &app, &QCoreApplication::quit);
@@ -361,9 +369,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
             reason = runner.text(msg::kErrorSolution2);
             break;
         case StartRefusal::DifferentResolutions:
-            reason = mediaMessages()
-                         .text(QLatin1String(msg::kDifferentResolution), LanguageSlot::English)
-                         .simplified();
+            reason = differentResolutionNote();
             break;
         case StartRefusal::EmptyList:
             reason = QStringLiteral("no file to embed");

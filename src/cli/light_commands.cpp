@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <memory>
 
+#include <QFileInfo>
 #include <QString>
 
+#include "base/nativename.h"
 #include "cli/command_support.h"
 #include "cli/commands.h"
 #include "cli/probe_command.h"
@@ -63,6 +65,15 @@ std::optional<int> runLightCommand(int argc, char **argv,
     }
     if (command.startsWith(QLatin1Char('-'))) {
         std::fprintf(stderr, "marvane: unknown option %s (see marvane --help)\n", argv[1]);
+        return 2;
+    }
+    // The window opens on files; a word that is neither a file nor a command is a mistyped
+    // command, and a window with nothing in its list would hide that.
+    if (usage.isEmpty() && !QFileInfo::exists(fileNameFromBytes(QByteArray(argv[1])))) {
+        std::fprintf(stderr,
+                     "marvane: %s is neither a command nor a file; the commands are probe, "
+                     "embed, subtitles and ini (see marvane --help)\n",
+                     argv[1]);
         return 2;
     }
     return std::nullopt;

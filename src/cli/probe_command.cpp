@@ -8,6 +8,7 @@
 #include "base/nativename.h"
 #include "batch/addfiles.h"
 #include "batch/joblist.h"
+#include "cli/command_notes.h"
 #include "cli/command_support.h"
 #include "cli/jsonline.h"
 #include "cli/stopsignals.h"
@@ -187,9 +188,9 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
         std::fputs("marvane probe: stopped\n", stderr);
         return 1;
     }
-    for (const QString &warning : result.warningTexts(LanguageSlot::English))
-        std::fprintf(stderr, "marvane probe: %s\n",
-                     qPrintable(QString(warning).replace('\n', ' ')));
+    if (result.differentResolution)
+        printNotes("probe", {differentResolutionNote()});
+    printNotes("probe", commandNotes(result, list, options.correction.startChosen));
     if (failed > 0) {
         std::fprintf(stderr, "marvane probe: %d of %d files could not be read\n", failed,
                      int(files.size()));

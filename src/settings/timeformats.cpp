@@ -70,4 +70,12 @@ QString defaultTimeFormat(LanguageSlot language)
     return timeFormatList(language).at(3);
 }
 
+QString firstStartTimeFormat(const QLocale &desktop)
+{
+    if (desktop.language() == QLocale::Chinese)
+        return defaultTimeFormat(LanguageSlot::SimplifiedChinese);
+    // "nn": minutes wherever they stand; "mm" after "hh" would be too, but only by that rule.
+    return QStringLiteral("yyyy-mm-dd hh:nn:ss");
+}
+
 } // namespace marvane

@@ -49,7 +49,7 @@ int countStart(const QString &settingsPath)
 MessageTable ShellServices::texts()
 {
     return MessageTable{
-        {"export.Caption", {"导出语言包", "Export language packs", "匯出語言包"}},
+        {"export.Caption", {"导出语言包", "Export language packs...", "匯出語言包"}},
         {"export_done", {"语言包已导出：", "Language packs written:", "語言包已匯出："}},
         {"export_failed",
          {"导出语言包失败：", "Could not export the language packs:", "匯出語言包失敗："}},

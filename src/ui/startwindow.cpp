@@ -13,10 +13,12 @@
 #include "i18n/edition.h"
 #include "platform/datafolder.h"
 #include "platform/programfiles.h"
+#include "settings/firststart.h"
 #include "settings/settingslocation.h"
 #include "ui/common/application.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/prompts.h"
+#include "ui/common/screenplacement.h"
 #include "ui/common/splash.h"
 #include "ui/common/windownames.h"
 #include "ui/dialogs/shutdowndialog.h"
@@ -73,6 +75,8 @@ int runWindow(int argc, char **argv)
     for (const QString &problem : location.problems)
         std::fprintf(stderr, "marvane: %s\n", qPrintable(problem));
 
+    writeFirstStartSettings(location.settingsPath, desktopLanguage());
+
     // The engine log of the previous run goes at every start, logging on or off.
     QFile::remove(location.dataFolder + QStringLiteral("marvanelog.txt"));
 
@@ -128,6 +132,10 @@ int runWindow(int argc, char **argv)
         location.settingsPath, [](int code) { QCoreApplication::exit(code); }));
 
     window.show();
+    // The design size is taller than a laptop's 768 lines less the task bar; the window manager
+    // has framed the window once it is shown.
+    QCoreApplication::processEvents();
+    centreWhollyOnScreen(&window);
     delete splash; // the splash lives until the main window first shows
 
     const QStringList files = filesFromArguments(arguments);

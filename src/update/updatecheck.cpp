@@ -69,21 +69,20 @@ QString hostBase(const QString &host, const QString &scheme)
 MessageTable updateCheckTexts()
 {
     return MessageTable{
-        {"ID_2", {"提示：", "Message:", "提示："}},
-        {"ID_15",
-         {"没有发现更新版本！", "Your software is latest edition,No new edition found.",
-          "沒有發現更新版本！"}},
+        {"ID_2", {"提示：", "Note", "提示："}},
+        {"ID_15", {"没有发现更新版本！", "You have the latest version.", "沒有發現更新版本！"}},
         {"ID_20",
-         {"发现新版本 《Marvane》", "The new software have found,", "發現新版本 《Marvane》"}},
-        {"ID_21", {"您要下载吗？", "Will you download?", "您要下載嗎？"}},
+         {"发现新版本 《Marvane》",
+          "A new version of Marvane is available: ", "發現新版本 《Marvane》"}},
+        {"ID_21", {"您要下载吗？", "Download it now?", "您要下載嗎？"}},
         {"fetch_failed",
-         {"联网获得升级信息失败！", "Could not get the upgrade information from the network!",
+         {"联网获得升级信息失败！", "Could not download the update information.",
           "聯網獲得升級信息失敗！"}},
-        {"ask_caption", {"升级提示： ", "Upgrade: ", "升級提示： "}},
+        {"ask_caption", {"升级提示： ", "Update: ", "升級提示： "}},
         {"no_server", {"没有设置升级服务器。", "No update server is set.", "沒有設置升級伺服器。"}},
         {"unsafe_url",
          {"升级文件中的下载地址不是 http 或 https 网址，已忽略。",
-          "The download address in the upgrade information is not an http or https address; "
+          "The download address in the update information is not an http or https address; "
           "it was ignored.",
           "升級文件中的下載地址不是 http 或 https 網址，已忽略。"}},
     };

@@ -71,7 +71,7 @@ TEST_F(WindowList, AddingFillsTheColumnsAndEntersReady)
     EXPECT_EQ(list()->cell(0, JobListView::ColFile), QStringLiteral("a.mp4"));
     EXPECT_EQ(list()->cell(0, JobListView::ColResolution), QStringLiteral("320 x 240"));
     EXPECT_EQ(list()->cell(1, JobListView::ColResolution), QStringLiteral("160 x 120"));
-    EXPECT_EQ(list()->cell(0, JobListView::ColTimeSource), QStringLiteral("Accurately get"));
+    EXPECT_EQ(list()->cell(0, JobListView::ColTimeSource), QStringLiteral("From the video"));
     EXPECT_EQ(list()->cell(0, JobListView::ColDuration), QStringLiteral("00:00:01"));
     EXPECT_EQ(list()->cell(1, JobListView::ColDuration), QStringLiteral("00:00:02"));
     // The clip's creation tag is 2009-03-05 04:34:56 UTC, kept as it is for an .mp4 and taken by
@@ -91,13 +91,13 @@ TEST_F(WindowList, AddingFillsTheColumnsAndEntersReady)
     EXPECT_FALSE(f.find("sPanel3")->isVisible());
     EXPECT_FALSE(f.find("waitpanel")->isVisible());
     EXPECT_EQ(list()->selectedRow(), 0);
-    EXPECT_EQ(list()->toolTip(), QStringLiteral("Double-click to play the source video file"));
-    EXPECT_TRUE(f.window->statusText(2).startsWith(QStringLiteral("Amount:")));
-    EXPECT_TRUE(f.window->statusText(2).endsWith(QStringLiteral("Total duration:00:00:03")));
+    EXPECT_EQ(list()->toolTip(), QStringLiteral("Double-click to play the source video"));
+    EXPECT_TRUE(f.window->statusText(2).startsWith(QStringLiteral("Videos:")));
+    EXPECT_TRUE(f.window->statusText(2).endsWith(QStringLiteral("Total duration: 00:00:03")));
     EXPECT_EQ(f.desktop->beeps, 1);
     // Different resolutions in one batch: the warning.
     EXPECT_TRUE(
-        f.prompts->messages.join(QLatin1Char('\n')).contains(QStringLiteral("same resolution")));
+        f.prompts->messages.join(QLatin1Char('\n')).contains(QStringLiteral("one resolution")));
 }
 
 // The time-source cell tells where the time came from: its tooltip lists every source with its
@@ -125,9 +125,9 @@ TEST_F(WindowList, TimeSourceCellListsTheSourcesAndMarksAConflict)
     };
     const Case cases[] = {
         {LanguageSlot::English,
-         {"Warning: AVCHD record and File name are 08:00:00 apart",
+         {"Warning: AVCHD stream data and File name are 08:00:00 apart",
           "Where the recording time came from:",
-          "AVCHD record: 5 Mar 2009 12:34:56 (UTC+09:00)  ← used",
+          "AVCHD stream data: 5 Mar 2009 12:34:56 (UTC+09:00)  ← used",
           "File name: 5 Mar 2009 04:34:56"}},
         {LanguageSlot::SimplifiedChinese,
          {"警告：AVCHD 录像记录 与 文件名 相差 08:00:00", "拍摄时间的来源：",
@@ -232,7 +232,7 @@ TEST_F(WindowList, DeletingTheMiddleRowSelectsTheRowThatMovedUp)
     EXPECT_EQ(list()->cell(1, JobListView::ColFile), QStringLiteral("c.mp4"));
     EXPECT_EQ(list()->selectedRow(), 1);
     EXPECT_EQ(f.window->jobs().at(1).FileName, QStringLiteral("c.mp4"));
-    EXPECT_EQ(f.window->statusText(2), QStringLiteral("Amount:2/2     Total duration:00:00:02"));
+    EXPECT_EQ(f.window->statusText(2), QStringLiteral("Videos: 2/2    Total duration: 00:00:02"));
 
     // The last row: the new last row is selected.
     f.window->onRemoveClicked();
@@ -256,7 +256,7 @@ TEST_F(WindowList, DeleteWithoutSelectionAsksForOne)
     list()->clearSelection();
     f.prompts->messages.clear();
     f.window->onRemoveClicked();
-    EXPECT_EQ(f.prompts->messages, QStringList{"Please select a video file to delete!"});
+    EXPECT_EQ(f.prompts->messages, QStringList{"Select the videos to remove first."});
     EXPECT_EQ(list()->rowCount(), 2);
 }
 
@@ -267,7 +267,7 @@ TEST_F(WindowList, ClearReturnsToEmpty)
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_TRUE(f.window->jobs().isEmpty());
     EXPECT_EQ(f.window->state(), MainWindow::State::Empty);
-    EXPECT_EQ(f.window->statusText(2), QStringLiteral("Amount:0     Total duration:00:00:00"));
+    EXPECT_EQ(f.window->statusText(2), QStringLiteral("Videos: 0    Total duration: 00:00:00"));
     for (const char *hidden : {"barx", "bary", "trcPreview", "checkbox1", "sPageControl1"})
         EXPECT_FALSE(f.find(hidden)->isVisible()) << hidden;
     EXPECT_TRUE(enabled("add_btn"));
@@ -370,7 +370,7 @@ TEST_F(WindowList, AFifoDroppedIsRefusedWithAMessage)
     EXPECT_EQ(list()->rowCount(), 1);
     EXPECT_FALSE(f.find("waitpanel")->isVisible());
     const QString shown = f.prompts->messages.join(QLatin1Char('\n'));
-    EXPECT_TRUE(shown.contains(QStringLiteral("not regular files"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("not ordinary files"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(fifo)) << shown.toStdString();
 }
 
@@ -417,12 +417,12 @@ TEST_F(WindowList, ABigDropKeepsItsOrderAndCountsInTheStatusBar)
     for (int r = 0; r < added.size(); ++r)
         EXPECT_EQ(list()->cell(r, JobListView::ColFile), added[r]) << r;
     const QString shown = f.prompts->messages.join(QLatin1Char('\n'));
-    EXPECT_TRUE(shown.contains(QStringLiteral("not regular files"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("not ordinary files"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(f.dir.path())) << shown.toStdString();
     EXPECT_FALSE(shown.contains(broken)) << shown.toStdString();
     const QRegularExpression counting(QStringLiteral("^Adding:(\\d+) / %1$").arg(names.size()));
     const auto counted = std::find_if(
         seen.cbegin(), seen.cend(), [&](const QString &t) { return counting.match(t).hasMatch(); });
     EXPECT_NE(counted, seen.cend()) << seen.join(QLatin1String(" | ")).toStdString();
-    EXPECT_TRUE(f.window->statusText(2).startsWith(QStringLiteral("Amount:")));
+    EXPECT_TRUE(f.window->statusText(2).startsWith(QStringLiteral("Videos:")));
 }

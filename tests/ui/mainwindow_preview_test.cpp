@@ -191,3 +191,19 @@ TEST_F(WindowPreview, TwoLineStampShowsWhereTheRunDrawsIt)
         EXPECT_LE(worst, 2) << c.format;
     }
 }
+
+TEST_F(WindowPreview, SelectingARowWithTheKeyboardLoadsItsPreviewAsAClickDoes)
+{
+    f.window->addDroppedFiles({clip("long.mp4"), clip("small.mp4")});
+    f.window->closeAllNotices();
+    ASSERT_EQ(f.window->jobListView()->rowCount(), 2);
+    select(0);
+    ASSERT_EQ(f.window->previewPictureSize(), QSize(64, 48));
+    JobListView *list = f.window->jobListView();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->selectedRow(), 1);
+    EXPECT_EQ(f.window->previewPictureSize(), QSize(160, 120));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(f.window->previewPictureSize(), QSize(64, 48));
+}

@@ -43,7 +43,7 @@ TEST(MainWindowShell, StartsEmptyWithTheControlTableOfTheEmptyState)
          {"barx", "bary", "trcPreview", "checkbox1", "sPageControl1", "waitpanel", "Button1"})
         EXPECT_FALSE(f.find(hidden)->isVisible()) << hidden;
     EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Marvane  12.80"));
-    EXPECT_EQ(f.find<QPushButton>("run_btn")->text(), QStringLiteral("Start Inlay"));
+    EXPECT_EQ(f.find<QPushButton>("run_btn")->text(), QStringLiteral("Start"));
 }
 
 TEST(MainWindowShell, WorkingStoppingAndBackToReady)
@@ -58,7 +58,7 @@ TEST(MainWindowShell, WorkingStoppingAndBackToReady)
 
     f.window->showStoppingState();
     EXPECT_FALSE(f.find<QPushButton>("stop_btn")->isEnabled());
-    EXPECT_EQ(f.find<QPushButton>("stop_btn")->text(), QStringLiteral("waiting..."));
+    EXPECT_EQ(f.find<QPushButton>("stop_btn")->text(), QStringLiteral("Please wait..."));
     EXPECT_TRUE(f.find("waitpanel")->isVisible());
 
     f.window->returnToReady();
@@ -151,7 +151,7 @@ TEST(MainWindowShell, ClosingIdleEndsAtOnceAndClosingWhileWorkingAsks)
         f.window->showWorkingState();
         f.prompts->answer = false;
         EXPECT_FALSE(f.window->close());
-        EXPECT_EQ(f.prompts->questions, QStringList{"Program is working,will you exit?"});
+        EXPECT_EQ(f.prompts->questions, QStringList{"Marvane is still working. Quit anyway?"});
         EXPECT_TRUE(f.exits.isEmpty());
         EXPECT_TRUE(f.window->isVisible());
     }

@@ -86,7 +86,7 @@ TEST(ManualFromWindow, MoiMissingMessageOffersItsTopic)
     // Closed with Ok: nothing opens.
     w.f.window->addDroppedFiles({mod});
     ASSERT_EQ(w.f.prompts->helpButtons, QStringList{"Help"});
-    EXPECT_TRUE(w.f.prompts->messages.last().contains("No MOI"))
+    EXPECT_TRUE(w.f.prompts->messages.last().contains("No .moi file"))
         << w.f.prompts->messages.join('|').toStdString();
     EXPECT_TRUE(w.f.desktop->opened.isEmpty());
 
@@ -106,7 +106,7 @@ TEST(ManualFromWindow, AMissingManualIsReportedWithWhereItWasLookedFor)
     EXPECT_TRUE(w.f.desktop->opened.isEmpty());
     ASSERT_EQ(w.f.prompts->messages.size(), 1);
     EXPECT_EQ(w.f.prompts->messages.last(),
-              "The help file was not found: " + empty.path() + "/en/index.html");
+              "The manual was not found: " + empty.path() + "/en/index.html");
 }
 
 TEST(ManualFromWindow, TimeFormatHelpButtonAndRefusalOpenTheirTopics)
@@ -134,5 +134,5 @@ TEST(ManualFromWindow, TimeFormatHelpButtonAndRefusalOpenTheirTopics)
     options.setPrompts(prompts);
     options.onTimeFormatHelpClicked();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown.last(), "The help file was not found: /nonexistent/help/en/timeformat.html");
+    EXPECT_EQ(shown.last(), "The manual was not found: /nonexistent/help/en/timeformat.html");
 }

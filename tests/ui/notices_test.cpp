@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
 #include "ui/common/formlayout.h"
 #include "ui/common/notices.h"
+#include "ui/mainwindow/joblistview.h"
 #include "ui_fakes.h"
 
 using namespace marvane::ui;
@@ -75,4 +77,60 @@ TEST(Notices, CloseWhenTheirLifetimeEnds)
     board.notices().first()->lifetimeTimer()->setInterval(20);
     board.notices().first()->lifetimeTimer()->start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return board.openCount() == 0; }, 2000));
+}
+
+TEST(NoticeGeometry, OverTheMainWindowANoticeStandsWhereTheWindowHasNoControls)
+{
+    // A main window as wide as a 1366 x 768 screen; its banner right of the preview is free.
+    const QRect main(0, 0, 1366, 728);
+    const QRect free(900, 30, 400, 340);
+    struct Case
+    {
+        const char *name;
+        int open;
+        QRect freeArea;
+        int left;
+        int top;
+    };
+    const Case cases[] = {
+        {"first notice: the free part's lower right", 0, free, 1300 - 215, 370 - 111},
+        {"third: stacked upwards inside it", 2, free, 1300 - 215, 370 - 3 * 111},
+        // A fourth does not fit: it goes where it always went, along the window's corner.
+        {"fourth: no room left", 3, free, 1366 - 225, 728 - (4 * 111 + 5)},
+        {"no free part known", 0, QRect(), 1366 - 225, 728 - (111 + 5)},
+        {"a free part too narrow", 0, QRect(900, 30, 200, 340), 1366 - 225, 728 - (111 + 5)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const NoticeGeometry g
+            = noticeGeometry(c.open, 1.0f, {215, 111}, {1366, 768}, 40, main, c.freeArea);
+        EXPECT_EQ(g.left, c.left);
+        EXPECT_EQ(g.targetTop, c.top);
+    }
+    // Beside a main window that leaves room on the right, the free part is not needed.
+    const NoticeGeometry beside
+        = noticeGeometry(0, 1.0f, {215, 111}, {1920, 1080}, 40, QRect(100, 100, 800, 600), free);
+    EXPECT_EQ(beside.left, 900);
+}
+
+TEST(Notices, ANoticeOnAScreenWideMainWindowCoversNoButtonAndNotTheList)
+{
+    WindowFixture f;
+    f.window->setGeometry(f.window->screen()->availableGeometry());
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    NoticeBoard &board = f.window->notices();
+    board.showNotice(QStringLiteral("t"), QStringLiteral("one"), 0);
+    board.showNotice(QStringLiteral("t"), QStringLiteral("two"), 0);
+    ASSERT_EQ(board.openCount(), 2);
+    QList<QWidget *> controls{f.window->jobListView()};
+    for (QPushButton *b : f.window->findChildren<QPushButton *>())
+        if (b->isVisible())
+            controls << b;
+    for (const NoticePopup *notice : board.notices())
+        for (const QWidget *c : std::as_const(controls)) {
+            const QRect onScreen(c->mapToGlobal(QPoint(0, 0)), c->size());
+            EXPECT_FALSE(notice->frameGeometry().intersects(onScreen))
+                << c->objectName().toStdString();
+        }
 }

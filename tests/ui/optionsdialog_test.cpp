@@ -135,8 +135,10 @@ TEST_F(OptionsWindowTest, OutputCheckBoxesStartAtTheirDefaultAndAreSavedAtOnce)
         const char *key;
     };
     for (const Case c :
-         {Case{"chkKeepRecordingDate", true, "Keep the recording date", "keep_recording_date"},
-          Case{"chkSoftTimeTrack", false, "Time as a subtitle track", "soft_time_track"}}) {
+         {Case{"chkKeepRecordingDate", true, "Set the output's file time to the recording time",
+               "keep_recording_date"},
+          Case{"chkSoftTimeTrack", false, "Also write the times as subtitles",
+               "soft_time_track"}}) {
         SCOPED_TRACE(c.name);
         auto *check = control<QCheckBox>(c.name);
         ASSERT_TRUE(check);
@@ -291,7 +293,8 @@ TEST_F(OptionsWindowTest, ShowsBesideTheMainWindowOrAtTheScreenEdge)
 {
     QWidget main;
     const QRect screen = main.screen()->geometry();
-    main.setGeometry(screen.left() + 20, screen.top() + 40, 200, 150);
+    // Small and high up, so that the whole options window has room beside and below it.
+    main.setGeometry(screen.left() + 5, screen.top() + 5, 100, 100);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     window.setMainWindow(&main);

@@ -164,7 +164,7 @@ TEST_F(RunFromWindow, PauseHoldsTheRowAndStopWhilePausedStopsIt)
     button("run_btn")->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return cell(0, JobListView::ColState) == "waiting..."
+            return cell(0, JobListView::ColState) == "Please wait..."
                    && !cell(0, JobListView::ColProgress).isEmpty();
         },
         60000));

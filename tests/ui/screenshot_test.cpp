@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QToolTip>
 
 #include "../media_fixtures.h"
+#include "ui/common/screenplacement.h"
 #include "ui/mainwindow/joblistview.h"
+#include "ui/options/optionsdialog.h"
 #include "ui_fakes.h"
 #include "ui_fixtures.h"
 
@@ -92,4 +96,43 @@ TEST(Screenshot, ConflictingRowWithItsTimeSourceTooltip)
         painter.drawPixmap(f.window->mapFromGlobal(top->pos()), top->grab());
     }
     EXPECT_TRUE(picture.save(out));
+}
+
+// The English windows as a laptop shows them: the main window as it opens, with two clips, and
+// the options window beside it. The whole screen is saved, so that what lies off it shows too.
+// Runs only when MARVANE_SCREENSHOT_SCREEN names the PNG file (under xvfb-run with a 1366x768
+// screen and QT_QPA_PLATFORM=xcb; QT_SCALE_FACTOR=2 for the doubled scale).
+TEST(Screenshot, EnglishWindowsOnTheScreen)
+{
+    const QString out = qEnvironmentVariable("MARVANE_SCREENSHOT_SCREEN");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set MARVANE_SCREENSHOT_SCREEN to a PNG path";
+    const QString mp4 = uitest::cachedFixture(QStringLiteral("holiday.mp4"), [](const QString &p) {
+        return uitest::makeMp4(p, 12.0, QStringLiteral("1280x720"), 25,
+                               QStringLiteral("2014-07-19T09:41:07Z"));
+    });
+    ASSERT_FALSE(mp4.isEmpty());
+    WindowFixture f(marvane::LanguageSlot::English);
+    marvane::ui::OptionsWindow options(f.window.get());
+    options.setLanguage(marvane::LanguageSlot::English);
+    f.window->setOptionsWindow(&options);
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    marvane::ui::centreWhollyOnScreen(f.window.get());
+    f.window->addDroppedFiles({mp4, mediaFixture("clip_utc.mp4")});
+    f.prompts->messages.clear(); // the notices of the batch stay, to be seen beside the controls
+    f.window->jobListView()->setFocus();
+    QTest::keyClick(f.window->jobListView(), Qt::Key_Down);
+    QTest::qWait(1500);
+    f.find<QPushButton>("option_btn")->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+    QTest::qWait(500);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(out));
+
+    // The main window grown to the whole screen: the preview grows with it.
+    options.hide();
+    f.window->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    QTest::qWait(500);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QString(out).replace(QStringLiteral(".png"), QStringLiteral("_grown.png"))));
 }

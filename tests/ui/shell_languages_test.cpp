@@ -89,12 +89,12 @@ TEST(ShellLanguages, ExportedPacksSwitchEveryOpenWindow)
 
     EXPECT_EQ(f.window->manualEdition(), "zh_CN");
     services.languageMenu().language_menuClick(0);
-    EXPECT_EQ(menuTitle(f, "TBItem2"), "Help me");
-    EXPECT_EQ(menuTitle(f, "N99"), "Languages");
+    EXPECT_EQ(menuTitle(f, "TBItem2"), "Help");
+    EXPECT_EQ(menuTitle(f, "N99"), "Language");
     EXPECT_EQ(f.window->manualEdition(), "en");
     EXPECT_EQ(other.window.text(), "Settings");
     EXPECT_EQ(f.window->findChild<QAction *>("exportLanguagePacks")->text(),
-              "Export language packs");
+              "Export language packs...");
     EXPECT_EQ(IniFile(settings).readString("language", "default_name", {}), "English");
 
     // A window opened later (the countdown window) shows the chosen pack.
@@ -114,7 +114,7 @@ TEST(ShellLanguages, ExportedPacksSwitchEveryOpenWindow)
     IniFile(again.dir.filePath("configx.ini")).writeString("language", "default_name", "English");
     ShellServices restarted(again.window.get(),
                             {again.dir.filePath("configx.ini"), program.path(), Edition::Chinese});
-    EXPECT_EQ(menuTitle(again, "TBItem2"), "Help me");
+    EXPECT_EQ(menuTitle(again, "TBItem2"), "Help");
 }
 
 TEST(ShellLanguages, FirstStartShowsTheDesktopLanguageUntilTheUserChooses)
@@ -137,12 +137,12 @@ TEST(ShellLanguages, FirstStartShowsTheDesktopLanguageUntilTheUserChooses)
 
     // The user's choice is stored and wins over the desktop at the next start.
     services.languageMenu().language_menuClick(0);
-    EXPECT_EQ(menuTitle(first, "TBItem2"), "Help me");
+    EXPECT_EQ(menuTitle(first, "TBItem2"), "Help");
     WindowFixture next;
     QFile::copy(settings, next.dir.filePath("configx.ini"));
     ShellServices restarted(next.window.get(), {next.dir.filePath("configx.ini"), program.path(),
                                                 Edition::Chinese, "中文繁體"});
-    EXPECT_EQ(menuTitle(next, "TBItem2"), "Help me");
+    EXPECT_EQ(menuTitle(next, "TBItem2"), "Help");
     EXPECT_EQ(next.window->manualEdition(), "en");
 }
 
@@ -158,7 +158,7 @@ TEST(ShellLanguages, EnglishEditionDefaultsAndAStoredNameWithoutPack)
     ShellServices services(english.window.get(),
                            {english.dir.filePath("configx.ini"), program.path(), Edition::English});
     EXPECT_EQ(services.languageMenu().chosenName(), "English");
-    EXPECT_EQ(menuTitle(english, "TBItem2"), "Help me");
+    EXPECT_EQ(menuTitle(english, "TBItem2"), "Help");
     // The automatic-check switch is hidden in the English edition.
     EXPECT_FALSE(english.window->findChild<QAction *>("TBItem4")->isVisible());
 

@@ -70,9 +70,9 @@ TEST(ShippedPacks, ReadCleanlyAndTranslateEveryLinkedWindow)
 
     ShellFixture s(QStringLiteral(MARVANE_SOURCE_DIR));
     s.choose("English");
-    EXPECT_EQ(s.f.window->findChild<QMenu *>("TBItem2")->title(), "Help me");
+    EXPECT_EQ(s.f.window->findChild<QMenu *>("TBItem2")->title(), "Help");
     // The English pack's own caption of the options window, not the table's guess at it.
-    EXPECT_EQ(s.options.windowTitle(), "Setting");
+    EXPECT_EQ(s.options.windowTitle(), "Settings");
     const QString englishTitle = s.options.windowTitle();
     s.choose("中文繁體");
     EXPECT_EQ(s.f.window->findChild<QMenu *>("TBItem2")->title(), "幫幫我");
@@ -148,7 +148,7 @@ TEST(ShippedPacks, Screenshots)
     QTest::qWait(50);
     EXPECT_TRUE(about.grab().save(QDir(out).filePath("about_en.png")));
     BalloonHint balloon;
-    balloon.setContent("Message:", "Drag the slider to adjust time code position!");
+    balloon.setContent("Note", "Drag the sliders to move the stamp.");
     balloon.showAt({100, 100});
     QTest::qWait(50);
     EXPECT_TRUE(balloon.grab().save(QDir(out).filePath("balloon_en.png")));

@@ -160,7 +160,7 @@ TEST(SliderHint, SequenceOfTheFirstStarts)
 
     SliderHintSequence hint(&window, /*startCounter=*/5);
     hint.setIntervals(40, 120);
-    hint.setTexts("Message:", "Drag the slider to adjust time code position!");
+    hint.setTexts("Note", "Drag the sliders to move the stamp.");
     hint.afterAdd();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hint.ticks() == 1; }, 2000));
     EXPECT_TRUE(hint.balloon()->isVisible());
@@ -173,7 +173,7 @@ TEST(SliderHint, SequenceOfTheFirstStarts)
     EXPECT_NE(hint.balloon()->tip(), atX); // moved to the vertical slider
     EXPECT_FALSE(hint.running());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hint.balloon()->isVisible(); }, 2000));
-    EXPECT_EQ(hint.balloon()->text(), "Drag the slider to adjust time code position!");
+    EXPECT_EQ(hint.balloon()->text(), "Drag the sliders to move the stamp.");
 
     // A later add operation shows it once more at most, never in a loop.
     hint.afterAdd();
@@ -214,7 +214,7 @@ TEST(AboutWindow, OwnLanguageVersionsAndLink)
         QLocale locale;
         const char *caption, *button;
     } cases[] = {
-        {Edition::English, QLocale(QLocale::Chinese, QLocale::China), "About US", "Close"},
+        {Edition::English, QLocale(QLocale::Chinese, QLocale::China), "About Marvane", "Close"},
         {Edition::Chinese, QLocale(QLocale::Chinese, QLocale::Taiwan), "關於我們", "關閉"},
         {Edition::Chinese, QLocale(QLocale::English, QLocale::UnitedStates), "About us", "退出"},
     };

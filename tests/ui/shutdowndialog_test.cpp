@@ -33,25 +33,22 @@ TEST(ShutdownCountdown, CountsDownFromFourteenAndPowersOffAtZeroOnly)
     EXPECT_EQ(window.size(), QSize(505, 61));
     EXPECT_TRUE(window.countdownTimer()->isActive());
     EXPECT_EQ(window.countdownTimer()->interval(), 2000);
-    EXPECT_EQ(window.countdownLabel()->text(), "Task complete，computer will shutdown in 15 sec");
+    EXPECT_EQ(window.countdownLabel()->text(), "All done. The computer shuts down in 15 s.");
     window.show();
 
     window.countDown();
     EXPECT_EQ(window.countdownTimer()->interval(),
               1000); // the first step after 2 s, then every second
-    EXPECT_EQ(window.countdownLabel()->text(),
-              "Task complete，computer will shutdown in 14 second!");
+    EXPECT_EQ(window.countdownLabel()->text(), "All done. The computer shuts down in 14 s.");
     for (int step = 2; step <= 14; ++step) {
         window.countDown();
-        EXPECT_EQ(
-            window.countdownLabel()->text(),
-            QStringLiteral("Task complete，computer will shutdown in %1 second!").arg(15 - step));
+        EXPECT_EQ(window.countdownLabel()->text(),
+                  QStringLiteral("All done. The computer shuts down in %1 s.").arg(15 - step));
         EXPECT_EQ(powerOffs, 0);
     }
     EXPECT_TRUE(window.isVisible());
     window.countDown();
-    EXPECT_EQ(window.countdownLabel()->text(),
-              "Task complete，computer will shutdown in 0 second!");
+    EXPECT_EQ(window.countdownLabel()->text(), "All done. The computer shuts down in 0 s.");
     EXPECT_EQ(powerOffs, 1);
     EXPECT_FALSE(window.countdownTimer()->isActive());
 }

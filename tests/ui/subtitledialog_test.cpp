@@ -45,10 +45,9 @@ TEST(SubtitleDialog, KindListTurnsThePagesAndTheChoiceIsStored)
     EXPECT_EQ(kinds, QList<int>{2});
     EXPECT_EQ(
         IniFile(settings).readInteger(QStringLiteral("subtitle"), QStringLiteral("index"), -1), 2);
-    EXPECT_EQ(shown, QStringList{"Job finished.The subtitle file can be found in the original "
-                                 "video Folder."});
+    EXPECT_EQ(shown, QStringList{"Done. The subtitle files are in the folders of the videos."});
     EXPECT_TRUE(dialog.writeButton()->isEnabled());
-    EXPECT_EQ(dialog.writeButton()->text(), QStringLiteral("Create subtitles"));
+    EXPECT_EQ(dialog.writeButton()->text(), QStringLiteral("Write subtitles"));
 
     // A failing run still restores the button and shows the message, then the error goes on.
     SubtitleDialog failing(

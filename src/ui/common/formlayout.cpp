@@ -1,5 +1,6 @@
 #include "ui/common/formlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace marvane::ui {
@@ -48,7 +49,7 @@ float scaleFactorFor(int dpi, int heightAboveTaskbar)
 }
 
 NoticeGeometry noticeGeometry(int openCount, float scale, QSize noticeDesignSize, QSize screenSize,
-                              int taskbarHeight, QRect mainWindow)
+                              int taskbarHeight, QRect mainWindow, QRect freeArea)
 {
     const double s = scale;
     const int k = openCount;
@@ -65,7 +66,27 @@ NoticeGeometry noticeGeometry(int openCount, float scale, QSize noticeDesignSize
     if (windowRight < g.left)
         g.left = windowRight;
     g.startTop = screenSize.height() - 3;
+
+    const int width = roundHalfEven(nw * s);
+    const int height = roundHalfEven(nh * s);
+    if (freeArea.isValid() && QRect(g.left, g.targetTop, width, height).intersects(mainWindow)) {
+        const int top = freeArea.top() + freeArea.height() - roundHalfEven((k + 1) * nh * s);
+        if (top >= freeArea.top() && width <= freeArea.width()) {
+            g.left = freeArea.left() + freeArea.width() - width;
+            g.targetTop = top;
+        }
+    }
     return g;
+}
+
+QRect fittedOnScreen(const QRect &wanted, const QRect &available)
+{
+    const QSize size = wanted.size().boundedTo(available.size());
+    const int left = std::clamp(wanted.left(), available.left(),
+                                available.left() + available.width() - size.width());
+    const int top = std::clamp(wanted.top(), available.top(),
+                               available.top() + available.height() - size.height());
+    return QRect(QPoint(left, top), size);
 }
 
 } // namespace marvane::ui

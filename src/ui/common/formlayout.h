@@ -1,6 +1,7 @@
 #pragma once
-// The main window's proportional layout and the placement arithmetic of the pop-up notices, as
-// plain functions of sizes so that they can be checked without a screen.
+// The main window's proportional layout, the placement arithmetic of the pop-up notices and of
+// windows on their screen, as plain functions of sizes so that they can be checked without a
+// screen.
 
 #include <array>
 
@@ -41,7 +42,15 @@ struct NoticeGeometry
     int targetTop = 0; // the top where the slide stops
     int startTop = 0;  // the slide starts here (just above the screen's bottom edge)
 };
+// freeArea: the part of the main window that holds no control (its banner beside the preview),
+// in screen coordinates; a notice that would stand over the main window stands there instead, as
+// long as it fits, so that it covers neither the buttons nor the list.
 NoticeGeometry noticeGeometry(int openCount, float scale, QSize noticeDesignSize, QSize screenSize,
-                              int taskbarHeight, QRect mainWindow);
+                              int taskbarHeight, QRect mainWindow, QRect freeArea = QRect());
+
+// Where a window whose frame would be `wanted` goes so that all of it lies in `available` (the
+// part of its screen outside the task bars): moved in across any edge it crosses, and no larger
+// than the area.
+QRect fittedOnScreen(const QRect &wanted, const QRect &available);
 
 } // namespace marvane::ui

@@ -113,8 +113,9 @@ void NoticeBoard::showNotice(const QString & /*title*/, const QString &text, int
     const QRect avail = screen ? screen->availableGeometry() : full;
     const int taskbar = full.height() - avail.height();
     const QRect main = m_mainWindow ? m_mainWindow->frameGeometry() : QRect();
-    const NoticeGeometry g = noticeGeometry(openCount(), m_scale, NoticePopup::kDesignSize,
-                                            full.size(), taskbar, main);
+    const NoticeGeometry g
+        = noticeGeometry(openCount(), m_scale, NoticePopup::kDesignSize, full.size(), taskbar, main,
+                         m_freeArea ? m_freeArea() : QRect());
 
     auto *notice = new NoticePopup(text, m_clickHint, m_scale);
     connect(notice, &NoticePopup::closeRequested, this, &NoticeBoard::closeNotice);

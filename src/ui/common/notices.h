@@ -3,6 +3,8 @@
 // main window, stack by the number open, and close after their lifetime or on a click.
 // GUI thread only.
 
+#include <functional>
+
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -47,6 +49,8 @@ public:
 
     void setScaleFactor(float scale) { m_scale = scale; }
     void setClickHint(const QString &hint) { m_clickHint = hint; }
+    // Where on the screen the main window has room without controls (see noticeGeometry).
+    void setFreeArea(std::function<QRect()> freeArea) { m_freeArea = std::move(freeArea); }
 
     // Shows Text for Seconds (0: 3 s for a new notice). A notice already showing exactly Text only
     // gets a new lifetime (Seconds 0: it stays until clicked). Title is not shown.
@@ -64,6 +68,7 @@ private:
     QList<NoticePopup *> m_open;
     float m_scale = 1.0f;
     QString m_clickHint;
+    std::function<QRect()> m_freeArea;
 };
 
 } // namespace marvane::ui

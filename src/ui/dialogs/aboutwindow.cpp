@@ -38,7 +38,7 @@ QString engineVersionText()
 MessageTable AboutWindow::texts()
 {
     return MessageTable{
-        {"Caption", {"About us", "About US", "關於我們"}},
+        {"Caption", {"About us", "About Marvane", "關於我們"}},
         {"Label2",
          {"Marvane —— 把拍摄日期和时间嵌入摄像机视频。\n点击这里访问网站，获取帮助和新版本。",
           "Marvane puts the recording date and time into camcorder videos.\nClick here to visit "

@@ -31,10 +31,10 @@ Text3 t(const char *zhCN, const char *en)
 MessageTable shutdownDialogTexts()
 {
     return MessageTable{
-        {"1", t("任务完成，电脑将在 ", "Task complete，computer will shutdown in")},
-        {"2", t(" 秒内关闭", " second!")},
+        {"1", t("任务完成，电脑将在 ", "All done. The computer shuts down in")},
+        {"2", t(" 秒内关闭", " s.")},
         {"Label1.Caption",
-         t("任务完成，电脑将在 15 秒内关闭", "Task complete，computer will shutdown in 15 sec")},
+         t("任务完成，电脑将在 15 秒内关闭", "All done. The computer shuts down in 15 s.")},
         {"sButton1.Caption", t("取消", "Cancel")},
     };
 }

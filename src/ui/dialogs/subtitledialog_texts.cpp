@@ -5,12 +5,12 @@ namespace marvane::ui {
 MessageTable subtitleDialogTexts()
 {
     return MessageTable{
-        {"Tsubtitle.Caption", {"仅生成外挂字幕", "Subtitles only", "僅生成外掛字幕"}},
-        {"creattitle_btn.Caption", {"开始生成字幕", "Create subtitles", "開始生成字幕"}},
-        {"ID3", {"请稍等....", "Please wait....", "請稍等...."}},
+        {"Tsubtitle.Caption", {"仅生成外挂字幕", "Write subtitles", "僅生成外掛字幕"}},
+        {"creattitle_btn.Caption", {"开始生成字幕", "Write subtitles", "開始生成字幕"}},
+        {"ID3", {"请稍等....", "Please wait...", "請稍等...."}},
         {"id2",
          {"字幕生成完毕，可在原始视频所在目录中找到字幕文件",
-          "Job finished.The subtitle file can be found in the original video Folder.",
+          "Done. The subtitle files are in the folders of the videos.",
           "字幕生成完畢，可在原始視頻所在目錄中找到字幕文件"}},
         {"sComboBox1.Item0", {".ASS字幕", ".ASS subtitles", ".ASS字幕"}},
         {"sComboBox1.Item1", {".SSA字幕", ".SSA subtitles", ".SSA字幕"}},
@@ -20,12 +20,12 @@ MessageTable subtitleDialogTexts()
         {"sComboBox1.Item5", {".UTF 字幕", ".UTF subtitles", ".UTF 字幕"}},
         {"Notebook1.Page0",
          {"ASS 高级字幕：保留时间戳的字体、颜色、描边、阴影和位置，多数播放器都能显示。",
-          "ASS (Advanced SubStation): keeps the stamp's font, colours, outline, shadow and "
+          "ASS (Advanced SubStation): keeps the stamp's font, colors, outline, shadow and "
           "position; most players show it.",
           {}}},
         {"Notebook1.Page1",
          {"SSA 字幕：较早的格式，保留字体、颜色和位置，适合老式播放器。",
-          "SSA (SubStation Alpha): the older format with font, colours and position, for older "
+          "SSA (SubStation Alpha): the older format with font, colors and position, for older "
           "players.",
           {}}},
         {"Notebook1.Page2",

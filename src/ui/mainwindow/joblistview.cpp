@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QStyle>
 
 namespace marvane::ui {
@@ -124,6 +125,14 @@ void JobListView::setColumnWidths(const std::array<int, 8> &widths)
 {
     for (int c = 0; c < ColumnCount; ++c)
         setColumnWidth(c, widths[size_t(c)]);
+}
+
+void JobListView::keyPressEvent(QKeyEvent *event)
+{
+    const int before = selectedRow();
+    QTableWidget::keyPressEvent(event);
+    if (selectedRow() != before && selectedRow() >= 0)
+        emit rowChosenByKey();
 }
 
 } // namespace marvane::ui

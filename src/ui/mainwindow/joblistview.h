@@ -47,6 +47,11 @@ signals:
     // Every change of a row's selection, as the list reports it: the row and whether it is now
     // selected.
     void rowSelectionChanged(int row, bool selected);
+    // A key moved the selection to another row: the keyboard's click.
+    void rowChosenByKey();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace marvane::ui

@@ -28,6 +28,7 @@
 #include "i18n/manual.h"
 #include "media/dvreader.h"
 #include "platform/desktop.h"
+#include "ui/common/accessiblenames.h"
 #include "ui/common/dropfiletarget.h"
 #include "ui/common/formlayout.h"
 #include "ui/common/messagedialog.h"
@@ -78,6 +79,16 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
 
     m_notices = new NoticeBoard(this);
     m_notices->setScaleFactor(m_scaleFactor);
+    // Right of the preview's upright slider, the banner holds nothing to click.
+    m_notices->setFreeArea([this] {
+        if (!isVisible())
+            return QRect();
+        const QRect slider = m_stampYSlider->geometry();
+        const QRect banner = m_banner->rect();
+        const QPoint topLeft = m_banner->mapToGlobal(QPoint(slider.right() + 8, banner.top()));
+        const QPoint bottomRight = m_banner->mapToGlobal(banner.bottomRight() - QPoint(4, 0));
+        return QRect(topLeft, bottomRight);
+    });
 
     buildWidgets();
     buildMenus();
@@ -196,6 +207,8 @@ void MainWindow::retranslate()
     }
 
     m_timeCorrectionPanel->setTexts([this](const QString &id) { return text(id); });
+    m_jobListView->setAccessibleName(text(QStringLiteral("lvFiles.Column1")));
+    nameControlsForScreenReaders(this);
 }
 
 void MainWindow::showNotice(const QString &title, const QString &text, int seconds)

@@ -230,6 +230,7 @@ void MainWindow::connectCommands()
     }
     connect(m_jobListView, &JobListView::rowSelectionChanged, this, &MainWindow::onRowSelected);
     connect(m_jobListView, &QTableWidget::cellClicked, this, [this] { previewSelectedRow(); });
+    connect(m_jobListView, &JobListView::rowChosenByKey, this, [this] { previewSelectedRow(); });
     connect(m_jobListView, &QTableWidget::cellDoubleClicked, this, [this] { openSelectedFile(); });
     connect(m_stampXSlider, &QSlider::valueChanged, this, &MainWindow::onStampSliderMoved);
     connect(m_stampYSlider, &QSlider::valueChanged, this, &MainWindow::onStampSliderMoved);

@@ -187,6 +187,11 @@ void TimeCorrectionPanel::setTexts(const std::function<QString(const QString &)>
     m_manualHintLabel->setText(text(QStringLiteral("Label2.Caption")));
     for (QLabel *l : std::as_const(m_unitLabels))
         l->setText(text(l->objectName() + QStringLiteral(".Caption")));
+    // Each field of the offset is named by the unit after it; the label before the minutes is
+    // the hours' unit.
+    m_hours->setAccessibleName(m_unitLabels[0]->text());
+    m_minutes->setAccessibleName(m_unitLabels[1]->text());
+    m_seconds->setAccessibleName(m_unitLabels[2]->text());
 }
 
 void TimeCorrectionPanel::setOffsetHint(const QString &hint)

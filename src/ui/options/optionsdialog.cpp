@@ -45,6 +45,8 @@
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
 #include "stamp/timeformat.h"
+#include "ui/common/accessiblenames.h"
+#include "ui/common/screenplacement.h"
 #include "ui/common/windownames.h"
 #include "ui/options/optionsdialog_colorbox.h"
 #include "ui/options/optionsdialog_rules.h"
@@ -166,6 +168,7 @@ void OptionsWindow::retranslate()
     // siLang1ChangeLanguage: the thread spin edit explains itself like its group.
     m_threadsSpin->setToolTip(m_threadsGroup->toolTip());
     m_bitRateChoiceGroup->setTitle(QString());
+    nameControlsForScreenReaders(this);
 }
 
 void OptionsWindow::setTimeFormatList(const QStringList &formats)
@@ -383,12 +386,28 @@ void OptionsWindow::placeBesideMainWindow()
     const QScreen *screen = m_mainWindow->screen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
+    // The size the texts of the language shown call for, before it is fitted to the screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
+    // As narrow as the texts allow, since it opens beside the main window; as high as the
+    // pages are.
+    resize(std::max(width(), minimumSizeHint().width()), std::max(height(), sizeHint().height()));
+    const QRect area = screen->availableGeometry();
     const QRect main = m_mainWindow->frameGeometry();
-    // The top edge follows the main window's (the options button's part).
-    move(optionsrules::placementLeft(area.left(), area.width(), main.left(), main.width(),
-                                     frameGeometry().width()),
-         main.top() + 5);
+    // The top edge follows the main window's (the options button's part), as far as the screen
+    // lets the whole window show.
+    placeWhollyOnScreen(this,
+                        QPoint(optionsrules::placementLeft(area.left(), area.width(), main.left(),
+                                                           main.width(), frameGeometry().width()),
+                               main.top() + 5));
+}
+
+void OptionsWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // Grown by a longer text while open: it stays wholly on the screen.
+    if (isVisible())
+        placeWhollyOnScreen(this, frameGeometry().topLeft());
 }
 
 void OptionsWindow::toggleBeside()

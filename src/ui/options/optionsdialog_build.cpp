@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -77,6 +79,46 @@ QSpinBox *spin(QWidget *parent, QLatin1StringView name, int minimum, int maximum
     return makeSpin(new QSpinBox(parent), name, minimum, maximum, step);
 }
 
+// The pages of the window on a screen lower than they are: they scroll up and down, never
+// sideways, and the buttons below them stay in view. As wide as the pages need, and as high as
+// they are unless the screen is lower.
+class PagesScrollArea : public QScrollArea
+{
+public:
+    explicit PagesScrollArea(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The keyboard goes to the controls on the pages, not to the area that holds them.
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override
+    {
+        return widget() ? widget()->sizeHint() + QSize(scrollBarWidth(), 0)
+                        : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        return QSize(widget()->minimumSizeHint().width() + scrollBarWidth(),
+                     std::min(widget()->minimumSizeHint().height(), 120));
+    }
+    // Texts of another language change what the pages need; the window's layout hears of it
+    // only through this area.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    int scrollBarWidth() const { return verticalScrollBar()->sizeHint().width(); }
+};
+
 QDoubleSpinBox *ratioSpin(QWidget *parent, QLatin1StringView name)
 {
     auto *box = new QDoubleSpinBox(parent);
@@ -103,8 +145,13 @@ QLabel *label(QWidget *parent, QLatin1StringView name)
 
 void OptionsWindow::buildWindow()
 {
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(6, 6, 6, 6);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(4);
+    auto *pages = new PagesScrollArea(this);
+    auto *content = new QWidget(pages);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
     m_convertOnlyCheck = named(new QCheckBox(this), optionsname::kConvertOnlyCheck);
@@ -143,11 +190,14 @@ void OptionsWindow::buildWindow()
     m_doneButton->setAutoDefault(false);
     m_saveSchemeButton->setAutoDefault(false);
     m_loadSchemeButton->setAutoDefault(false);
+    pages->setWidget(content);
+    content->installEventFilter(pages);
+    outer->addWidget(pages, 1);
     auto *schemeRow = new QHBoxLayout;
     schemeRow->addWidget(m_saveSchemeButton);
     schemeRow->addWidget(m_loadSchemeButton);
-    column->addLayout(schemeRow);
-    column->addWidget(m_doneButton);
+    outer->addLayout(schemeRow);
+    outer->addWidget(m_doneButton);
 
     m_sampleTimer = named(new QTimer(this), optionsname::kSampleTimer);
     m_sampleTimer->setInterval(kSampleRedrawDelayMs);
