@@ -76,7 +76,7 @@ int runEngine(const QString &in, const QString &out, const QString &inputOptions
     Engine engine;
     bool finished = false;
     QEventLoop loop;
-    QObject::connect(&engine, &Engine::OnTerminate, &loop, [&](const TerminateInfo &info) {
+    QObject::connect(&engine, &Engine::taskEnded, &loop, [&](const TerminateInfo &info) {
         if (info.taskIndex >= 0) {
             finished = info.finished;
             if (info.exception)
@@ -86,8 +86,8 @@ int runEngine(const QString &in, const QString &out, const QString &inputOptions
         }
     });
     QString error;
-    const int task = engine.AddTask({in, inputOptions}, &error);
-    if (task < 0 || engine.SetOutput(task, {out, options, stamped}, &error) < 0) {
+    const int task = engine.addTask({in, inputOptions}, &error);
+    if (task < 0 || engine.setOutput(task, {out, options, stamped}, &error) < 0) {
         std::fprintf(stderr, "refused: %s\n", qPrintable(error));
         return 2;
     }
@@ -99,7 +99,7 @@ int runEngine(const QString &in, const QString &out, const QString &inputOptions
         // As the job runner hands it over: an overlay blended in the frame's own format.
         engine.setOnVideoOverlay([&hook](HookInfo &info) { return hook.overlay(info); });
     }
-    if (!engine.Start(1)) {
+    if (!engine.start(1)) {
         std::fprintf(stderr, "the engine did not start\n");
         return 2;
     }

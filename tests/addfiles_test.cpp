@@ -115,7 +115,7 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
     // The AVCHD clip's camera keeps UTC, eight hours behind the computer: the hint names that
     // shift rather than the computer's zone alone.
     EXPECT_TRUE(warnings[1].contains("[+8:00]")) << warnings[1].toStdString();
-    EXPECT_EQ(list.TotalDurationUs(), [&] {
+    EXPECT_EQ(list.totalDurationUs(), [&] {
         int64_t t = 0;
         for (const FileEntry &e : list.entries())
             t += e.DurationUs;

@@ -84,13 +84,13 @@ struct RunLog
 // Connects to the engine's events and records them.
 inline void record(marvane::Engine &engine, RunLog &log)
 {
-    QObject::connect(&engine, &marvane::Engine::OnTerminate, &engine,
+    QObject::connect(&engine, &marvane::Engine::taskEnded, &engine,
                      [&log](const marvane::TerminateInfo &info) {
                          log.terminates.push_back(info);
                          if (info.taskIndex == -1)
                              log.ended = true;
                      });
-    QObject::connect(&engine, &marvane::Engine::OnProgress, &engine,
+    QObject::connect(&engine, &marvane::Engine::progressed, &engine,
                      [&log](const marvane::ProgressInfo &info) { log.progress.push_back(info); });
 }
 
@@ -100,7 +100,7 @@ inline bool waitForEnd(marvane::Engine &engine, RunLog &log, int timeoutMs = 120
     if (log.ended)
         return true;
     QEventLoop loop;
-    QObject::connect(&engine, &marvane::Engine::OnTerminate, &loop,
+    QObject::connect(&engine, &marvane::Engine::taskEnded, &loop,
                      [&loop](const marvane::TerminateInfo &info) {
                          if (info.taskIndex < 0)
                              loop.quit();

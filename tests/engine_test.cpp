@@ -83,10 +83,10 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
         paintSquare(info);
     });
     const QString out = s_dir->filePath(QStringLiteral("smoke.mp4"));
-    const int t = engine.AddTask({s_clip, {}});
+    const int t = engine.addTask({s_clip, {}});
     ASSERT_EQ(t, 0);
     QString error;
-    ASSERT_EQ(engine.SetOutput(t,
+    ASSERT_EQ(engine.setOutput(t,
                                {out,
                                 QStringLiteral(" -b:a 128000 -b:v 400000 -copyts -aspect 4:3 -ar "
                                                "48000 -ac 2 -r 30 -c:v libx264 -threads 2 "
@@ -96,7 +96,7 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
                                &error),
               0)
         << error.toStdString();
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 2u);
     EXPECT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
@@ -120,7 +120,7 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     EXPECT_LT(px[1], 60);
     EXPECT_LT(px[2], 60);
     EXPECT_FALSE(partLeftBeside(out));
-    EXPECT_TRUE(Engine::LoadAVLib().startsWith(QLatin1String("libavformat ")));
+    EXPECT_TRUE(Engine::libraryVersions().startsWith(QLatin1String("libavformat ")));
 }
 
 namespace {
@@ -217,14 +217,14 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
         ProfileError perr;
         const auto profile = buildOutputProfile(o, source, &perr);
         ASSERT_TRUE(profile) << perr.message.toStdString();
-        const int t = engine.AddTask({s_clip, profile->inputOptions});
+        const int t = engine.addTask({s_clip, profile->inputOptions});
         ASSERT_GE(t, 0);
         QString error;
-        ASSERT_EQ(engine.SetOutput(t, {profile->outputPath, profile->options, true}, &error), t)
+        ASSERT_EQ(engine.setOutput(t, {profile->outputPath, profile->options, true}, &error), t)
             << e.format << ": " << error.toStdString() << " " << profile->options.toStdString();
         outputs.push_back(profile->outputPath);
     }
-    ASSERT_TRUE(engine.Start(2));
+    ASSERT_TRUE(engine.start(2));
     ASSERT_TRUE(waitForEnd(engine, log, 300000));
     EXPECT_FALSE(overlapped.load());
     ASSERT_EQ(log.terminates.size(), std::size(table) + 1);
@@ -277,19 +277,19 @@ TEST_F(EngineTest, PauseResumeAndStopActAtFrameBoundaries)
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     });
     const QString out = s_dir->filePath(QStringLiteral("stopped.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
-    ASSERT_TRUE(engine.Start(1));
-    EXPECT_TRUE(engine.Working());
+    ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.start(1));
+    EXPECT_TRUE(engine.isWorking());
     ASSERT_TRUE(waitFor([&] { return frames.load() >= 5; }));
-    engine.Pause();
+    engine.pause();
     settle(150);
     const int paused = frames.load();
     settle(400);
     EXPECT_EQ(frames.load(), paused);
-    EXPECT_TRUE(engine.Working());
-    engine.Resume();
+    EXPECT_TRUE(engine.isWorking());
+    engine.resume();
     ASSERT_TRUE(waitFor([&] { return frames.load() >= paused + 5; }));
-    engine.Stop(false);
+    engine.stop(false);
     ASSERT_TRUE(waitForEnd(engine, log));
     EXPECT_LT(frames.load(), 50);
     ASSERT_EQ(log.terminates.size(), 2u);
@@ -297,7 +297,7 @@ TEST_F(EngineTest, PauseResumeAndStopActAtFrameBoundaries)
     EXPECT_FALSE(log.terminates[0].finished);
     EXPECT_FALSE(log.terminates[0].exception);
     EXPECT_EQ(log.terminates[1].taskIndex, -1);
-    EXPECT_FALSE(engine.Working());
+    EXPECT_FALSE(engine.isWorking());
     // A stopped task leaves nothing half-written behind.
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_FALSE(partLeftBeside(out));
@@ -312,8 +312,8 @@ TEST_F(EngineTest, ProgressReportsTheOutputWrittenSoFar)
     engine.setOnVideoOutputHook(
         [](HookInfo &) { std::this_thread::sleep_for(std::chrono::milliseconds(12)); });
     const QString out = s_dir->filePath(QStringLiteral("progress.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_GE(log.progress.size(), 3u);
     int64_t last = 0;
@@ -335,12 +335,12 @@ TEST_F(EngineTest, FailedTasksEndWithAnExceptionAndOthersGoOn)
     const QString missing = s_dir->filePath(QStringLiteral("no-such-clip.mp4"));
     const QString goneFolder = s_dir->filePath(QStringLiteral("gone/out.mp4"));
     const QString good = s_dir->filePath(QStringLiteral("good.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({missing, {}}),
+    ASSERT_EQ(engine.setOutput(engine.addTask({missing, {}}),
                                {s_dir->filePath(QStringLiteral("m.mp4")), kMp4Options, true}),
               0);
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {goneFolder, kMp4Options, true}), 1);
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {good, kMp4Options, false}), 2);
-    ASSERT_TRUE(engine.Start(2));
+    ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {goneFolder, kMp4Options, true}), 1);
+    ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {good, kMp4Options, false}), 2);
+    ASSERT_TRUE(engine.start(2));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 4u);
     std::map<int, TerminateInfo> byTask;
@@ -369,29 +369,29 @@ TEST_F(EngineTest, RefusedOutputsAndHookSwitches)
             info.stopHook = true;
     });
     QString error;
-    const int refused = engine.AddTask({s_clip, {}});
-    EXPECT_LT(engine.SetOutput(
+    const int refused = engine.addTask({s_clip, {}});
+    EXPECT_LT(engine.setOutput(
                   refused,
                   {s_dir->filePath(QStringLiteral("r.mp4")), QStringLiteral(" -r fast"), true},
                   &error),
               0);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(engine.RemoveTask(refused));
-    EXPECT_LT(engine.AddTask({s_clip, QStringLiteral(" -f nosuchdemuxer")}), 0);
-    EXPECT_LT(engine.SetOutput(42, {s_dir->filePath(QStringLiteral("x.mp4")), kMp4Options, true}),
+    EXPECT_TRUE(engine.removeTask(refused));
+    EXPECT_LT(engine.addTask({s_clip, QStringLiteral(" -f nosuchdemuxer")}), 0);
+    EXPECT_LT(engine.setOutput(42, {s_dir->filePath(QStringLiteral("x.mp4")), kMp4Options, true}),
               0);
 
     // Indexes stay as given: the next task after a removed one keeps its own number.
-    const int stopHook = engine.AddTask({s_clip, {}}, nullptr, 0);
-    const int noHook = engine.AddTask({s_clip, {}}, nullptr, 5);
+    const int stopHook = engine.addTask({s_clip, {}}, nullptr, 0);
+    const int noHook = engine.addTask({s_clip, {}}, nullptr, 5);
     EXPECT_EQ(stopHook, 0);
     EXPECT_EQ(noHook, 5);
     const QString a = s_dir->filePath(QStringLiteral("stophook.mp4"));
     const QString b = s_dir->filePath(QStringLiteral("nohook.mp4"));
-    ASSERT_EQ(engine.SetOutput(stopHook, {a, kMp4Options, true}), 0);
-    ASSERT_EQ(engine.SetOutput(noHook, {b, kMp4Options, false}), 5);
-    ASSERT_TRUE(engine.Start(2));
-    EXPECT_FALSE(engine.ClearTasks());
+    ASSERT_EQ(engine.setOutput(stopHook, {a, kMp4Options, true}), 0);
+    ASSERT_EQ(engine.setOutput(noHook, {b, kMp4Options, false}), 5);
+    ASSERT_TRUE(engine.start(2));
+    EXPECT_FALSE(engine.clearTasks());
     ASSERT_TRUE(waitForEnd(engine, log));
     EXPECT_EQ(calls[0], 3);
     EXPECT_EQ(calls.count(5), 0u);
@@ -402,7 +402,7 @@ TEST_F(EngineTest, RefusedOutputsAndHookSwitches)
     }
     EXPECT_EQ(probe(a)->width, 320);
     EXPECT_EQ(probe(b)->width, 320);
-    EXPECT_TRUE(engine.ClearTasks());
+    EXPECT_TRUE(engine.clearTasks());
 }
 
 TEST_F(EngineTest, OddSizeSourceWithoutAudio)
@@ -425,9 +425,9 @@ TEST_F(EngineTest, OddSizeSourceWithoutAudio)
     record(engine, log);
     engine.setOnVideoOutputHook(paintSquare);
     ASSERT_EQ(
-        engine.SetOutput(engine.AddTask({odd, {}}), {profile->outputPath, profile->options, true}),
+        engine.setOutput(engine.addTask({odd, {}}), {profile->outputPath, profile->options, true}),
         0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
     const auto f = probe(profile->outputPath);
@@ -460,9 +460,9 @@ TEST_F(EngineTest, OddSizeTurnedByTheUserKeepsItsShape)
     RunLog log;
     record(engine, log);
     ASSERT_EQ(
-        engine.SetOutput(engine.AddTask({odd, {}}), {profile->outputPath, profile->options, true}),
+        engine.setOutput(engine.addTask({odd, {}}), {profile->outputPath, profile->options, true}),
         0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
     const auto f = probe(profile->outputPath);
@@ -490,8 +490,8 @@ TEST_F(EngineTest, RotatedSourceIsTurnedUpright)
     QSize seen;
     engine.setOnVideoOutputHook([&](HookInfo &info) { seen = info.bitmap->size(); });
     const QString out = s_dir->filePath(QStringLiteral("upright.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({rotated, {}}), {out, kMp4Options, true}), 0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_EQ(engine.setOutput(engine.addTask({rotated, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
     EXPECT_EQ(seen, QSize(240, 320));
@@ -552,12 +552,12 @@ TEST_F(EngineTest, FailingTasksNameTheirReasonAndLeaveTheTargetAlone)
         RunLog log;
         record(engine, log);
         engine.setOnVideoOutputHook(paintSquare);
-        ASSERT_EQ(engine.SetOutput(engine.AddTask({c.source, {}}), {out, kMp4Options, true}), 0);
+        ASSERT_EQ(engine.setOutput(engine.addTask({c.source, {}}), {out, kMp4Options, true}), 0);
         {
             std::optional<FileSizeLimit> limit;
             if (c.sizeLimit)
                 limit.emplace(c.sizeLimit);
-            ASSERT_TRUE(engine.Start(1));
+            ASSERT_TRUE(engine.start(1));
             ASSERT_TRUE(waitForEnd(engine, log));
         }
         ASSERT_EQ(log.terminates.size(), 2u);
@@ -601,8 +601,8 @@ TEST_F(EngineTest, APictureSizeChangeMidFileKeepsTheOutputSize)
         paintSquare(info);
     });
     const QString out = s_dir->filePath(QStringLiteral("joined.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({joined, {}}), {out, kMp4Options, true}), 0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_EQ(engine.setOutput(engine.addTask({joined, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
     // Both parts reach the hook.
@@ -665,10 +665,10 @@ TEST_F(EngineTest, Ac3AudioIsCopiedStraightThrough)
         RunLog log;
         record(engine, log);
         engine.setOnVideoOutputHook(paintSquare);
-        ASSERT_EQ(engine.SetOutput(engine.AddTask({source, profile->inputOptions}),
+        ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputOptions}),
                                    {profile->outputPath, profile->options, true}),
                   0);
-        ASSERT_TRUE(engine.Start(1));
+        ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
         ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "ac3");
@@ -737,10 +737,10 @@ TEST_F(EngineTest, WebmAudioGetsTheNearestBitRateVorbisTakes)
         Engine engine;
         RunLog log;
         record(engine, log);
-        ASSERT_EQ(engine.SetOutput(engine.AddTask({source, profile->inputOptions}),
+        ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputOptions}),
                                    {profile->outputPath, profile->options, false}),
                   0);
-        ASSERT_TRUE(engine.Start(1));
+        ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
         ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "vorbis");
@@ -774,19 +774,19 @@ TEST_F(EngineTest, StopEndsRunningPausedAndQueuedTasksAndKeepsExistingTargets)
             outs.push_back(s_dir->filePath(QStringLiteral("stop-%1-%2.mp4").arg(paused).arg(i)));
             writeAll(outs.back(), old);
             ASSERT_EQ(
-                engine.SetOutput(engine.AddTask({s_clip, {}}), {outs.back(), kMp4Options, true}),
+                engine.setOutput(engine.addTask({s_clip, {}}), {outs.back(), kMp4Options, true}),
                 i);
         }
-        ASSERT_TRUE(engine.Start(1));
+        ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitFor([&] {
             std::lock_guard lock(m);
             return calls[0] >= 3;
         }));
         if (paused) {
-            engine.Pause();
-            EXPECT_TRUE(engine.Paused());
+            engine.pause();
+            EXPECT_TRUE(engine.isPaused());
         }
-        engine.Stop(false);
+        engine.stop(false);
         ASSERT_TRUE(waitForEnd(engine, log));
         ASSERT_EQ(log.terminates.size(), 4u);
         // The queued tasks may be reported before the running one has wound down.
@@ -803,7 +803,7 @@ TEST_F(EngineTest, StopEndsRunningPausedAndQueuedTasksAndKeepsExistingTargets)
         EXPECT_EQ(log.terminates[3].taskIndex, -1);
         EXPECT_EQ(calls.count(1), 0u);
         EXPECT_EQ(calls.count(2), 0u);
-        EXPECT_FALSE(engine.Working());
+        EXPECT_FALSE(engine.isWorking());
     }
 }
 
@@ -822,13 +822,13 @@ TEST_F(EngineTest, DestroyingTheEngineMidRunStopsAndCleansUp)
                 ++frames;
                 std::this_thread::sleep_for(std::chrono::milliseconds(15));
             });
-            ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
-            ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {queued, kMp4Options, true}),
+            ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {out, kMp4Options, true}), 0);
+            ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {queued, kMp4Options, true}),
                       1);
-            ASSERT_TRUE(engine.Start(1));
+            ASSERT_TRUE(engine.start(1));
             ASSERT_TRUE(waitFor([&] { return frames.load() >= 3; }));
             if (paused)
-                engine.Pause();
+                engine.pause();
         }
         const int atEnd = frames.load();
         EXPECT_LT(atEnd, 50); // the first task did not run to its end

@@ -200,15 +200,15 @@ protected:
                                                 .arg(int(way))
                                                 .arg(look.topLeft.x())
                                                 .arg(extension));
-        const int task = engine.AddTask({clip, {}});
+        const int task = engine.addTask({clip, {}});
         const QString options
             = encoding.isEmpty()
                   ? QStringLiteral(" -c:v rawvideo -pix_fmt %1 -an -sn -threads 1").arg(format())
                   : encoding;
         QString error;
-        EXPECT_EQ(engine.SetOutput(task, {out, options, way != Way::NoHook}, &error), 0)
+        EXPECT_EQ(engine.setOutput(task, {out, options, way != Way::NoHook}, &error), 0)
             << error.toStdString();
-        EXPECT_TRUE(engine.Start(1));
+        EXPECT_TRUE(engine.start(1));
         EXPECT_TRUE(waitForEnd(engine, log));
         EXPECT_TRUE(!log.terminates.empty() && log.terminates[0].finished);
         return readPictures(out, GetParam());

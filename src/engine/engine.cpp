@@ -25,7 +25,7 @@ Q_LOGGING_CATEGORY(lcEngine, "marvane.engine")
 
 namespace marvane {
 
-// What one Start shares between the owner thread, the supervisor and the workers.
+// What one start() shares between the owner thread, the supervisor and the workers.
 struct Engine::RunState
 {
     struct Worker
@@ -56,10 +56,10 @@ Engine::Engine(QObject *parent)
 
 Engine::~Engine()
 {
-    Stop(true);
+    stop(true);
 }
 
-QString Engine::LoadAVLib(const QString &)
+QString Engine::libraryVersions()
 {
     const auto text = [](const char *name, unsigned v) {
         return QStringLiteral("%1 %2.%3.%4")
@@ -90,21 +90,21 @@ void Engine::setOnVideoOverlay(VideoOverlayHook overlay)
     m_overlay = std::move(overlay);
 }
 
-bool Engine::ClearTasks()
+bool Engine::clearTasks()
 {
-    if (Working())
+    if (isWorking())
         return false;
     m_tasks.clear();
     m_nextIndex = 0;
     return true;
 }
 
-int Engine::AddTask(const InputOptions &input, QString *error, int requestedIndex)
+int Engine::addTask(const InputOptions &input, QString *error, int requestedIndex)
 {
     QString scratch;
     if (!error)
         error = &scratch;
-    if (Working()) {
+    if (isWorking()) {
         *error = QStringLiteral("the engine is running");
         return -1;
     }
@@ -123,13 +123,13 @@ int Engine::AddTask(const InputOptions &input, QString *error, int requestedInde
     return index;
 }
 
-int Engine::SetOutput(int taskIndex, const OutputOptions &output, QString *error)
+int Engine::setOutput(int taskIndex, const OutputOptions &output, QString *error)
 {
     QString scratch;
     if (!error)
         error = &scratch;
     auto it = m_tasks.find(taskIndex);
-    if (it == m_tasks.end() || Working()) {
+    if (it == m_tasks.end() || isWorking()) {
         *error = QStringLiteral("no task %1 to give an output").arg(taskIndex);
         return -1;
     }
@@ -153,9 +153,9 @@ int Engine::SetOutput(int taskIndex, const OutputOptions &output, QString *error
     return taskIndex;
 }
 
-bool Engine::RemoveTask(int taskIndex)
+bool Engine::removeTask(int taskIndex)
 {
-    if (Working())
+    if (isWorking())
         return false;
     return m_tasks.erase(taskIndex) > 0;
 }
@@ -165,9 +165,9 @@ int Engine::taskCount() const
     return static_cast<int>(m_tasks.size());
 }
 
-bool Engine::Start(int threadCount)
+bool Engine::start(int threadCount)
 {
-    if (Working())
+    if (isWorking())
         return false;
     joinSupervisor();
     auto run = std::make_shared<RunState>();
@@ -198,19 +198,19 @@ bool Engine::Start(int threadCount)
     return true;
 }
 
-void Engine::Pause()
+void Engine::pause()
 {
     if (m_run)
         m_run->control.setPaused(true);
 }
 
-void Engine::Resume()
+void Engine::resume()
 {
     if (m_run)
         m_run->control.setPaused(false);
 }
 
-void Engine::Stop(bool waitForStop)
+void Engine::stop(bool waitForStop)
 {
     if (m_run) {
         m_run->control.requestStop();
@@ -220,12 +220,12 @@ void Engine::Stop(bool waitForStop)
         joinSupervisor();
 }
 
-bool Engine::Working() const
+bool Engine::isWorking() const
 {
     return m_run && m_run->active.load();
 }
 
-bool Engine::Paused() const
+bool Engine::isPaused() const
 {
     return m_run && m_run->control.paused();
 }
@@ -239,13 +239,13 @@ void Engine::joinSupervisor()
 void Engine::postTerminate(const TerminateInfo &info)
 {
     QMetaObject::invokeMethod(
-        this, [this, info] { emit OnTerminate(info); }, Qt::QueuedConnection);
+        this, [this, info] { emit taskEnded(info); }, Qt::QueuedConnection);
 }
 
 void Engine::postProgress(const ProgressInfo &info)
 {
     QMetaObject::invokeMethod(
-        this, [this, info] { emit OnProgress(info); }, Qt::QueuedConnection);
+        this, [this, info] { emit progressed(info); }, Qt::QueuedConnection);
 }
 
 void Engine::superviseRun(std::shared_ptr<RunState> run)

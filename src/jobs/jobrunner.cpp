@@ -72,17 +72,11 @@ public:
     std::optional<DateParts> dateOfFrame(int64_t frame)
     {
         DvReader &reader = m_pool.reader(m_index);
-        reader.setPlayerFramePosition(frame);
-        if (reader.GetFrameInfo(DvReader::kDvDateTimeAvailable) == 0)
+        reader.setFramePosition(frame);
+        const std::optional<DateTimeValue> value = reader.frameDateTime();
+        if (!value)
             return std::nullopt;
-        DateParts parts;
-        parts.year = reader.GetFrameInfo(DvReader::kDvYear);
-        parts.month = reader.GetFrameInfo(DvReader::kDvMonth);
-        parts.day = reader.GetFrameInfo(DvReader::kDvDay);
-        parts.hour = reader.GetFrameInfo(DvReader::kDvHour);
-        parts.minute = reader.GetFrameInfo(DvReader::kDvMinute);
-        parts.second = reader.GetFrameInfo(DvReader::kDvSecond);
-        return parts;
+        return decodeDateTime(*value);
     }
 
 private:
@@ -138,8 +132,8 @@ JobRunner::JobRunner(JobList &list, RunnerEnvironment environment, QObject *pare
 {
     qRegisterMetaType<marvane::JobProgress>();
     qRegisterMetaType<marvane::TaskReport>();
-    connect(m_engine.get(), &Engine::OnProgress, this, &JobRunner::onProgress);
-    connect(m_engine.get(), &Engine::OnTerminate, this, &JobRunner::onTerminate);
+    connect(m_engine.get(), &Engine::progressed, this, &JobRunner::onProgress);
+    connect(m_engine.get(), &Engine::taskEnded, this, &JobRunner::onTerminate);
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &JobRunner::returnToIdle);
 }
@@ -152,7 +146,7 @@ void JobRunner::setProgressInterval(int milliseconds)
 JobRunner::~JobRunner()
 {
     // The engine's workers may still call the hook: end them before the hook goes.
-    m_engine->Stop(true);
+    m_engine->stop(true);
     m_engine.reset();
 }
 
@@ -185,7 +179,7 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
 
     if (m_list.isEmpty())
         return StartRefusal::EmptyList;
-    if (m_list.Have_Different_Resolution())
+    if (m_list.hasDifferentResolutions())
         return StartRefusal::DifferentResolutions;
 
     m_run = std::make_unique<Run>();
@@ -221,7 +215,7 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
         run.paths.addSource(entry.SourcePath);
         emit rowChanged(row);
     }
-    m_engine->ClearTasks();
+    m_engine->clearTasks();
     m_state = State::Preparing;
     m_paused = false;
     QMetaObject::invokeMethod(
@@ -240,7 +234,7 @@ void JobRunner::prepareRow(int row)
             m_list.at(row - 1).ProgressText.clear();
             emit rowChanged(row - 1);
         }
-        m_engine->ClearTasks();
+        m_engine->clearTasks();
         endJob(false);
         return;
     }
@@ -272,7 +266,7 @@ void JobRunner::prepareRow(int row)
                                  m_env.processors, &run.paths);
         QString error = profileError.message;
         const int task
-            = profile ? m_engine->AddTask({entry.SourcePath, profile->inputOptions}, &error, row)
+            = profile ? m_engine->addTask({entry.SourcePath, profile->inputOptions}, &error, row)
                       : -1;
         if (task >= 0) {
             OutputOptions output;
@@ -300,8 +294,8 @@ void JobRunner::prepareRow(int row)
                 output.textCues = m_env.timeTrackCues(entry);
             // Converting only: the frames need no 32-bit picture at all.
             output.videoOutputHook = profile->videoOutputHook && !run.options.convertOnly;
-            if (m_engine->SetOutput(task, output, &error) < 0) {
-                m_engine->RemoveTask(task);
+            if (m_engine->setOutput(task, output, &error) < 0) {
+                m_engine->removeTask(task);
             } else {
                 run.taskToRow[task] = row;
                 run.rowTask[size_t(row)] = task;
@@ -386,7 +380,7 @@ void JobRunner::startEngine()
         n = std::min(n, kDvReaderCount);
     m_threadCount = n;
 
-    if (run.taskToRow.empty() || !m_engine->Start(n)) {
+    if (run.taskToRow.empty() || !m_engine->start(n)) {
         endJob(true);
         return;
     }
@@ -435,10 +429,10 @@ void JobRunner::onProgress(const ProgressInfo &info)
         rows.push_back({e.State == RowState::Finished, e.DurationUs, e.EncodedUs});
     JobProgress progress;
     progress.doneMs = doneMilliseconds(rows);
-    progress.totalMs = m_list.TotalDurationUs() / 1000;
+    progress.totalMs = m_list.totalDurationUs() / 1000;
     progress.elapsedSeconds = tickSeconds() - run.startSecond;
     progress.remainingSeconds
-        = remainingSeconds(m_list.TotalDurationUs(), progress.doneMs, progress.elapsedSeconds);
+        = remainingSeconds(m_list.totalDurationUs(), progress.doneMs, progress.elapsedSeconds);
     progress.statusText
         = elapsedRemainingText(progress.elapsedSeconds, progress.remainingSeconds, m_env.language);
     emit progressChanged(progress);
@@ -532,7 +526,7 @@ void JobRunner::endJob(bool engineRan)
         if (!run.reported[size_t(row)])
             endTask(row, TaskOutcome::Stopped, QString());
     m_list.setHint(m_list.isEmpty() ? ListHint::None : ListHint::PlayTarget);
-    m_engine->ClearTasks();
+    m_engine->clearTasks();
     // Every reader goes back: the hook and the pool end with the run.
     run.hook.reset();
     m_state = State::Stopping;
@@ -553,7 +547,7 @@ void JobRunner::pause()
 {
     if (m_state != State::Running || m_paused)
         return;
-    m_engine->Pause();
+    m_engine->pause();
     m_paused = true;
 }
 
@@ -561,7 +555,7 @@ void JobRunner::resume()
 {
     if (!m_paused)
         return;
-    m_engine->Resume();
+    m_engine->resume();
     m_paused = false;
 }
 
@@ -582,10 +576,10 @@ void JobRunner::stop()
         }
     }
     if (m_paused) {
-        m_engine->Resume();
+        m_engine->resume();
         m_paused = false;
     }
-    m_engine->Stop(false);
+    m_engine->stop(false);
 }
 
 } // namespace marvane

@@ -122,15 +122,15 @@ void MainWindow::showCountForm()
 {
     setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.size())
                          + text(QStringLiteral("3"))
-                         + timeOfDayText(m_jobs.TotalDurationUs() / kUsPerSecond));
+                         + timeOfDayText(m_jobs.totalDurationUs() / kUsPerSecond));
 }
 
 void MainWindow::showPositionForm()
 {
-    setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.SelectedNumber())
+    setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.selectedNumber())
                          + QLatin1Char('/') + QString::number(m_jobs.size())
                          + text(QStringLiteral("3"))
-                         + timeOfDayText(m_jobs.TotalDurationUs() / kUsPerSecond));
+                         + timeOfDayText(m_jobs.totalDurationUs() / kUsPerSecond));
 }
 
 void MainWindow::showEmptyForm()
@@ -166,7 +166,7 @@ bool MainWindow::jobRunning() const
 
 const FileEntry *MainWindow::currentEntry() const
 {
-    const auto current = m_jobs.CurrentEntry();
+    const auto current = m_jobs.currentIndex();
     if (!current || *current < 0 || *current >= m_jobs.size())
         return nullptr;
     return &m_jobs.at(*current);
@@ -407,7 +407,7 @@ void MainWindow::runAddBatch(const QStringList &names)
         QCoreApplication::processEvents();
         m_optionsButton->setEnabled(true);
     }
-    if (m_jobs.Have_Different_Resolution())
+    if (m_jobs.hasDifferentResolutions())
         showMessageWithManual(text(QStringLiteral("1")), manual::kDifferentResolution);
     for (const QString &file : std::as_const(result.invalidDateFiles)) {
         showMessageWithManual(
