@@ -78,9 +78,9 @@ int runEngine(const QString &in, const QString &out, const QString &inputOptions
     QEventLoop loop;
     QObject::connect(&engine, &Engine::taskEnded, &loop, [&](const TerminateInfo &info) {
         if (info.taskIndex >= 0) {
-            finished = info.finished;
-            if (info.exception)
-                std::fprintf(stderr, "%s\n", qPrintable(info.exceptionMsg));
+            finished = info.result.finished();
+            if (info.result.failed())
+                std::fprintf(stderr, "%s\n", qPrintable(info.result.error));
         } else {
             loop.quit();
         }

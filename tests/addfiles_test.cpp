@@ -76,7 +76,7 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
 
     const FileEntry *dv = find(list, "tape.avi");
     ASSERT_TRUE(dv);
-    EXPECT_EQ(dv->CodecClass, kDvVideo);
+    EXPECT_EQ(dv->Codec, CodecClass::DvVideo);
     EXPECT_EQ(dv->ResolutionText, "720 x 576");
     EXPECT_EQ(toIsoText(dv->StartTime), "2009-03-05 04:34:56");
     EXPECT_FALSE(dv->AmbiguousEndpoint);

@@ -99,7 +99,7 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 2u);
-    EXPECT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    EXPECT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     EXPECT_EQ(calls.load(), 50);
     ASSERT_FALSE(numbers.empty());
     EXPECT_EQ(numbers.front(), 1);
@@ -230,8 +230,8 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
     ASSERT_EQ(log.terminates.size(), std::size(table) + 1);
     for (const auto &t : log.terminates) {
         if (t.taskIndex >= 0) {
-            EXPECT_TRUE(t.finished)
-                << table[t.taskIndex].format << ": " << t.exceptionMsg.toStdString();
+            EXPECT_TRUE(t.result.finished())
+                << table[t.taskIndex].format << ": " << t.result.error.toStdString();
         }
     }
     for (size_t i = 0; i < std::size(table); ++i) {
@@ -294,8 +294,8 @@ TEST_F(EngineTest, PauseResumeAndStopActAtFrameBoundaries)
     EXPECT_LT(frames.load(), 50);
     ASSERT_EQ(log.terminates.size(), 2u);
     EXPECT_EQ(log.terminates[0].taskIndex, 0);
-    EXPECT_FALSE(log.terminates[0].finished);
-    EXPECT_FALSE(log.terminates[0].exception);
+    EXPECT_FALSE(log.terminates[0].result.finished());
+    EXPECT_FALSE(log.terminates[0].result.failed());
     EXPECT_EQ(log.terminates[1].taskIndex, -1);
     EXPECT_FALSE(engine.isWorking());
     // A stopped task leaves nothing half-written behind.
@@ -324,7 +324,7 @@ TEST_F(EngineTest, ProgressReportsTheOutputWrittenSoFar)
     }
     EXPECT_GT(last, 0);
     EXPECT_LE(last, 2100000);
-    EXPECT_TRUE(log.terminates[0].finished);
+    EXPECT_TRUE(log.terminates[0].result.finished());
 }
 
 TEST_F(EngineTest, FailedTasksEndWithAnExceptionAndOthersGoOn)
@@ -346,12 +346,12 @@ TEST_F(EngineTest, FailedTasksEndWithAnExceptionAndOthersGoOn)
     std::map<int, TerminateInfo> byTask;
     for (const auto &t : log.terminates)
         byTask[t.taskIndex] = t;
-    EXPECT_TRUE(byTask[0].exception);
-    EXPECT_FALSE(byTask[0].finished);
-    EXPECT_TRUE(byTask[0].exceptionMsg.contains(missing)) << byTask[0].exceptionMsg.toStdString();
-    EXPECT_TRUE(byTask[1].exception);
-    EXPECT_TRUE(byTask[1].exceptionMsg.contains(QLatin1String("gone")));
-    EXPECT_TRUE(byTask[2].finished) << byTask[2].exceptionMsg.toStdString();
+    EXPECT_TRUE(byTask[0].result.failed());
+    EXPECT_FALSE(byTask[0].result.finished());
+    EXPECT_TRUE(byTask[0].result.error.contains(missing)) << byTask[0].result.error.toStdString();
+    EXPECT_TRUE(byTask[1].result.failed());
+    EXPECT_TRUE(byTask[1].result.error.contains(QLatin1String("gone")));
+    EXPECT_TRUE(byTask[2].result.finished()) << byTask[2].result.error.toStdString();
     EXPECT_EQ(log.terminates.back().taskIndex, -1);
     EXPECT_FALSE(QFile::exists(s_dir->filePath(QStringLiteral("m.mp4"))));
 }
@@ -397,7 +397,7 @@ TEST_F(EngineTest, RefusedOutputsAndHookSwitches)
     EXPECT_EQ(calls.count(5), 0u);
     for (const auto &t : log.terminates) {
         if (t.taskIndex >= 0) {
-            EXPECT_TRUE(t.finished) << t.exceptionMsg.toStdString();
+            EXPECT_TRUE(t.result.finished()) << t.result.error.toStdString();
         }
     }
     EXPECT_EQ(probe(a)->width, 320);
@@ -429,7 +429,7 @@ TEST_F(EngineTest, OddSizeSourceWithoutAudio)
         0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     const auto f = probe(profile->outputPath);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->width, 162);
@@ -464,7 +464,7 @@ TEST_F(EngineTest, OddSizeTurnedByTheUserKeepsItsShape)
         0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     const auto f = probe(profile->outputPath);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->width, 122);
@@ -493,7 +493,7 @@ TEST_F(EngineTest, RotatedSourceIsTurnedUpright)
     ASSERT_EQ(engine.setOutput(engine.addTask({rotated, {}}), {out, kMp4Options, true}), 0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     EXPECT_EQ(seen, QSize(240, 320));
     const auto f = probe(out);
     ASSERT_TRUE(f);
@@ -562,13 +562,13 @@ TEST_F(EngineTest, FailingTasksNameTheirReasonAndLeaveTheTargetAlone)
         }
         ASSERT_EQ(log.terminates.size(), 2u);
         const TerminateInfo &t = log.terminates[0];
-        EXPECT_FALSE(t.finished);
-        EXPECT_TRUE(t.exception);
-        EXPECT_TRUE(t.exceptionMsg.contains(QFileInfo(c.source).fileName())
-                    || t.exceptionMsg.contains(QFileInfo(out).fileName()))
-            << t.exceptionMsg.toStdString();
-        EXPECT_TRUE(t.exceptionMsg.contains(QLatin1String(c.reason)))
-            << t.exceptionMsg.toStdString();
+        EXPECT_FALSE(t.result.finished());
+        EXPECT_TRUE(t.result.failed());
+        EXPECT_TRUE(t.result.error.contains(QFileInfo(c.source).fileName())
+                    || t.result.error.contains(QFileInfo(out).fileName()))
+            << t.result.error.toStdString();
+        EXPECT_TRUE(t.result.error.contains(QLatin1String(c.reason)))
+            << t.result.error.toStdString();
         EXPECT_EQ(readAll(kept), old);
         EXPECT_FALSE(partLeftBeside(out));
     }
@@ -604,7 +604,7 @@ TEST_F(EngineTest, APictureSizeChangeMidFileKeepsTheOutputSize)
     ASSERT_EQ(engine.setOutput(engine.addTask({joined, {}}), {out, kMp4Options, true}), 0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     // Both parts reach the hook.
     EXPECT_GE(hookSizes.size(), 45u);
     EXPECT_EQ(hookSizes.front(), QSize(320, 240));
@@ -670,7 +670,7 @@ TEST_F(EngineTest, Ac3AudioIsCopiedStraightThrough)
                   0);
         ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
-        ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+        ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "ac3");
         EXPECT_EQ(audioPackets(profile->outputPath), sourcePackets);
     }
@@ -742,7 +742,7 @@ TEST_F(EngineTest, WebmAudioGetsTheNearestBitRateVorbisTakes)
                   0);
         ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
-        ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+        ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "vorbis");
         EXPECT_EQ(vorbisNominalBitRate(profile->outputPath),
                   c.expected ? c.expected : asked.captured(1).toLongLong());
@@ -795,8 +795,8 @@ TEST_F(EngineTest, StopEndsRunningPausedAndQueuedTasksAndKeepsExistingTargets)
             byTask[t.taskIndex] = t;
         for (int i = 0; i < 3; ++i) {
             ASSERT_EQ(byTask.count(i), 1u) << i;
-            EXPECT_FALSE(byTask[i].finished) << i;
-            EXPECT_FALSE(byTask[i].exception) << i << byTask[i].exceptionMsg.toStdString();
+            EXPECT_FALSE(byTask[i].result.finished()) << i;
+            EXPECT_FALSE(byTask[i].result.failed()) << i << byTask[i].result.error.toStdString();
             EXPECT_EQ(readAll(outs[size_t(i)]), old) << i;
             EXPECT_FALSE(partLeftBeside(outs[size_t(i)])) << i;
         }

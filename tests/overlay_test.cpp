@@ -210,7 +210,7 @@ protected:
             << error.toStdString();
         EXPECT_TRUE(engine.start(1));
         EXPECT_TRUE(waitForEnd(engine, log));
-        EXPECT_TRUE(!log.terminates.empty() && log.terminates[0].finished);
+        EXPECT_TRUE(!log.terminates.empty() && log.terminates[0].result.finished());
         return readPictures(out, GetParam());
     }
 

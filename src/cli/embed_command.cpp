@@ -117,7 +117,7 @@ QString outcomeName(TaskOutcome outcome)
     switch (outcome) {
     case TaskOutcome::Finished:
         return QStringLiteral("finished");
-    case TaskOutcome::Error:
+    case TaskOutcome::Failed:
         return QStringLiteral("error");
     case TaskOutcome::Stopped:
         break;
@@ -319,10 +319,10 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     });
     QObject::connect(&runner, &JobRunner::taskEnded, [&](const TaskReport &report) {
         bar.close();
-        if (report.outcome == TaskOutcome::Error || report.warning != TaskWarning::None)
+        if (report.outcome == TaskOutcome::Failed || report.warning != TaskWarning::None)
             std::fprintf(stderr, "marvane embed: %s: %s%s\n",
                          fileNameForDisplay(report.source).toLocal8Bit().constData(),
-                         report.outcome == TaskOutcome::Error ? "" : "warning: ",
+                         report.outcome == TaskOutcome::Failed ? "" : "warning: ",
                          fileNameForDisplay(report.message).toLocal8Bit().constData());
         printReport(report.source, report.output, outcomeName(report.outcome), report.message);
     });

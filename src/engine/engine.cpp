@@ -34,7 +34,7 @@ struct Engine::RunState
         std::thread thread;
         std::atomic<int64_t> progressUs{0};
         std::atomic<bool> done{false};
-        TranscodeResult result;
+        TaskResult result;
     };
 
     std::mutex mutex;
@@ -292,11 +292,9 @@ void Engine::superviseRun(std::shared_ptr<RunState> run)
             lock.lock();
             TerminateInfo info;
             info.taskIndex = (*it)->taskIndex;
-            info.finished = (*it)->result.finished;
-            info.exception = !(*it)->result.error.isEmpty();
-            info.exceptionMsg = (*it)->result.error;
-            if (info.exception)
-                qCWarning(lcEngine).noquote() << info.exceptionMsg;
+            info.result = (*it)->result;
+            if (info.result.failed())
+                qCWarning(lcEngine).noquote() << info.result.error;
             postTerminate(info);
             it = running.erase(it);
         }

@@ -9,8 +9,8 @@
 // thread; the engine lets one hook call run at a time across all its tasks.
 //
 // Failures: addTask and setOutput answer negative and say why through *error; a task that fails
-// while running ends with taskEnded { exception = true, exceptionMsg naming the file, the
-// operation and FFmpeg's own text }. Nothing throws out of the engine.
+// while running ends with taskEnded { outcome Failed, an error naming the file, the operation and
+// FFmpeg's own text }. Nothing throws out of the engine.
 
 #include <atomic>
 #include <condition_variable>

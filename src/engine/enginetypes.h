@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include "base/taskoutcome.h"
 #include "base/textcue.h"
 
 namespace marvane {
@@ -44,9 +45,7 @@ struct ProgressInfo
 struct TerminateInfo
 {
     int taskIndex = -1; // -1: no task is left
-    bool finished = false;
-    bool exception = false;
-    QString exceptionMsg;
+    TaskResult result;
 };
 
 // One call of the video output hook. The image wraps the frame's own pixels (32-bit BGRA,

@@ -37,13 +37,6 @@ struct TranscodeJob
     std::function<void(const QString &)> log;   // options passed over and other notes
 };
 
-struct TranscodeResult
-{
-    bool finished = false; // the output is complete and has its final name
-    bool stopped = false;  // ended by a stop request
-    QString error;         // non-empty: the task failed
-};
-
-TranscodeResult runTranscode(const TranscodeJob &job);
+TaskResult runTranscode(const TranscodeJob &job);
 
 } // namespace marvane

@@ -206,10 +206,10 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
     m_reports.clear();
     for (int row = 0; row < m_list.size(); ++row) {
         FileEntry &entry = m_list.at(row);
-        entry.ProgressText.clear();
+        entry.Analysing = false;
         entry.State = RowState::None;
         entry.StateNote.clear();
-        entry.EncodedUs = 0;
+        entry.EncodedUs.reset();
         entry.TargetPath.clear();
         m_reports.push_back({row, entry.SourcePath, QString(), TaskOutcome::Stopped, QString()});
         run.paths.addSource(entry.SourcePath);
@@ -231,7 +231,7 @@ void JobRunner::prepareRow(int row)
     if (m_state == State::Stopping) {
         // Stopped while the list was being analysed: no task starts.
         if (row > 0 && row <= m_list.size()) {
-            m_list.at(row - 1).ProgressText.clear();
+            m_list.at(row - 1).Analysing = false;
             emit rowChanged(row - 1);
         }
         m_engine->clearTasks();
@@ -245,16 +245,16 @@ void JobRunner::prepareRow(int row)
 
     FileEntry &entry = m_list.at(row);
     if (row > 0) {
-        m_list.at(row - 1).ProgressText.clear();
+        m_list.at(row - 1).Analysing = false;
         emit rowChanged(row - 1);
     }
-    entry.ProgressText = text(msg::kAnalysis);
+    entry.Analysing = true;
     emit rowChanged(row);
     emit showRow(row);
 
     run.decoder.close();
     if (!run.decoder.open(entry.SourcePath)) {
-        endTask(row, TaskOutcome::Error,
+        endTask(row, TaskOutcome::Failed,
                 QStringLiteral("%1 can no longer be read: %2")
                     .arg(QDir::toNativeSeparators(entry.SourcePath), run.decoder.lastError()));
     } else {
@@ -309,7 +309,7 @@ void JobRunner::prepareRow(int row)
             }
         }
         if (run.rowTask[size_t(row)] < 0)
-            endTask(row, TaskOutcome::Error,
+            endTask(row, TaskOutcome::Failed,
                     error.isEmpty() ? QStringLiteral("the output was refused") : error);
     }
     run.decoder.close();
@@ -321,7 +321,7 @@ void JobRunner::startEngine()
 {
     Run &run = *m_run;
     if (!m_list.isEmpty()) {
-        m_list.at(m_list.size() - 1).ProgressText.clear();
+        m_list.at(m_list.size() - 1).Analysing = false;
         emit rowChanged(m_list.size() - 1);
     }
     emit showRow(0);
@@ -402,7 +402,7 @@ void JobRunner::onFirstFrame(int taskIndex)
     const auto row = rowOfTask(taskIndex);
     if (!row || m_state != State::Running)
         return;
-    m_list.at(*row).State = RowState::Waiting;
+    m_list.at(*row).State = RowState::Running;
     emit rowChanged(*row);
 }
 
@@ -420,13 +420,12 @@ void JobRunner::onProgress(const ProgressInfo &info)
     }
     FileEntry &entry = m_list.at(*row);
     entry.EncodedUs = info.currentDuration;
-    entry.ProgressText = percentText(info.currentDuration, entry.DurationUs);
     emit rowChanged(*row);
 
     std::vector<RowProgress> rows;
     rows.reserve(size_t(m_list.size()));
     for (const FileEntry &e : m_list.entries())
-        rows.push_back({e.State == RowState::Finished, e.DurationUs, e.EncodedUs});
+        rows.push_back({e.hasEnded(TaskOutcome::Finished), e.DurationUs, e.EncodedUs.value_or(0)});
     JobProgress progress;
     progress.doneMs = doneMilliseconds(rows);
     progress.totalMs = m_list.totalDurationUs() / 1000;
@@ -456,7 +455,7 @@ void JobRunner::onTerminate(const TerminateInfo &info)
         if (last != 0)
             m_list.at(*row).LastStampTime = last;
     }
-    if (info.finished) {
+    if (info.result.finished()) {
         if (const auto utc = run.recordingUtc[size_t(*row)]) {
             // Only a courtesy to file browsers: a refusal loses nothing.
             setModificationTime(m_reports[size_t(*row)].output, *utc);
@@ -479,11 +478,11 @@ void JobRunner::onTerminate(const TerminateInfo &info)
                     TaskWarning::StampOutsidePicture);
         else
             endTask(*row, TaskOutcome::Finished, QString());
-    } else if (info.exception) {
-        m_log->append(QStringLiteral(" Terminate1:"), info.exceptionMsg);
-        endTask(*row, TaskOutcome::Error, info.exceptionMsg);
+    } else if (info.result.failed()) {
+        m_log->append(QStringLiteral(" Terminate1:"), info.result.error);
+        endTask(*row, TaskOutcome::Failed, info.result.error);
         emit taskFailed(*row,
-                        info.exceptionMsg + QStringLiteral("\n\r") + text(msg::kErrorSolution));
+                        info.result.error + QStringLiteral("\n\r") + text(msg::kErrorSolution));
     } else {
         endTask(*row, TaskOutcome::Stopped, QString());
     }
@@ -497,18 +496,21 @@ void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message, Ta
     FileEntry &entry = m_list.at(row);
     switch (outcome) {
     case TaskOutcome::Finished:
-        entry.State = RowState::Finished;
+        entry.State = RowState::Ended;
+        entry.Outcome = outcome;
         if (warning != TaskWarning::None)
             entry.StateNote = message;
-        entry.ProgressText = QStringLiteral("100%");
         break;
-    case TaskOutcome::Error:
-        entry.State = RowState::Failed;
+    case TaskOutcome::Failed:
+        entry.State = RowState::Ended;
+        entry.Outcome = outcome;
         break;
     case TaskOutcome::Stopped:
         // Only a task that had begun shows "Stopped"; one that never started stays blank.
-        if (entry.State == RowState::Waiting)
-            entry.State = RowState::Stopped;
+        if (entry.State == RowState::Running) {
+            entry.State = RowState::Ended;
+            entry.Outcome = outcome;
+        }
         break;
     }
     TaskReport &report = m_reports[size_t(row)];
@@ -570,8 +572,9 @@ void JobRunner::stop()
     m_state = State::Stopping;
     for (int row = 0; row < m_list.size(); ++row) {
         FileEntry &entry = m_list.at(row);
-        if (entry.State == RowState::Waiting) {
-            entry.State = RowState::Stopped;
+        if (entry.State == RowState::Running) {
+            entry.State = RowState::Ended;
+            entry.Outcome = TaskOutcome::Stopped;
             emit rowChanged(row);
         }
     }

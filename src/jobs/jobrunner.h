@@ -44,8 +44,6 @@ enum class StartRefusal {
     DifferentResolutions, // message "1"
 };
 
-enum class TaskOutcome { Finished, Error, Stopped };
-
 // What a finished task warns of.
 enum class TaskWarning { None, StampOutsidePicture, TimeTrackFileNotWritten };
 

@@ -46,10 +46,10 @@ QStringList MainWindow::rowTexts(const FileEntry &entry) const
     t[JobListView::ColFile] = entry.FileName;
     t[JobListView::ColResolution] = entry.ResolutionText;
     t[JobListView::ColTimeSource]
-        = entry.TimeSourceText.isEmpty() ? QString() : text(entry.TimeSourceText);
+        = entry.Source ? text(timeSourceMessageId(*entry.Source)) : QString();
     t[JobListView::ColInterval] = intervalText(entry);
     t[JobListView::ColDuration] = entry.DurationText;
-    t[JobListView::ColProgress] = entry.ProgressText;
+    t[JobListView::ColProgress] = progressText(entry, m_env.language);
     t[JobListView::ColState] = rowStateText(entry, m_env.language);
     return t;
 }
@@ -195,7 +195,7 @@ void MainWindow::onRowSelected(int row, bool selected)
             m_timeCorrectionPanel->setMainTabVisible(true);
             m_leftStack->setCurrentWidget(m_timeCorrectionPanel);
             // The choice follows the row now selected (the one the question label names).
-            m_timeCorrectionPanel->setStartChosen(entry.BaseTimeKind == QLatin1String(kTimeStart));
+            m_timeCorrectionPanel->setStartChosen(entry.BaseTimeKind == TimeKind::Start);
         }
         showPositionForm();
         QString question = text(QStringLiteral("ID_23"));
