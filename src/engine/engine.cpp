@@ -118,7 +118,7 @@ int Engine::addTask(const InputOptions &input, QString *error, int requestedInde
         }
         index = requestedIndex;
     }
-    m_tasks[index] = TaskEntry{input, {}, false};
+    m_tasks[index] = TaskEntry{input, {}, nullptr};
     m_nextIndex = std::max(m_nextIndex, index + 1);
     return index;
 }
@@ -137,7 +137,7 @@ int Engine::setOutput(int taskIndex, const OutputOptions &output, QString *error
         *error = QStringLiteral("no output file name");
         return -1;
     }
-    auto settings = parseOutputOptions(output.options, error);
+    auto settings = outputSettings(output, error);
     if (!settings) {
         qCWarning(lcEngine).noquote() << output.fileName << ": output refused:" << *error;
         return -1;
@@ -149,7 +149,7 @@ int Engine::setOutput(int taskIndex, const OutputOptions &output, QString *error
     for (const auto &n : settings->notes)
         qCInfo(lcEngine).noquote() << output.fileName << ":" << QString::fromStdString(n);
     it->second.output = output;
-    it->second.hasOutput = true;
+    it->second.settings = std::make_shared<const EncodeSettings>(std::move(*settings));
     return taskIndex;
 }
 
@@ -174,12 +174,13 @@ bool Engine::start(int threadCount)
     run->maxParallel = std::max(1, threadCount);
     run->progressInterval = m_progressInterval;
     for (const auto &[index, task] : m_tasks) {
-        if (!task.hasOutput)
+        if (!task.settings)
             continue;
         TranscodeJob job;
         job.taskIndex = index;
         job.input = task.input;
         job.output = task.output;
+        job.settings = task.settings;
         job.hook = task.output.videoOutputHook ? m_hook : VideoOutputHook{};
         job.overlay = task.output.videoOutputHook ? m_overlay : VideoOverlayHook{};
         job.hookMutex = &run->hookMutex;

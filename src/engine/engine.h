@@ -31,6 +31,8 @@
 
 namespace marvane {
 
+struct EncodeSettings;
+
 class Engine : public QObject
 {
     Q_OBJECT
@@ -86,7 +88,8 @@ private:
     {
         InputOptions input;
         OutputOptions output;
-        bool hasOutput = false;
+        // Read once, when the output is given; none until then.
+        std::shared_ptr<const EncodeSettings> settings;
     };
     struct RunState;
 

@@ -379,6 +379,18 @@ std::optional<EncodeSettings> parse(const QString &text, bool output, QString *e
 
 } // namespace
 
+std::optional<EncodeSettings> outputSettings(const OutputOptions &output, QString *error)
+{
+    std::optional<EncodeSettings> s = parseOutputOptions(output.options, error);
+    if (!s)
+        return std::nullopt;
+    for (const MetadataEntry &m : output.metadata)
+        setEntry(s->metadata, m.key.toStdString(), m.value.toStdString(), false);
+    if (output.metadataAsTags)
+        setEntry(s->formatOptions, "movflags", "+use_metadata_tags", true);
+    return s;
+}
+
 int EncodeSettings::threadsAsked() const
 {
     for (const auto &[key, value] : codecOptions)

@@ -23,6 +23,13 @@ struct InputOptions
     QString options;
 };
 
+// One key of an output's global metadata ("creation_time", "2009-03-05T12:34:56Z").
+struct MetadataEntry
+{
+    QString key;
+    QString value;
+};
+
 // One output file and its FFmpeg command-line option text.
 struct OutputOptions
 {
@@ -34,6 +41,10 @@ struct OutputOptions
     // Captions the output carries as a text track beside the picture (a format that holds
     // mov_text only); empty: no text track.
     std::vector<TextCue> textCues = {};
+    // Global metadata over the option text's: an entry replaces a key the text gave.
+    std::vector<MetadataEntry> metadata = {};
+    // MP4 and MOV: also write the keys the muxer has no atom for, as metadata tags.
+    bool metadataAsTags = false;
 };
 
 struct ProgressInfo

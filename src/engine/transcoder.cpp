@@ -97,10 +97,7 @@ void Transcoder::open()
 {
     const TranscodeJob &job = m_task.job;
     QString error;
-    auto settings = parseOutputOptions(job.output.options, &error);
-    if (!settings)
-        m_task.fail(QStringLiteral("output options refused: ") + error);
-    m_task.settings = std::move(*settings);
+    m_task.settings = *job.settings;
     auto resolved = resolveOutput(m_task.settings, m_targetPath, nullptr, &error);
     if (!resolved)
         m_task.fail(QStringLiteral("output refused: ") + error);

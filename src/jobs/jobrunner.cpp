@@ -32,7 +32,6 @@ namespace marvane {
 namespace {
 
 constexpr const char kEngineLogName[] = "marvanelog.txt";
-constexpr int kDvReaderCount = 8;
 
 int64_t tickSeconds()
 {
@@ -110,7 +109,7 @@ struct JobRunner::Run
     // Every row's source and the outputs given so far: no task writes over either.
     BatchPaths paths;
     bool anyDv = false;
-    QString lastVideoCodec;
+    bool encodesWithX264 = false; // by the last task's profile: one format for the whole run
     int64_t startSecond = 0;
     int highestTask = 0;
     int nextRow = 0;
@@ -276,17 +275,19 @@ void JobRunner::prepareRow(int row)
                 // Photo managers sort by the container's creation time: the recording's, not
                 // the moment of encoding.
                 const DateTimeValue utc = recordingStartUtc(entry, run.biasMinutes, run.zone);
-                output.options += QStringLiteral(" -metadata creation_time=%1Z")
-                                      .arg(toIsoText(utc).replace(QLatin1Char(' '), 'T'));
+                output.metadata.push_back(
+                    {QStringLiteral("creation_time"),
+                     toIsoText(utc).replace(QLatin1Char(' '), 'T') + QLatin1Char('Z')});
                 // Galleries that date a clip by this key show the recording's own local time;
                 // creation_time alone they show in the viewer's zone. The muxer writes keys it
                 // has no atom for only as metadata tags.
-                if (holdsQuickTimeKeys(profile->outputPath))
-                    output.options
-                        += QStringLiteral(" -metadata %1=%2 -movflags +use_metadata_tags")
-                               .arg(QLatin1String(kQuickTimeCreationDateKey),
-                                    quickTimeDateText(
-                                        recordingStartZoned(entry, run.biasMinutes, run.zone)));
+                if (holdsQuickTimeKeys(profile->outputPath)) {
+                    output.metadata.push_back(
+                        {QLatin1String(kQuickTimeCreationDateKey),
+                         quickTimeDateText(
+                             recordingStartZoned(entry, run.biasMinutes, run.zone))});
+                    output.metadataAsTags = true;
+                }
                 run.recordingUtc[size_t(row)] = utc;
             }
             if (run.options.softTimeTrack && carriesTextTrack(run.options.outputFormat)
@@ -302,7 +303,7 @@ void JobRunner::prepareRow(int row)
                 run.paths.claim(profile->outputPath);
                 entry.TargetPath = profile->outputPath;
                 m_reports[size_t(row)].output = profile->outputPath;
-                run.lastVideoCodec = profile->videoCodec;
+                run.encodesWithX264 = profile->encodesWithX264;
                 run.placement.pads
                     = {profile->padTop, profile->padBottom, profile->padLeft, profile->padRight};
                 run.placement.is16x9 = entry.Is16x9;
@@ -373,11 +374,7 @@ void JobRunner::startEngine()
     // frame without one is never turned into a 32-bit picture.
     m_engine->setOnVideoOverlay([hook](HookInfo &info) { return hook->overlay(info); });
 
-    int n = std::max(1, run.options.threads);
-    if (run.lastVideoCodec.contains(QLatin1String("libx264"), Qt::CaseInsensitive))
-        n = 1;
-    else if (run.anyDv)
-        n = std::min(n, kDvReaderCount);
+    const int n = simultaneousTasks(run.options.threads, run.encodesWithX264, run.anyDv);
     m_threadCount = n;
 
     if (run.taskToRow.empty() || !m_engine->start(n)) {
