@@ -63,7 +63,7 @@ stamp::Placement benchPlacement()
     return p;
 }
 
-int runEngine(const QString &in, const QString &out, const QString &inputOptions,
+int runEngine(const QString &in, const QString &out, const QString &inputFormat,
               const QString &options, bool stamped)
 {
     StampRun run;
@@ -86,7 +86,7 @@ int runEngine(const QString &in, const QString &out, const QString &inputOptions
         }
     });
     QString error;
-    const int task = engine.addTask({in, inputOptions}, &error);
+    const int task = engine.addTask({in, inputFormat}, &error);
     if (task < 0 || engine.setOutput(task, {out, options, stamped}, &error) < 0) {
         std::fprintf(stderr, "refused: %s\n", qPrintable(error));
         return 2;
@@ -163,7 +163,7 @@ int main(int argc, char **argv)
                                         "--engine",
                                         clip.toStdString(),
                                         out.toStdString(),
-                                        profile.inputOptions.toStdString(),
+                                        profile.inputFormat.toStdString(),
                                         profile.options.toStdString(),
                                         mode};
     };

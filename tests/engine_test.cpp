@@ -217,7 +217,7 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
         ProfileError perr;
         const auto profile = buildOutputProfile(o, source, &perr);
         ASSERT_TRUE(profile) << perr.message.toStdString();
-        const int t = engine.addTask({s_clip, profile->inputOptions});
+        const int t = engine.addTask({s_clip, profile->inputFormat});
         ASSERT_GE(t, 0);
         QString error;
         ASSERT_EQ(engine.setOutput(t, {profile->outputPath, profile->options, true}, &error), t)
@@ -377,7 +377,7 @@ TEST_F(EngineTest, RefusedOutputsAndHookSwitches)
               0);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(engine.removeTask(refused));
-    EXPECT_LT(engine.addTask({s_clip, QStringLiteral(" -f nosuchdemuxer")}), 0);
+    EXPECT_LT(engine.addTask({s_clip, QStringLiteral("nosuchdemuxer")}), 0);
     EXPECT_LT(engine.setOutput(42, {s_dir->filePath(QStringLiteral("x.mp4")), kMp4Options, true}),
               0);
 
@@ -665,7 +665,7 @@ TEST_F(EngineTest, Ac3AudioIsCopiedStraightThrough)
         RunLog log;
         record(engine, log);
         engine.setOnVideoOutputHook(paintSquare);
-        ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputOptions}),
+        ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputFormat}),
                                    {profile->outputPath, profile->options, true}),
                   0);
         ASSERT_TRUE(engine.start(1));
@@ -737,7 +737,7 @@ TEST_F(EngineTest, WebmAudioGetsTheNearestBitRateVorbisTakes)
         Engine engine;
         RunLog log;
         record(engine, log);
-        ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputOptions}),
+        ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputFormat}),
                                    {profile->outputPath, profile->options, false}),
                   0);
         ASSERT_TRUE(engine.start(1));

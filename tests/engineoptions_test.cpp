@@ -144,12 +144,6 @@ TEST(EngineOptions, MalformedTextIsRefused)
         EXPECT_FALSE(resolveOutput(*s, "out.mpg", nullptr, &error)) << text;
         EXPECT_FALSE(error.isEmpty());
     }
-    QString error;
-    EXPECT_FALSE(parseInputOptions(QStringLiteral(" -f"), &error));
-    EXPECT_FALSE(parseInputOptions(QStringLiteral(" -f nosuchdemuxer"), &error));
-    const auto in = parseInputOptions(QStringLiteral(" -f mpegts"), &error);
-    ASSERT_TRUE(in);
-    EXPECT_EQ(in->format, "mpegts");
 }
 
 TEST(EngineOptions, AspectTextsAndQuotes)

@@ -78,7 +78,7 @@ TEST_F(OutputProfileTest, Mp4H264ExampleGivesItsOptionTextExactly)
                              "aac -astrict experimental -sn -max_muxing_queue_size 9999"));
     EXPECT_EQ(p.outputPath, m_dir.path() + QStringLiteral("/clip.mp4"));
     EXPECT_TRUE(p.videoOutputHook);
-    EXPECT_TRUE(p.inputOptions.isEmpty());
+    EXPECT_TRUE(p.inputFormat.isEmpty());
 }
 
 TEST_F(OutputProfileTest, DvdNtscExampleGivesItsOptionTextExactly)
@@ -264,7 +264,7 @@ TEST_F(OutputProfileTest, TailOptions)
     OutputProfile p = build(s);
     EXPECT_TRUE(p.options.contains(QStringLiteral(" -copyts -an -aspect 16:9 -deinterlace -ar")));
     EXPECT_TRUE(p.options.contains(QStringLiteral(" -r 12 ")));
-    EXPECT_EQ(p.inputOptions, QStringLiteral(" -f mpegts"));
+    EXPECT_EQ(p.inputFormat, QStringLiteral("mpegts"));
 
     // A six-second VOB keeps its own timestamps off.
     s.sourcePath = QStringLiteral("/dvd/VTS_01_1.vob");

@@ -108,8 +108,10 @@ int Engine::addTask(const InputOptions &input, QString *error, int requestedInde
         *error = QStringLiteral("the engine is running");
         return -1;
     }
-    if (!parseInputOptions(input.options, error))
+    if (!input.format.isEmpty() && !av_find_input_format(input.format.toUtf8().constData())) {
+        *error = QStringLiteral("unknown input format \"%1\"").arg(input.format);
         return -1;
+    }
     int index = m_nextIndex;
     if (requestedIndex >= 0) {
         if (m_tasks.count(requestedIndex)) {

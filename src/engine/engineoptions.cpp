@@ -448,32 +448,4 @@ std::optional<EncodeSettings> parseOutputOptions(const QString &text, QString *e
     return parse(text, true, error);
 }
 
-std::optional<InputSettings> parseInputOptions(const QString &text, QString *error)
-{
-    QString scratch;
-    if (!error)
-        error = &scratch;
-    const auto words = splitOptionText(text, error);
-    if (!words)
-        return std::nullopt;
-    InputSettings in;
-    for (size_t i = 0; i < words->size(); ++i) {
-        const std::string &w = (*words)[i];
-        if (w != "-f") {
-            *error = QStringLiteral("unsupported input option \"%1\"").arg(qs(w));
-            return std::nullopt;
-        }
-        if (i + 1 >= words->size()) {
-            *error = QStringLiteral("option -f lacks its value");
-            return std::nullopt;
-        }
-        in.format = (*words)[++i];
-        if (!av_find_input_format(in.format.c_str())) {
-            *error = QStringLiteral("unknown input format \"%1\"").arg(qs(in.format));
-            return std::nullopt;
-        }
-    }
-    return in;
-}
-
 } // namespace marvane

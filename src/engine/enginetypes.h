@@ -20,7 +20,7 @@ namespace marvane {
 struct InputOptions
 {
     QString fileName;
-    QString options;
+    QString format; // a demuxer to force ("mpegts"); empty: FFmpeg finds the file's
 };
 
 // One key of an output's global metadata ("creation_time", "2009-03-05T12:34:56Z").

@@ -265,7 +265,7 @@ void JobRunner::prepareRow(int row)
                                  m_env.processors, &run.paths);
         QString error = profileError.message;
         const int task
-            = profile ? m_engine->addTask({entry.SourcePath, profile->inputOptions}, &error, row)
+            = profile ? m_engine->addTask({entry.SourcePath, profile->inputFormat}, &error, row)
                       : -1;
         if (task >= 0) {
             OutputOptions output;

@@ -506,8 +506,7 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     OutputProfile p;
     p.outputPath = path;
     p.options = w.text;
-    if (!s.forceFormat.isEmpty())
-        p.inputOptions = QStringLiteral(" -f ") + s.forceFormat;
+    p.inputFormat = s.forceFormat;
     p.videoOutputHook = true;
     p.encodesWithX264 = w.videoCodec == x264;
     p.padTop = w.padTop;

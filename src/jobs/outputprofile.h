@@ -53,7 +53,7 @@ struct OutputProfile
 {
     QString outputPath;
     QString options;      // the output option text, every option with one leading space
-    QString inputOptions; // empty or " -f " + the forced format
+    QString inputFormat; // the demuxer the decoder was forced to use; empty for none
     bool videoOutputHook = true;
     bool encodesWithX264 = false; // see simultaneousTasks
     int padTop = 0;
