@@ -76,7 +76,7 @@ int runEngine(const QString &in, const QString &out, const QString &inputFormat,
     Engine engine;
     bool finished = false;
     QEventLoop loop;
-    QObject::connect(&engine, &Engine::taskEnded, &loop, [&](const TerminateInfo &info) {
+    QObject::connect(&engine, &Engine::taskEnded, &loop, [&](const TaskEndInfo &info) {
         if (info.taskIndex >= 0) {
             finished = info.result.finished();
             if (info.result.failed())
@@ -97,7 +97,7 @@ int runEngine(const QString &in, const QString &out, const QString &inputFormat,
         t.startTime = fromUnixSeconds(double(kCreation));
         hook.addTask(task, t);
         // As the job runner hands it over: an overlay blended in the frame's own format.
-        engine.setOnVideoOverlay([&hook](HookInfo &info) { return hook.overlay(info); });
+        engine.setVideoOverlayHook([&hook](HookInfo &info) { return hook.overlay(info); });
     }
     if (!engine.start(1)) {
         std::fprintf(stderr, "the engine did not start\n");

@@ -76,7 +76,7 @@ inline bool makeClip(const QString &path, const QStringList &extra = {}, double 
 
 struct RunLog
 {
-    std::vector<marvane::TerminateInfo> terminates;
+    std::vector<marvane::TaskEndInfo> terminates;
     std::vector<marvane::ProgressInfo> progress;
     bool ended = false;
 };
@@ -85,7 +85,7 @@ struct RunLog
 inline void record(marvane::Engine &engine, RunLog &log)
 {
     QObject::connect(&engine, &marvane::Engine::taskEnded, &engine,
-                     [&log](const marvane::TerminateInfo &info) {
+                     [&log](const marvane::TaskEndInfo &info) {
                          log.terminates.push_back(info);
                          if (info.taskIndex == -1)
                              log.ended = true;
@@ -101,7 +101,7 @@ inline bool waitForEnd(marvane::Engine &engine, RunLog &log, int timeoutMs = 120
         return true;
     QEventLoop loop;
     QObject::connect(&engine, &marvane::Engine::taskEnded, &loop,
-                     [&loop](const marvane::TerminateInfo &info) {
+                     [&loop](const marvane::TaskEndInfo &info) {
                          if (info.taskIndex < 0)
                              loop.quit();
                      });

@@ -76,7 +76,7 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     record(engine, log);
     std::atomic<int> calls{0};
     std::vector<int64_t> numbers, times;
-    engine.setOnVideoOutputHook([&](HookInfo &info) {
+    engine.setVideoOutputHook([&](HookInfo &info) {
         ++calls;
         numbers.push_back(info.frameNumber);
         times.push_back(info.pts);
@@ -195,7 +195,7 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
     std::map<int, int> framesSeen;
     std::atomic<int> concurrent{0};
     std::atomic<bool> overlapped{false};
-    engine.setOnVideoOutputHook([&](HookInfo &info) {
+    engine.setVideoOutputHook([&](HookInfo &info) {
         if (++concurrent > 1)
             overlapped = true;
         paintSquare(info);
@@ -272,7 +272,7 @@ TEST_F(EngineTest, PauseResumeAndStopActAtFrameBoundaries)
     RunLog log;
     record(engine, log);
     std::atomic<int> frames{0};
-    engine.setOnVideoOutputHook([&](HookInfo &) {
+    engine.setVideoOutputHook([&](HookInfo &) {
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     });
@@ -309,7 +309,7 @@ TEST_F(EngineTest, ProgressReportsTheOutputWrittenSoFar)
     engine.setProgressInterval(60);
     RunLog log;
     record(engine, log);
-    engine.setOnVideoOutputHook(
+    engine.setVideoOutputHook(
         [](HookInfo &) { std::this_thread::sleep_for(std::chrono::milliseconds(12)); });
     const QString out = s_dir->filePath(QStringLiteral("progress.mp4"));
     ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {out, kMp4Options, true}), 0);
@@ -319,8 +319,8 @@ TEST_F(EngineTest, ProgressReportsTheOutputWrittenSoFar)
     int64_t last = 0;
     for (const ProgressInfo &p : log.progress) {
         EXPECT_EQ(p.taskIndex, 0);
-        EXPECT_GE(p.currentDuration, last);
-        last = p.currentDuration;
+        EXPECT_GE(p.encodedUs, last);
+        last = p.encodedUs;
     }
     EXPECT_GT(last, 0);
     EXPECT_LE(last, 2100000);
@@ -343,7 +343,7 @@ TEST_F(EngineTest, FailedTasksEndWithAnExceptionAndOthersGoOn)
     ASSERT_TRUE(engine.start(2));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 4u);
-    std::map<int, TerminateInfo> byTask;
+    std::map<int, TaskEndInfo> byTask;
     for (const auto &t : log.terminates)
         byTask[t.taskIndex] = t;
     EXPECT_TRUE(byTask[0].result.failed());
@@ -363,7 +363,7 @@ TEST_F(EngineTest, RefusedOutputsAndHookSwitches)
     record(engine, log);
     std::mutex m;
     std::map<int, int> calls;
-    engine.setOnVideoOutputHook([&](HookInfo &info) {
+    engine.setVideoOutputHook([&](HookInfo &info) {
         std::lock_guard lock(m);
         if (++calls[info.taskIndex] == 3 && info.taskIndex == 0)
             info.stopHook = true;
@@ -423,7 +423,7 @@ TEST_F(EngineTest, OddSizeSourceWithoutAudio)
     Engine engine;
     RunLog log;
     record(engine, log);
-    engine.setOnVideoOutputHook(paintSquare);
+    engine.setVideoOutputHook(paintSquare);
     ASSERT_EQ(
         engine.setOutput(engine.addTask({odd, {}}), {profile->outputPath, profile->options, true}),
         0);
@@ -488,7 +488,7 @@ TEST_F(EngineTest, RotatedSourceIsTurnedUpright)
     RunLog log;
     record(engine, log);
     QSize seen;
-    engine.setOnVideoOutputHook([&](HookInfo &info) { seen = info.bitmap->size(); });
+    engine.setVideoOutputHook([&](HookInfo &info) { seen = info.bitmap->size(); });
     const QString out = s_dir->filePath(QStringLiteral("upright.mp4"));
     ASSERT_EQ(engine.setOutput(engine.addTask({rotated, {}}), {out, kMp4Options, true}), 0);
     ASSERT_TRUE(engine.start(1));
@@ -551,7 +551,7 @@ TEST_F(EngineTest, FailingTasksNameTheirReasonAndLeaveTheTargetAlone)
         Engine engine;
         RunLog log;
         record(engine, log);
-        engine.setOnVideoOutputHook(paintSquare);
+        engine.setVideoOutputHook(paintSquare);
         ASSERT_EQ(engine.setOutput(engine.addTask({c.source, {}}), {out, kMp4Options, true}), 0);
         {
             std::optional<FileSizeLimit> limit;
@@ -561,7 +561,7 @@ TEST_F(EngineTest, FailingTasksNameTheirReasonAndLeaveTheTargetAlone)
             ASSERT_TRUE(waitForEnd(engine, log));
         }
         ASSERT_EQ(log.terminates.size(), 2u);
-        const TerminateInfo &t = log.terminates[0];
+        const TaskEndInfo &t = log.terminates[0];
         EXPECT_FALSE(t.result.finished());
         EXPECT_TRUE(t.result.failed());
         EXPECT_TRUE(t.result.error.contains(QFileInfo(c.source).fileName())
@@ -595,7 +595,7 @@ TEST_F(EngineTest, APictureSizeChangeMidFileKeepsTheOutputSize)
     record(engine, log);
     std::mutex m;
     std::vector<QSize> hookSizes;
-    engine.setOnVideoOutputHook([&](HookInfo &info) {
+    engine.setVideoOutputHook([&](HookInfo &info) {
         std::lock_guard lock(m);
         hookSizes.push_back(info.bitmap->size());
         paintSquare(info);
@@ -664,7 +664,7 @@ TEST_F(EngineTest, Ac3AudioIsCopiedStraightThrough)
         Engine engine;
         RunLog log;
         record(engine, log);
-        engine.setOnVideoOutputHook(paintSquare);
+        engine.setVideoOutputHook(paintSquare);
         ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputFormat}),
                                    {profile->outputPath, profile->options, true}),
                   0);
@@ -761,7 +761,7 @@ TEST_F(EngineTest, StopEndsRunningPausedAndQueuedTasksAndKeepsExistingTargets)
         record(engine, log);
         std::mutex m;
         std::map<int, int> calls;
-        engine.setOnVideoOutputHook([&](HookInfo &info) {
+        engine.setVideoOutputHook([&](HookInfo &info) {
             {
                 std::lock_guard lock(m);
                 ++calls[info.taskIndex];
@@ -790,8 +790,8 @@ TEST_F(EngineTest, StopEndsRunningPausedAndQueuedTasksAndKeepsExistingTargets)
         ASSERT_TRUE(waitForEnd(engine, log));
         ASSERT_EQ(log.terminates.size(), 4u);
         // The queued tasks may be reported before the running one has wound down.
-        std::map<int, TerminateInfo> byTask;
-        for (const TerminateInfo &t : log.terminates)
+        std::map<int, TaskEndInfo> byTask;
+        for (const TaskEndInfo &t : log.terminates)
             byTask[t.taskIndex] = t;
         for (int i = 0; i < 3; ++i) {
             ASSERT_EQ(byTask.count(i), 1u) << i;
@@ -818,7 +818,7 @@ TEST_F(EngineTest, DestroyingTheEngineMidRunStopsAndCleansUp)
         std::atomic<int> frames{0};
         {
             Engine engine;
-            engine.setOnVideoOutputHook([&](HookInfo &) {
+            engine.setVideoOutputHook([&](HookInfo &) {
                 ++frames;
                 std::this_thread::sleep_for(std::chrono::milliseconds(15));
             });

@@ -184,14 +184,14 @@ protected:
         RunLog log;
         record(engine, log);
         if (way == Way::Drawn)
-            engine.setOnVideoOutputHook([&look](HookInfo &info) {
+            engine.setVideoOutputHook([&look](HookInfo &info) {
                 if (!stamped(info.frameNumber))
                     return;
                 QPainter p(info.bitmap);
                 p.drawImage(look.topLeft, look.image);
             });
         else
-            engine.setOnVideoOverlay([&look](HookInfo &info) {
+            engine.setVideoOverlayHook([&look](HookInfo &info) {
                 return stamped(info.frameNumber) ? FrameOverlay{look.image, look.topLeft}
                                                  : FrameOverlay{};
             });

@@ -51,7 +51,7 @@ Engine::Engine(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<marvane::ProgressInfo>();
-    qRegisterMetaType<marvane::TerminateInfo>();
+    qRegisterMetaType<marvane::TaskEndInfo>();
 }
 
 Engine::~Engine()
@@ -80,12 +80,12 @@ void Engine::setProgressInterval(int milliseconds)
     m_progressInterval = milliseconds > 0 ? milliseconds : 1500;
 }
 
-void Engine::setOnVideoOutputHook(VideoOutputHook hook)
+void Engine::setVideoOutputHook(VideoOutputHook hook)
 {
     m_hook = std::move(hook);
 }
 
-void Engine::setOnVideoOverlay(VideoOverlayHook overlay)
+void Engine::setVideoOverlayHook(VideoOverlayHook overlay)
 {
     m_overlay = std::move(overlay);
 }
@@ -239,7 +239,7 @@ void Engine::joinSupervisor()
         m_supervisor.join();
 }
 
-void Engine::postTerminate(const TerminateInfo &info)
+void Engine::postTaskEnd(const TaskEndInfo &info)
 {
     QMetaObject::invokeMethod(
         this, [this, info] { emit taskEnded(info); }, Qt::QueuedConnection);
@@ -293,20 +293,20 @@ void Engine::superviseRun(std::shared_ptr<RunState> run)
             lock.unlock();
             (*it)->thread.join();
             lock.lock();
-            TerminateInfo info;
+            TaskEndInfo info;
             info.taskIndex = (*it)->taskIndex;
             info.result = (*it)->result;
             if (info.result.failed())
                 qCWarning(lcEngine).noquote() << info.result.error;
-            postTerminate(info);
+            postTaskEnd(info);
             it = running.erase(it);
         }
         if (run->control.stopRequested()) {
             // Tasks that never started end here, unfinished.
             while (next < run->pending.size()) {
-                TerminateInfo info;
+                TaskEndInfo info;
                 info.taskIndex = run->pending[next++].taskIndex;
-                postTerminate(info);
+                postTaskEnd(info);
             }
         }
         if (Clock::now() >= nextProgress) {
@@ -316,7 +316,7 @@ void Engine::superviseRun(std::shared_ptr<RunState> run)
         }
     }
     run->active = false;
-    postTerminate(TerminateInfo{});
+    postTaskEnd(TaskEndInfo{});
 }
 
 } // namespace marvane

@@ -52,11 +52,11 @@ public:
     int progressInterval() const { return m_progressInterval; }
 
     // The hook for every task whose output has videoOutputHook set. Set before start().
-    void setOnVideoOutputHook(VideoOutputHook hook);
+    void setVideoOutputHook(VideoOutputHook hook);
     // Instead of the drawing hook: asked, for every frame of those tasks, for a picture to lay
     // over it (see FrameOverlay). A frame that gets none costs no 32-bit picture, and one that
     // gets one is blended in its own pixel format where the engine can. Set before start().
-    void setOnVideoOverlay(VideoOverlayHook overlay);
+    void setVideoOverlayHook(VideoOverlayHook overlay);
 
     // Forgets every queued task. Refused (false) while tasks run.
     bool clearTasks();
@@ -81,7 +81,7 @@ public:
 
 signals:
     void progressed(marvane::ProgressInfo info);
-    void taskEnded(marvane::TerminateInfo info);
+    void taskEnded(marvane::TaskEndInfo info);
 
 private:
     struct TaskEntry
@@ -94,7 +94,7 @@ private:
     struct RunState;
 
     void superviseRun(std::shared_ptr<RunState> run);
-    void postTerminate(const TerminateInfo &info);
+    void postTaskEnd(const TaskEndInfo &info);
     void postProgress(const ProgressInfo &info);
     void joinSupervisor();
 

@@ -50,10 +50,10 @@ struct OutputOptions
 struct ProgressInfo
 {
     int taskIndex = -1;
-    int64_t currentDuration = 0; // microseconds of output written so far
+    int64_t encodedUs = 0; // microseconds of output written so far
 };
 
-struct TerminateInfo
+struct TaskEndInfo
 {
     int taskIndex = -1; // -1: no task is left
     TaskResult result;
@@ -87,4 +87,4 @@ struct FrameOverlay
 } // namespace marvane
 
 Q_DECLARE_METATYPE(marvane::ProgressInfo)
-Q_DECLARE_METATYPE(marvane::TerminateInfo)
+Q_DECLARE_METATYPE(marvane::TaskEndInfo)

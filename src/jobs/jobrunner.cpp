@@ -132,7 +132,7 @@ JobRunner::JobRunner(JobList &list, RunnerEnvironment environment, QObject *pare
     qRegisterMetaType<marvane::JobProgress>();
     qRegisterMetaType<marvane::TaskReport>();
     connect(m_engine.get(), &Engine::progressed, this, &JobRunner::onProgress);
-    connect(m_engine.get(), &Engine::taskEnded, this, &JobRunner::onTerminate);
+    connect(m_engine.get(), &Engine::taskEnded, this, &JobRunner::onTaskEnded);
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &JobRunner::returnToIdle);
 }
@@ -372,7 +372,7 @@ void JobRunner::startEngine()
     StampHook *hook = run.hook.get();
     // Handed over as an overlay, the stamp is blended in the frame's own pixel format, and a
     // frame without one is never turned into a 32-bit picture.
-    m_engine->setOnVideoOverlay([hook](HookInfo &info) { return hook->overlay(info); });
+    m_engine->setVideoOverlayHook([hook](HookInfo &info) { return hook->overlay(info); });
 
     const int n = simultaneousTasks(run.options.threads, run.encodesWithX264, run.anyDv);
     m_threadCount = n;
@@ -416,7 +416,7 @@ void JobRunner::onProgress(const ProgressInfo &info)
         emit showRow(*row);
     }
     FileEntry &entry = m_list.at(*row);
-    entry.EncodedUs = info.currentDuration;
+    entry.EncodedUs = info.encodedUs;
     emit rowChanged(*row);
 
     std::vector<RowProgress> rows;
@@ -434,7 +434,7 @@ void JobRunner::onProgress(const ProgressInfo &info)
     emit progressChanged(progress);
 }
 
-void JobRunner::onTerminate(const TerminateInfo &info)
+void JobRunner::onTaskEnded(const TaskEndInfo &info)
 {
     if (!m_run)
         return;

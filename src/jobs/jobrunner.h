@@ -150,7 +150,7 @@ private:
     void prepareRow(int row);
     void startEngine();
     void onProgress(const marvane::ProgressInfo &info);
-    void onTerminate(const marvane::TerminateInfo &info);
+    void onTaskEnded(const marvane::TaskEndInfo &info);
     void onFirstFrame(int taskIndex);
     void endTask(int row, TaskOutcome outcome, const QString &message,
                  TaskWarning warning = TaskWarning::None);
