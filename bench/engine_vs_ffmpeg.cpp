@@ -63,7 +63,7 @@ stamp::Placement benchPlacement()
     return p;
 }
 
-int runEngine(const QString &in, const QString &out, const QString &inputOptions,
+int runEngine(const QString &in, const QString &out, const QString &inputFormat,
               const QString &options, bool stamped)
 {
     StampRun run;
@@ -76,18 +76,18 @@ int runEngine(const QString &in, const QString &out, const QString &inputOptions
     Engine engine;
     bool finished = false;
     QEventLoop loop;
-    QObject::connect(&engine, &Engine::OnTerminate, &loop, [&](const TerminateInfo &info) {
+    QObject::connect(&engine, &Engine::taskEnded, &loop, [&](const TaskEndInfo &info) {
         if (info.taskIndex >= 0) {
-            finished = info.finished;
-            if (info.exception)
-                std::fprintf(stderr, "%s\n", qPrintable(info.exceptionMsg));
+            finished = info.result.finished();
+            if (info.result.failed())
+                std::fprintf(stderr, "%s\n", qPrintable(info.result.error));
         } else {
             loop.quit();
         }
     });
     QString error;
-    const int task = engine.AddTask({in, inputOptions}, &error);
-    if (task < 0 || engine.SetOutput(task, {out, options, stamped}, &error) < 0) {
+    const int task = engine.addTask({in, inputFormat}, &error);
+    if (task < 0 || engine.setOutput(task, {out, options, stamped}, &error) < 0) {
         std::fprintf(stderr, "refused: %s\n", qPrintable(error));
         return 2;
     }
@@ -97,9 +97,9 @@ int runEngine(const QString &in, const QString &out, const QString &inputOptions
         t.startTime = fromUnixSeconds(double(kCreation));
         hook.addTask(task, t);
         // As the job runner hands it over: an overlay blended in the frame's own format.
-        engine.setOnVideoOverlay([&hook](HookInfo &info) { return hook.overlay(info); });
+        engine.setVideoOverlayHook([&hook](HookInfo &info) { return hook.overlay(info); });
     }
-    if (!engine.Start(1)) {
+    if (!engine.start(1)) {
         std::fprintf(stderr, "the engine did not start\n");
         return 2;
     }
@@ -163,7 +163,7 @@ int main(int argc, char **argv)
                                         "--engine",
                                         clip.toStdString(),
                                         out.toStdString(),
-                                        profile.inputOptions.toStdString(),
+                                        profile.inputFormat.toStdString(),
                                         profile.options.toStdString(),
                                         mode};
     };

@@ -87,8 +87,10 @@ std::vector<std::string> ffmpegToolCommand(const OutputProfile &profile, const Q
         cmd.push_back("-filter_threads");
         cmd.push_back(filterThreads);
     }
-    for (const std::string &w : wordsOf(profile.inputOptions))
-        cmd.push_back(w);
+    if (!profile.inputFormat.isEmpty()) {
+        cmd.push_back("-f");
+        cmd.push_back(profile.inputFormat.toStdString());
+    }
     cmd.push_back("-i");
     cmd.push_back(clip.toStdString());
     cmd.insert(cmd.end(), out.begin(), out.end());

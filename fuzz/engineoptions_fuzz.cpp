@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace marvane;
     const QString text = fuzz::textOf(data, size);
     QString error;
-    (void)parseInputOptions(text, &error);
     const std::optional<EncodeSettings> settings = parseOutputOptions(text, &error);
     if (!settings)
         return 0;

@@ -255,9 +255,6 @@ void optionSeeds(Seeds &seeds)
                     continue; // a format offered but not made
                 const QString base = QStringLiteral("profile%1").arg(++n, 2, 10, QLatin1Char('0'));
                 seeds.write(QStringLiteral("engineoptions"), base, profile->options.toUtf8());
-                if (!profile->inputOptions.isEmpty())
-                    seeds.write(QStringLiteral("engineoptions"), base + QStringLiteral("_input"),
-                                profile->inputOptions.toUtf8());
             }
         }
     }

@@ -76,7 +76,7 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
 
     const FileEntry *dv = find(list, "tape.avi");
     ASSERT_TRUE(dv);
-    EXPECT_EQ(dv->CodecClass, kDvVideo);
+    EXPECT_EQ(dv->Codec, CodecClass::DvVideo);
     EXPECT_EQ(dv->ResolutionText, "720 x 576");
     EXPECT_EQ(toIsoText(dv->StartTime), "2009-03-05 04:34:56");
     EXPECT_FALSE(dv->AmbiguousEndpoint);
@@ -115,7 +115,7 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
     // The AVCHD clip's camera keeps UTC, eight hours behind the computer: the hint names that
     // shift rather than the computer's zone alone.
     EXPECT_TRUE(warnings[1].contains("[+8:00]")) << warnings[1].toStdString();
-    EXPECT_EQ(list.TotalDurationUs(), [&] {
+    EXPECT_EQ(list.totalDurationUs(), [&] {
         int64_t t = 0;
         for (const FileEntry &e : list.entries())
             t += e.DurationUs;

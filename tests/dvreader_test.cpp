@@ -15,16 +15,9 @@ namespace {
 
 QString frameTime(DvReader &reader, int64_t frame)
 {
-    reader.setPlayerFramePosition(frame);
-    if (reader.GetFrameInfo(DvReader::kDvDateTimeAvailable) == 0)
-        return QStringLiteral("(none)");
-    return QStringLiteral("%1-%2-%3 %4:%5:%6")
-        .arg(reader.GetFrameInfo(DvReader::kDvYear))
-        .arg(reader.GetFrameInfo(DvReader::kDvMonth), 2, 10, QLatin1Char('0'))
-        .arg(reader.GetFrameInfo(DvReader::kDvDay), 2, 10, QLatin1Char('0'))
-        .arg(reader.GetFrameInfo(DvReader::kDvHour), 2, 10, QLatin1Char('0'))
-        .arg(reader.GetFrameInfo(DvReader::kDvMinute), 2, 10, QLatin1Char('0'))
-        .arg(reader.GetFrameInfo(DvReader::kDvSecond), 2, 10, QLatin1Char('0'));
+    reader.setFramePosition(frame);
+    const std::optional<DateTimeValue> value = reader.frameDateTime();
+    return value ? toIsoText(*value) : QStringLiteral("(none)");
 }
 
 } // namespace
@@ -38,7 +31,7 @@ TEST(DvReader, DatesAdvanceAndTheSceneJumpShowsInRawDvAndAvi)
         SCOPED_TRACE(name);
         DvReader reader;
         ASSERT_TRUE(reader.open(mediaFixture(name)));
-        EXPECT_EQ(reader.PlayerFramePosition(), 1);
+        EXPECT_EQ(reader.framePosition(), 1);
         EXPECT_EQ(reader.videoCodecName(), "dvvideo");
         EXPECT_EQ(frameTime(reader, 1), "2009-03-05 04:34:56");
         EXPECT_EQ(frameTime(reader, 25), "2009-03-05 04:34:56");
@@ -49,11 +42,11 @@ TEST(DvReader, DatesAdvanceAndTheSceneJumpShowsInRawDvAndAvi)
         EXPECT_EQ(frameTime(reader, 3), "2009-03-05 04:34:56");
         EXPECT_EQ(frameTime(reader, 56), "2010-07-14 18:05:01");
         EXPECT_EQ(frameTime(reader, 500), "(none)");
-        reader.setPlayerFramePosition(0); // ignored
-        EXPECT_EQ(reader.PlayerFramePosition(), 500);
+        reader.setFramePosition(0); // ignored
+        EXPECT_EQ(reader.framePosition(), 500);
         reader.close();
-        EXPECT_EQ(reader.GetFrameInfo(DvReader::kDvDateTimeAvailable), 0);
-        EXPECT_TRUE(reader.PlayerFileName().isEmpty());
+        EXPECT_EQ(reader.frameDateTime(), std::nullopt);
+        EXPECT_TRUE(reader.fileName().isEmpty());
     }
 }
 

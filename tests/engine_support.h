@@ -76,7 +76,7 @@ inline bool makeClip(const QString &path, const QStringList &extra = {}, double 
 
 struct RunLog
 {
-    std::vector<marvane::TerminateInfo> terminates;
+    std::vector<marvane::TaskEndInfo> terminates;
     std::vector<marvane::ProgressInfo> progress;
     bool ended = false;
 };
@@ -84,13 +84,13 @@ struct RunLog
 // Connects to the engine's events and records them.
 inline void record(marvane::Engine &engine, RunLog &log)
 {
-    QObject::connect(&engine, &marvane::Engine::OnTerminate, &engine,
-                     [&log](const marvane::TerminateInfo &info) {
+    QObject::connect(&engine, &marvane::Engine::taskEnded, &engine,
+                     [&log](const marvane::TaskEndInfo &info) {
                          log.terminates.push_back(info);
                          if (info.taskIndex == -1)
                              log.ended = true;
                      });
-    QObject::connect(&engine, &marvane::Engine::OnProgress, &engine,
+    QObject::connect(&engine, &marvane::Engine::progressed, &engine,
                      [&log](const marvane::ProgressInfo &info) { log.progress.push_back(info); });
 }
 
@@ -100,8 +100,8 @@ inline bool waitForEnd(marvane::Engine &engine, RunLog &log, int timeoutMs = 120
     if (log.ended)
         return true;
     QEventLoop loop;
-    QObject::connect(&engine, &marvane::Engine::OnTerminate, &loop,
-                     [&loop](const marvane::TerminateInfo &info) {
+    QObject::connect(&engine, &marvane::Engine::taskEnded, &loop,
+                     [&loop](const marvane::TaskEndInfo &info) {
                          if (info.taskIndex < 0)
                              loop.quit();
                      });

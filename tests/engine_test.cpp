@@ -76,17 +76,17 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     record(engine, log);
     std::atomic<int> calls{0};
     std::vector<int64_t> numbers, times;
-    engine.setOnVideoOutputHook([&](HookInfo &info) {
+    engine.setVideoOutputHook([&](HookInfo &info) {
         ++calls;
         numbers.push_back(info.frameNumber);
         times.push_back(info.pts);
         paintSquare(info);
     });
     const QString out = s_dir->filePath(QStringLiteral("smoke.mp4"));
-    const int t = engine.AddTask({s_clip, {}});
+    const int t = engine.addTask({s_clip, {}});
     ASSERT_EQ(t, 0);
     QString error;
-    ASSERT_EQ(engine.SetOutput(t,
+    ASSERT_EQ(engine.setOutput(t,
                                {out,
                                 QStringLiteral(" -b:a 128000 -b:v 400000 -copyts -aspect 4:3 -ar "
                                                "48000 -ac 2 -r 30 -c:v libx264 -threads 2 "
@@ -96,10 +96,10 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
                                &error),
               0)
         << error.toStdString();
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 2u);
-    EXPECT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    EXPECT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     EXPECT_EQ(calls.load(), 50);
     ASSERT_FALSE(numbers.empty());
     EXPECT_EQ(numbers.front(), 1);
@@ -120,7 +120,7 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     EXPECT_LT(px[1], 60);
     EXPECT_LT(px[2], 60);
     EXPECT_FALSE(partLeftBeside(out));
-    EXPECT_TRUE(Engine::LoadAVLib().startsWith(QLatin1String("libavformat ")));
+    EXPECT_TRUE(Engine::libraryVersions().startsWith(QLatin1String("libavformat ")));
 }
 
 namespace {
@@ -195,7 +195,7 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
     std::map<int, int> framesSeen;
     std::atomic<int> concurrent{0};
     std::atomic<bool> overlapped{false};
-    engine.setOnVideoOutputHook([&](HookInfo &info) {
+    engine.setVideoOutputHook([&](HookInfo &info) {
         if (++concurrent > 1)
             overlapped = true;
         paintSquare(info);
@@ -217,21 +217,21 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
         ProfileError perr;
         const auto profile = buildOutputProfile(o, source, &perr);
         ASSERT_TRUE(profile) << perr.message.toStdString();
-        const int t = engine.AddTask({s_clip, profile->inputOptions});
+        const int t = engine.addTask({s_clip, profile->inputFormat});
         ASSERT_GE(t, 0);
         QString error;
-        ASSERT_EQ(engine.SetOutput(t, {profile->outputPath, profile->options, true}, &error), t)
+        ASSERT_EQ(engine.setOutput(t, {profile->outputPath, profile->options, true}, &error), t)
             << e.format << ": " << error.toStdString() << " " << profile->options.toStdString();
         outputs.push_back(profile->outputPath);
     }
-    ASSERT_TRUE(engine.Start(2));
+    ASSERT_TRUE(engine.start(2));
     ASSERT_TRUE(waitForEnd(engine, log, 300000));
     EXPECT_FALSE(overlapped.load());
     ASSERT_EQ(log.terminates.size(), std::size(table) + 1);
     for (const auto &t : log.terminates) {
         if (t.taskIndex >= 0) {
-            EXPECT_TRUE(t.finished)
-                << table[t.taskIndex].format << ": " << t.exceptionMsg.toStdString();
+            EXPECT_TRUE(t.result.finished())
+                << table[t.taskIndex].format << ": " << t.result.error.toStdString();
         }
     }
     for (size_t i = 0; i < std::size(table); ++i) {
@@ -272,32 +272,32 @@ TEST_F(EngineTest, PauseResumeAndStopActAtFrameBoundaries)
     RunLog log;
     record(engine, log);
     std::atomic<int> frames{0};
-    engine.setOnVideoOutputHook([&](HookInfo &) {
+    engine.setVideoOutputHook([&](HookInfo &) {
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     });
     const QString out = s_dir->filePath(QStringLiteral("stopped.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
-    ASSERT_TRUE(engine.Start(1));
-    EXPECT_TRUE(engine.Working());
+    ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.start(1));
+    EXPECT_TRUE(engine.isWorking());
     ASSERT_TRUE(waitFor([&] { return frames.load() >= 5; }));
-    engine.Pause();
+    engine.pause();
     settle(150);
     const int paused = frames.load();
     settle(400);
     EXPECT_EQ(frames.load(), paused);
-    EXPECT_TRUE(engine.Working());
-    engine.Resume();
+    EXPECT_TRUE(engine.isWorking());
+    engine.resume();
     ASSERT_TRUE(waitFor([&] { return frames.load() >= paused + 5; }));
-    engine.Stop(false);
+    engine.stop(false);
     ASSERT_TRUE(waitForEnd(engine, log));
     EXPECT_LT(frames.load(), 50);
     ASSERT_EQ(log.terminates.size(), 2u);
     EXPECT_EQ(log.terminates[0].taskIndex, 0);
-    EXPECT_FALSE(log.terminates[0].finished);
-    EXPECT_FALSE(log.terminates[0].exception);
+    EXPECT_FALSE(log.terminates[0].result.finished());
+    EXPECT_FALSE(log.terminates[0].result.failed());
     EXPECT_EQ(log.terminates[1].taskIndex, -1);
-    EXPECT_FALSE(engine.Working());
+    EXPECT_FALSE(engine.isWorking());
     // A stopped task leaves nothing half-written behind.
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_FALSE(partLeftBeside(out));
@@ -309,22 +309,22 @@ TEST_F(EngineTest, ProgressReportsTheOutputWrittenSoFar)
     engine.setProgressInterval(60);
     RunLog log;
     record(engine, log);
-    engine.setOnVideoOutputHook(
+    engine.setVideoOutputHook(
         [](HookInfo &) { std::this_thread::sleep_for(std::chrono::milliseconds(12)); });
     const QString out = s_dir->filePath(QStringLiteral("progress.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_GE(log.progress.size(), 3u);
     int64_t last = 0;
     for (const ProgressInfo &p : log.progress) {
         EXPECT_EQ(p.taskIndex, 0);
-        EXPECT_GE(p.currentDuration, last);
-        last = p.currentDuration;
+        EXPECT_GE(p.encodedUs, last);
+        last = p.encodedUs;
     }
     EXPECT_GT(last, 0);
     EXPECT_LE(last, 2100000);
-    EXPECT_TRUE(log.terminates[0].finished);
+    EXPECT_TRUE(log.terminates[0].result.finished());
 }
 
 TEST_F(EngineTest, FailedTasksEndWithAnExceptionAndOthersGoOn)
@@ -335,23 +335,23 @@ TEST_F(EngineTest, FailedTasksEndWithAnExceptionAndOthersGoOn)
     const QString missing = s_dir->filePath(QStringLiteral("no-such-clip.mp4"));
     const QString goneFolder = s_dir->filePath(QStringLiteral("gone/out.mp4"));
     const QString good = s_dir->filePath(QStringLiteral("good.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({missing, {}}),
+    ASSERT_EQ(engine.setOutput(engine.addTask({missing, {}}),
                                {s_dir->filePath(QStringLiteral("m.mp4")), kMp4Options, true}),
               0);
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {goneFolder, kMp4Options, true}), 1);
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {good, kMp4Options, false}), 2);
-    ASSERT_TRUE(engine.Start(2));
+    ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {goneFolder, kMp4Options, true}), 1);
+    ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {good, kMp4Options, false}), 2);
+    ASSERT_TRUE(engine.start(2));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 4u);
-    std::map<int, TerminateInfo> byTask;
+    std::map<int, TaskEndInfo> byTask;
     for (const auto &t : log.terminates)
         byTask[t.taskIndex] = t;
-    EXPECT_TRUE(byTask[0].exception);
-    EXPECT_FALSE(byTask[0].finished);
-    EXPECT_TRUE(byTask[0].exceptionMsg.contains(missing)) << byTask[0].exceptionMsg.toStdString();
-    EXPECT_TRUE(byTask[1].exception);
-    EXPECT_TRUE(byTask[1].exceptionMsg.contains(QLatin1String("gone")));
-    EXPECT_TRUE(byTask[2].finished) << byTask[2].exceptionMsg.toStdString();
+    EXPECT_TRUE(byTask[0].result.failed());
+    EXPECT_FALSE(byTask[0].result.finished());
+    EXPECT_TRUE(byTask[0].result.error.contains(missing)) << byTask[0].result.error.toStdString();
+    EXPECT_TRUE(byTask[1].result.failed());
+    EXPECT_TRUE(byTask[1].result.error.contains(QLatin1String("gone")));
+    EXPECT_TRUE(byTask[2].result.finished()) << byTask[2].result.error.toStdString();
     EXPECT_EQ(log.terminates.back().taskIndex, -1);
     EXPECT_FALSE(QFile::exists(s_dir->filePath(QStringLiteral("m.mp4"))));
 }
@@ -363,46 +363,46 @@ TEST_F(EngineTest, RefusedOutputsAndHookSwitches)
     record(engine, log);
     std::mutex m;
     std::map<int, int> calls;
-    engine.setOnVideoOutputHook([&](HookInfo &info) {
+    engine.setVideoOutputHook([&](HookInfo &info) {
         std::lock_guard lock(m);
         if (++calls[info.taskIndex] == 3 && info.taskIndex == 0)
             info.stopHook = true;
     });
     QString error;
-    const int refused = engine.AddTask({s_clip, {}});
-    EXPECT_LT(engine.SetOutput(
+    const int refused = engine.addTask({s_clip, {}});
+    EXPECT_LT(engine.setOutput(
                   refused,
                   {s_dir->filePath(QStringLiteral("r.mp4")), QStringLiteral(" -r fast"), true},
                   &error),
               0);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(engine.RemoveTask(refused));
-    EXPECT_LT(engine.AddTask({s_clip, QStringLiteral(" -f nosuchdemuxer")}), 0);
-    EXPECT_LT(engine.SetOutput(42, {s_dir->filePath(QStringLiteral("x.mp4")), kMp4Options, true}),
+    EXPECT_TRUE(engine.removeTask(refused));
+    EXPECT_LT(engine.addTask({s_clip, QStringLiteral("nosuchdemuxer")}), 0);
+    EXPECT_LT(engine.setOutput(42, {s_dir->filePath(QStringLiteral("x.mp4")), kMp4Options, true}),
               0);
 
     // Indexes stay as given: the next task after a removed one keeps its own number.
-    const int stopHook = engine.AddTask({s_clip, {}}, nullptr, 0);
-    const int noHook = engine.AddTask({s_clip, {}}, nullptr, 5);
+    const int stopHook = engine.addTask({s_clip, {}}, nullptr, 0);
+    const int noHook = engine.addTask({s_clip, {}}, nullptr, 5);
     EXPECT_EQ(stopHook, 0);
     EXPECT_EQ(noHook, 5);
     const QString a = s_dir->filePath(QStringLiteral("stophook.mp4"));
     const QString b = s_dir->filePath(QStringLiteral("nohook.mp4"));
-    ASSERT_EQ(engine.SetOutput(stopHook, {a, kMp4Options, true}), 0);
-    ASSERT_EQ(engine.SetOutput(noHook, {b, kMp4Options, false}), 5);
-    ASSERT_TRUE(engine.Start(2));
-    EXPECT_FALSE(engine.ClearTasks());
+    ASSERT_EQ(engine.setOutput(stopHook, {a, kMp4Options, true}), 0);
+    ASSERT_EQ(engine.setOutput(noHook, {b, kMp4Options, false}), 5);
+    ASSERT_TRUE(engine.start(2));
+    EXPECT_FALSE(engine.clearTasks());
     ASSERT_TRUE(waitForEnd(engine, log));
     EXPECT_EQ(calls[0], 3);
     EXPECT_EQ(calls.count(5), 0u);
     for (const auto &t : log.terminates) {
         if (t.taskIndex >= 0) {
-            EXPECT_TRUE(t.finished) << t.exceptionMsg.toStdString();
+            EXPECT_TRUE(t.result.finished()) << t.result.error.toStdString();
         }
     }
     EXPECT_EQ(probe(a)->width, 320);
     EXPECT_EQ(probe(b)->width, 320);
-    EXPECT_TRUE(engine.ClearTasks());
+    EXPECT_TRUE(engine.clearTasks());
 }
 
 TEST_F(EngineTest, OddSizeSourceWithoutAudio)
@@ -423,13 +423,13 @@ TEST_F(EngineTest, OddSizeSourceWithoutAudio)
     Engine engine;
     RunLog log;
     record(engine, log);
-    engine.setOnVideoOutputHook(paintSquare);
+    engine.setVideoOutputHook(paintSquare);
     ASSERT_EQ(
-        engine.SetOutput(engine.AddTask({odd, {}}), {profile->outputPath, profile->options, true}),
+        engine.setOutput(engine.addTask({odd, {}}), {profile->outputPath, profile->options, true}),
         0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     const auto f = probe(profile->outputPath);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->width, 162);
@@ -460,11 +460,11 @@ TEST_F(EngineTest, OddSizeTurnedByTheUserKeepsItsShape)
     RunLog log;
     record(engine, log);
     ASSERT_EQ(
-        engine.SetOutput(engine.AddTask({odd, {}}), {profile->outputPath, profile->options, true}),
+        engine.setOutput(engine.addTask({odd, {}}), {profile->outputPath, profile->options, true}),
         0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     const auto f = probe(profile->outputPath);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->width, 122);
@@ -488,12 +488,12 @@ TEST_F(EngineTest, RotatedSourceIsTurnedUpright)
     RunLog log;
     record(engine, log);
     QSize seen;
-    engine.setOnVideoOutputHook([&](HookInfo &info) { seen = info.bitmap->size(); });
+    engine.setVideoOutputHook([&](HookInfo &info) { seen = info.bitmap->size(); });
     const QString out = s_dir->filePath(QStringLiteral("upright.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({rotated, {}}), {out, kMp4Options, true}), 0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_EQ(engine.setOutput(engine.addTask({rotated, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     EXPECT_EQ(seen, QSize(240, 320));
     const auto f = probe(out);
     ASSERT_TRUE(f);
@@ -551,24 +551,24 @@ TEST_F(EngineTest, FailingTasksNameTheirReasonAndLeaveTheTargetAlone)
         Engine engine;
         RunLog log;
         record(engine, log);
-        engine.setOnVideoOutputHook(paintSquare);
-        ASSERT_EQ(engine.SetOutput(engine.AddTask({c.source, {}}), {out, kMp4Options, true}), 0);
+        engine.setVideoOutputHook(paintSquare);
+        ASSERT_EQ(engine.setOutput(engine.addTask({c.source, {}}), {out, kMp4Options, true}), 0);
         {
             std::optional<FileSizeLimit> limit;
             if (c.sizeLimit)
                 limit.emplace(c.sizeLimit);
-            ASSERT_TRUE(engine.Start(1));
+            ASSERT_TRUE(engine.start(1));
             ASSERT_TRUE(waitForEnd(engine, log));
         }
         ASSERT_EQ(log.terminates.size(), 2u);
-        const TerminateInfo &t = log.terminates[0];
-        EXPECT_FALSE(t.finished);
-        EXPECT_TRUE(t.exception);
-        EXPECT_TRUE(t.exceptionMsg.contains(QFileInfo(c.source).fileName())
-                    || t.exceptionMsg.contains(QFileInfo(out).fileName()))
-            << t.exceptionMsg.toStdString();
-        EXPECT_TRUE(t.exceptionMsg.contains(QLatin1String(c.reason)))
-            << t.exceptionMsg.toStdString();
+        const TaskEndInfo &t = log.terminates[0];
+        EXPECT_FALSE(t.result.finished());
+        EXPECT_TRUE(t.result.failed());
+        EXPECT_TRUE(t.result.error.contains(QFileInfo(c.source).fileName())
+                    || t.result.error.contains(QFileInfo(out).fileName()))
+            << t.result.error.toStdString();
+        EXPECT_TRUE(t.result.error.contains(QLatin1String(c.reason)))
+            << t.result.error.toStdString();
         EXPECT_EQ(readAll(kept), old);
         EXPECT_FALSE(partLeftBeside(out));
     }
@@ -595,16 +595,16 @@ TEST_F(EngineTest, APictureSizeChangeMidFileKeepsTheOutputSize)
     record(engine, log);
     std::mutex m;
     std::vector<QSize> hookSizes;
-    engine.setOnVideoOutputHook([&](HookInfo &info) {
+    engine.setVideoOutputHook([&](HookInfo &info) {
         std::lock_guard lock(m);
         hookSizes.push_back(info.bitmap->size());
         paintSquare(info);
     });
     const QString out = s_dir->filePath(QStringLiteral("joined.mp4"));
-    ASSERT_EQ(engine.SetOutput(engine.AddTask({joined, {}}), {out, kMp4Options, true}), 0);
-    ASSERT_TRUE(engine.Start(1));
+    ASSERT_EQ(engine.setOutput(engine.addTask({joined, {}}), {out, kMp4Options, true}), 0);
+    ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
     // Both parts reach the hook.
     EXPECT_GE(hookSizes.size(), 45u);
     EXPECT_EQ(hookSizes.front(), QSize(320, 240));
@@ -664,13 +664,13 @@ TEST_F(EngineTest, Ac3AudioIsCopiedStraightThrough)
         Engine engine;
         RunLog log;
         record(engine, log);
-        engine.setOnVideoOutputHook(paintSquare);
-        ASSERT_EQ(engine.SetOutput(engine.AddTask({source, profile->inputOptions}),
+        engine.setVideoOutputHook(paintSquare);
+        ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputFormat}),
                                    {profile->outputPath, profile->options, true}),
                   0);
-        ASSERT_TRUE(engine.Start(1));
+        ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
-        ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+        ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "ac3");
         EXPECT_EQ(audioPackets(profile->outputPath), sourcePackets);
     }
@@ -737,12 +737,12 @@ TEST_F(EngineTest, WebmAudioGetsTheNearestBitRateVorbisTakes)
         Engine engine;
         RunLog log;
         record(engine, log);
-        ASSERT_EQ(engine.SetOutput(engine.AddTask({source, profile->inputOptions}),
+        ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputFormat}),
                                    {profile->outputPath, profile->options, false}),
                   0);
-        ASSERT_TRUE(engine.Start(1));
+        ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
-        ASSERT_TRUE(log.terminates[0].finished) << log.terminates[0].exceptionMsg.toStdString();
+        ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "vorbis");
         EXPECT_EQ(vorbisNominalBitRate(profile->outputPath),
                   c.expected ? c.expected : asked.captured(1).toLongLong());
@@ -761,7 +761,7 @@ TEST_F(EngineTest, StopEndsRunningPausedAndQueuedTasksAndKeepsExistingTargets)
         record(engine, log);
         std::mutex m;
         std::map<int, int> calls;
-        engine.setOnVideoOutputHook([&](HookInfo &info) {
+        engine.setVideoOutputHook([&](HookInfo &info) {
             {
                 std::lock_guard lock(m);
                 ++calls[info.taskIndex];
@@ -774,36 +774,36 @@ TEST_F(EngineTest, StopEndsRunningPausedAndQueuedTasksAndKeepsExistingTargets)
             outs.push_back(s_dir->filePath(QStringLiteral("stop-%1-%2.mp4").arg(paused).arg(i)));
             writeAll(outs.back(), old);
             ASSERT_EQ(
-                engine.SetOutput(engine.AddTask({s_clip, {}}), {outs.back(), kMp4Options, true}),
+                engine.setOutput(engine.addTask({s_clip, {}}), {outs.back(), kMp4Options, true}),
                 i);
         }
-        ASSERT_TRUE(engine.Start(1));
+        ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitFor([&] {
             std::lock_guard lock(m);
             return calls[0] >= 3;
         }));
         if (paused) {
-            engine.Pause();
-            EXPECT_TRUE(engine.Paused());
+            engine.pause();
+            EXPECT_TRUE(engine.isPaused());
         }
-        engine.Stop(false);
+        engine.stop(false);
         ASSERT_TRUE(waitForEnd(engine, log));
         ASSERT_EQ(log.terminates.size(), 4u);
         // The queued tasks may be reported before the running one has wound down.
-        std::map<int, TerminateInfo> byTask;
-        for (const TerminateInfo &t : log.terminates)
+        std::map<int, TaskEndInfo> byTask;
+        for (const TaskEndInfo &t : log.terminates)
             byTask[t.taskIndex] = t;
         for (int i = 0; i < 3; ++i) {
             ASSERT_EQ(byTask.count(i), 1u) << i;
-            EXPECT_FALSE(byTask[i].finished) << i;
-            EXPECT_FALSE(byTask[i].exception) << i << byTask[i].exceptionMsg.toStdString();
+            EXPECT_FALSE(byTask[i].result.finished()) << i;
+            EXPECT_FALSE(byTask[i].result.failed()) << i << byTask[i].result.error.toStdString();
             EXPECT_EQ(readAll(outs[size_t(i)]), old) << i;
             EXPECT_FALSE(partLeftBeside(outs[size_t(i)])) << i;
         }
         EXPECT_EQ(log.terminates[3].taskIndex, -1);
         EXPECT_EQ(calls.count(1), 0u);
         EXPECT_EQ(calls.count(2), 0u);
-        EXPECT_FALSE(engine.Working());
+        EXPECT_FALSE(engine.isWorking());
     }
 }
 
@@ -818,17 +818,17 @@ TEST_F(EngineTest, DestroyingTheEngineMidRunStopsAndCleansUp)
         std::atomic<int> frames{0};
         {
             Engine engine;
-            engine.setOnVideoOutputHook([&](HookInfo &) {
+            engine.setVideoOutputHook([&](HookInfo &) {
                 ++frames;
                 std::this_thread::sleep_for(std::chrono::milliseconds(15));
             });
-            ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {out, kMp4Options, true}), 0);
-            ASSERT_EQ(engine.SetOutput(engine.AddTask({s_clip, {}}), {queued, kMp4Options, true}),
+            ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {out, kMp4Options, true}), 0);
+            ASSERT_EQ(engine.setOutput(engine.addTask({s_clip, {}}), {queued, kMp4Options, true}),
                       1);
-            ASSERT_TRUE(engine.Start(1));
+            ASSERT_TRUE(engine.start(1));
             ASSERT_TRUE(waitFor([&] { return frames.load() >= 3; }));
             if (paused)
-                engine.Pause();
+                engine.pause();
         }
         const int atEnd = frames.load();
         EXPECT_LT(atEnd, 50); // the first task did not run to its end

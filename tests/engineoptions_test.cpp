@@ -144,12 +144,6 @@ TEST(EngineOptions, MalformedTextIsRefused)
         EXPECT_FALSE(resolveOutput(*s, "out.mpg", nullptr, &error)) << text;
         EXPECT_FALSE(error.isEmpty());
     }
-    QString error;
-    EXPECT_FALSE(parseInputOptions(QStringLiteral(" -f"), &error));
-    EXPECT_FALSE(parseInputOptions(QStringLiteral(" -f nosuchdemuxer"), &error));
-    const auto in = parseInputOptions(QStringLiteral(" -f mpegts"), &error);
-    ASSERT_TRUE(in);
-    EXPECT_EQ(in->format, "mpegts");
 }
 
 TEST(EngineOptions, AspectTextsAndQuotes)
@@ -161,4 +155,37 @@ TEST(EngineOptions, AspectTextsAndQuotes)
         = splitOptionText(QStringLiteral(" -vf \"scale=1:2,pad=3:4:0:0:black\"  -an"), nullptr);
     ASSERT_TRUE(words);
     EXPECT_EQ(*words, (std::vector<std::string>{"-vf", "scale=1:2,pad=3:4:0:0:black", "-an"}));
+}
+
+// An output's metadata entries replace a key the option text gave, keep the text's other keys,
+// and asking for tags adds the muxer flag to the flags the text set instead of replacing them.
+TEST(EngineOptions, TypedMetadataOverridesTheTextsKeysAndAddsToItsMuxerFlags)
+{
+    OutputOptions output;
+    output.fileName = QStringLiteral("out.mp4");
+    output.options = QStringLiteral(
+        " -c:v mpeg4 -metadata title=Beach -metadata creation_time=2000-01-01T00:00:00Z"
+        " -movflags +faststart");
+    output.metadata = {{QStringLiteral("creation_time"), QStringLiteral("2009-03-05T12:34:56Z")},
+                       {QStringLiteral("com.apple.quicktime.creationdate"),
+                        QStringLiteral("2009-03-05T13:34:56+0100")}};
+    QString error;
+    std::optional<EncodeSettings> s = outputSettings(output, &error);
+    ASSERT_TRUE(s) << error.toStdString();
+    const std::vector<OptionEntry> expected = {
+        {"title", "Beach"},
+        {"creation_time", "2009-03-05T12:34:56Z"},
+        {"com.apple.quicktime.creationdate", "2009-03-05T13:34:56+0100"}};
+    EXPECT_EQ(s->metadata, expected);
+    EXPECT_EQ(valueOf(formatOptionsForMuxer(*s), "movflags"), "+faststart");
+
+    output.metadataAsTags = true;
+    s = outputSettings(output, &error);
+    ASSERT_TRUE(s) << error.toStdString();
+    EXPECT_EQ(valueOf(formatOptionsForMuxer(*s), "movflags"), "+faststart+use_metadata_tags");
+
+    output.options = QStringLiteral(" -c:v mpeg4");
+    s = outputSettings(output, &error);
+    ASSERT_TRUE(s) << error.toStdString();
+    EXPECT_EQ(valueOf(formatOptionsForMuxer(*s), "movflags"), "+use_metadata_tags");
 }

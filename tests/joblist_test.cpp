@@ -41,7 +41,7 @@ TEST(JobList, DeleteSelectsTheRowThatTookThePlaceOrTheNewLast)
 {
     JobList list = three();
     EXPECT_EQ(list.remove(2), 1); // the last of three: the new last row
-    EXPECT_EQ(list.TotalDurationUs(), 30 * kUsPerSecond);
+    EXPECT_EQ(list.totalDurationUs(), 30 * kUsPerSecond);
 
     list = three();
     EXPECT_EQ(list.remove(1), 1); // the middle row: the row that moved into its place
@@ -71,19 +71,19 @@ TEST(JobList, StatusTextsWrapTheTotalAtADay)
               QStringLiteral("片段数：1/1    总时长：01:00:00"));
     EXPECT_EQ(JobList::emptyText(LanguageSlot::English), "Videos: 0    Total duration: 00:00:00");
     list.clear();
-    EXPECT_EQ(list.TotalDurationUs(), 0);
-    EXPECT_EQ(list.CurrentEntry(), std::nullopt);
+    EXPECT_EQ(list.totalDurationUs(), 0);
+    EXPECT_EQ(list.currentIndex(), std::nullopt);
 }
 
 TEST(JobList, DifferentResolutions)
 {
     JobList list;
     list.append(entry("/v/a.mts", 1));
-    EXPECT_FALSE(list.Have_Different_Resolution());
+    EXPECT_FALSE(list.hasDifferentResolutions());
     list.append(entry("/v/b.mts", 1));
-    EXPECT_FALSE(list.Have_Different_Resolution());
+    EXPECT_FALSE(list.hasDifferentResolutions());
     list.append(entry("/v/c.mts", 1, "1440 x 1080"));
-    EXPECT_TRUE(list.Have_Different_Resolution());
+    EXPECT_TRUE(list.hasDifferentResolutions());
 }
 
 TEST(JobList, HintTexts)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "jobs/jobrunner_messages.h"
+
 #include "test_support.h"
 
 using namespace marvane;
@@ -27,6 +29,48 @@ TEST(RunnerProgress, DoneTimeCountsTheRowsAfterARowThatFailedPreparation)
     };
     EXPECT_EQ(doneMilliseconds(rows), 10'000 + 8'400 + 40'000);
     EXPECT_EQ(doneMilliseconds({}), 0);
+}
+
+// The progress and state columns are made from the row's numbers and states alone; a finished
+// row shows "100%" whatever its last report said, a failed or stopped one its last report, a row
+// without a report nothing.
+TEST(RunnerProgress, ColumnsShowTheRowsNumbersNotAnOldText)
+{
+    struct Case
+    {
+        const char *what;
+        bool analysing;
+        std::optional<int64_t> encodedUs;
+        RowState state;
+        TaskOutcome outcome;
+        const char *progress;
+        const char *state_text;
+    };
+    const Case cases[] = {
+        {"never reached", false, std::nullopt, RowState::None, TaskOutcome::Stopped, "", ""},
+        {"analysed", true, std::nullopt, RowState::None, TaskOutcome::Stopped, "Analysis...", ""},
+        {"first frame, no report", false, std::nullopt, RowState::Running, TaskOutcome::Stopped, "",
+         "waiting..."},
+        {"running", false, 2'550'000, RowState::Running, TaskOutcome::Stopped, "42.50%",
+         "waiting..."},
+        {"finished short of the end", false, 5'960'000, RowState::Ended, TaskOutcome::Finished,
+         "100%", "Finished"},
+        {"failed", false, 1'200'000, RowState::Ended, TaskOutcome::Failed, "20.00%", "Error"},
+        {"failed preparing", true, std::nullopt, RowState::Ended, TaskOutcome::Failed,
+         "Analysis...", "Error"},
+        {"stopped", false, 3'000'000, RowState::Ended, TaskOutcome::Stopped, "50.00%", "Stopped"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FileEntry e;
+        e.DurationUs = 6'000'000;
+        e.Analysing = c.analysing;
+        e.EncodedUs = c.encodedUs;
+        e.State = c.state;
+        e.Outcome = c.outcome;
+        EXPECT_EQ(progressText(e, LanguageSlot::English), QLatin1String(c.progress));
+        EXPECT_EQ(rowStateText(e, LanguageSlot::English), QLatin1String(c.state_text));
+    }
 }
 
 TEST(RunnerProgress, RemainingTimeExtrapolatesTheRateSoFar)

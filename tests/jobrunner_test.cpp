@@ -229,7 +229,7 @@ TEST_F(JobRunnerTest, EmbedsAdvancingStampsAndHonoursOnlyFirstSecondsAndConvertO
             << log.ended[0].message.toStdString();
         EXPECT_EQ(log.jobEnded, 1);
         EXPECT_EQ(stateText(list.at(0)), QStringLiteral("Finished"));
-        EXPECT_EQ(list.at(0).ProgressText, QStringLiteral("100%"));
+        EXPECT_EQ(progressText(list.at(0), LanguageSlot::English), QStringLiteral("100%"));
         const QString output = list.at(0).TargetPath;
         ASSERT_TRUE(QFile::exists(output)) << output.toStdString();
 
@@ -313,13 +313,13 @@ TEST_F(JobRunnerTest, RowsKeepTheirOwnStateWhenAFileCanNoLongerBeRead)
     ASSERT_EQ(runner.start(options(QStringLiteral("MP4(MPEG4)")), false), StartRefusal::None);
     ASSERT_TRUE(waitForIdle(log));
     ASSERT_EQ(runner.reports().size(), 2u);
-    EXPECT_EQ(runner.reports()[0].outcome, TaskOutcome::Error);
+    EXPECT_EQ(runner.reports()[0].outcome, TaskOutcome::Failed);
     EXPECT_TRUE(runner.reports()[0].message.contains(QLatin1String("gone.mp4")));
     EXPECT_EQ(runner.reports()[1].outcome, TaskOutcome::Finished);
     EXPECT_EQ(stateText(list.at(0)), QStringLiteral("Error"));
     EXPECT_TRUE(list.at(0).TargetPath.isEmpty());
     EXPECT_EQ(stateText(list.at(1)), QStringLiteral("Finished"));
-    EXPECT_EQ(list.at(1).ProgressText, QStringLiteral("100%"));
+    EXPECT_EQ(progressText(list.at(1), LanguageSlot::English), QStringLiteral("100%"));
     EXPECT_TRUE(QFile::exists(list.at(1).TargetPath));
     EXPECT_TRUE(list.at(1).TargetPath.endsWith(QLatin1String("kept.mp4")));
 }
@@ -344,7 +344,7 @@ TEST_F(JobRunnerTest, StopDuringAnalysisStartsNoTask)
     EXPECT_EQ(runner.state(), JobRunner::State::Idle);
     for (const FileEntry &e : list.entries()) {
         EXPECT_TRUE(stateText(e).isEmpty()); // no task began
-        EXPECT_TRUE(e.ProgressText.isEmpty());
+        EXPECT_TRUE(progressText(e, LanguageSlot::English).isEmpty());
     }
     // The runner takes the next job.
     JobLog again;

@@ -78,7 +78,7 @@ TEST_F(OutputProfileTest, Mp4H264ExampleGivesItsOptionTextExactly)
                              "aac -astrict experimental -sn -max_muxing_queue_size 9999"));
     EXPECT_EQ(p.outputPath, m_dir.path() + QStringLiteral("/clip.mp4"));
     EXPECT_TRUE(p.videoOutputHook);
-    EXPECT_TRUE(p.inputOptions.isEmpty());
+    EXPECT_TRUE(p.inputFormat.isEmpty());
 }
 
 TEST_F(OutputProfileTest, DvdNtscExampleGivesItsOptionTextExactly)
@@ -264,7 +264,7 @@ TEST_F(OutputProfileTest, TailOptions)
     OutputProfile p = build(s);
     EXPECT_TRUE(p.options.contains(QStringLiteral(" -copyts -an -aspect 16:9 -deinterlace -ar")));
     EXPECT_TRUE(p.options.contains(QStringLiteral(" -r 12 ")));
-    EXPECT_EQ(p.inputOptions, QStringLiteral(" -f mpegts"));
+    EXPECT_EQ(p.inputFormat, QStringLiteral("mpegts"));
 
     // A six-second VOB keeps its own timestamps off.
     s.sourcePath = QStringLiteral("/dvd/VTS_01_1.vob");
@@ -405,4 +405,47 @@ TEST_F(OutputProfileTest, DvAviIsRefused)
     ProfileError error;
     EXPECT_FALSE(buildOutputProfile(options, hdSource(), &error, 8));
     EXPECT_TRUE(error.dvAviRefused);
+}
+
+// The formats whose files come out H.264 (as ffprobe reads the outputs of the embed command)
+// are those the profile marks as x264's, and only those run one task at a time.
+TEST_F(OutputProfileTest, OnlyTheH264FormatsRunOneTaskAtATime)
+{
+    const struct
+    {
+        const char *format;
+        bool h264;
+    } cases[] = {
+        {"MP4(H264)", true}, {"MOV", true},   {"FLV", true},         {"M2TS", true},
+        {"AVI(H264)", true}, {"WMV", false},  {"AVI(MPEG4)", false}, {"MP4(MPEG4)", false},
+        {"DVD", false},      {"VCD", false},  {"SVCD", false},       {"WEBM", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        options.outputFormat = QLatin1String(c.format);
+        const OutputProfile p = build(hdSource());
+        EXPECT_EQ(p.encodesWithX264, c.h264);
+        EXPECT_EQ(simultaneousTasks(4, p.encodesWithX264, false), c.h264 ? 1 : 4);
+    }
+}
+
+TEST(RunConcurrency, X264TakesEveryProcessorAndDvTasksAreHeldToThePoolsReaders)
+{
+    EXPECT_EQ(x264ThreadCount(8), 8);
+    EXPECT_EQ(x264ThreadCount(1), 1);
+    EXPECT_GE(x264ThreadCount(0), 1); // the system's count
+    const struct
+    {
+        int setting;
+        bool x264;
+        bool dv;
+        int tasks;
+    } cases[] = {
+        {4, false, false, 4},  {64, false, false, 64}, {0, false, false, 1}, {-3, false, false, 1},
+        {4, true, false, 1},   {64, true, true, 1},    {64, false, true, 8}, {8, false, true, 8},
+        {3, false, true, 3},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(simultaneousTasks(c.setting, c.x264, c.dv), c.tasks)
+            << c.setting << " " << c.x264 << " " << c.dv;
 }

@@ -184,14 +184,14 @@ protected:
         RunLog log;
         record(engine, log);
         if (way == Way::Drawn)
-            engine.setOnVideoOutputHook([&look](HookInfo &info) {
+            engine.setVideoOutputHook([&look](HookInfo &info) {
                 if (!stamped(info.frameNumber))
                     return;
                 QPainter p(info.bitmap);
                 p.drawImage(look.topLeft, look.image);
             });
         else
-            engine.setOnVideoOverlay([&look](HookInfo &info) {
+            engine.setVideoOverlayHook([&look](HookInfo &info) {
                 return stamped(info.frameNumber) ? FrameOverlay{look.image, look.topLeft}
                                                  : FrameOverlay{};
             });
@@ -200,17 +200,17 @@ protected:
                                                 .arg(int(way))
                                                 .arg(look.topLeft.x())
                                                 .arg(extension));
-        const int task = engine.AddTask({clip, {}});
+        const int task = engine.addTask({clip, {}});
         const QString options
             = encoding.isEmpty()
                   ? QStringLiteral(" -c:v rawvideo -pix_fmt %1 -an -sn -threads 1").arg(format())
                   : encoding;
         QString error;
-        EXPECT_EQ(engine.SetOutput(task, {out, options, way != Way::NoHook}, &error), 0)
+        EXPECT_EQ(engine.setOutput(task, {out, options, way != Way::NoHook}, &error), 0)
             << error.toStdString();
-        EXPECT_TRUE(engine.Start(1));
+        EXPECT_TRUE(engine.start(1));
         EXPECT_TRUE(waitForEnd(engine, log));
-        EXPECT_TRUE(!log.terminates.empty() && log.terminates[0].finished);
+        EXPECT_TRUE(!log.terminates.empty() && log.terminates[0].result.finished());
         return readPictures(out, GetParam());
     }
 

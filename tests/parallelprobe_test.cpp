@@ -33,13 +33,13 @@ QString factsOf(const FileProbe &p)
                       QString::number(p.hdSource),
                       QString::number(p.wideSource)};
     if (const auto &e = p.entry) {
-        facts << e->SourcePath << e->FileName << e->ResolutionText << e->CodecClass
+        facts << e->SourcePath << e->FileName << e->ResolutionText << codecClassToken(e->Codec)
               << QString::number(e->FrameRate, 'g', 17) << e->FrameRateText
               << QString::number(e->DurationUs) << e->DurationText << QString::number(e->Rotation)
               << QString::number(e->Interlaced) << e->DisplayAspect << QString::number(e->Is16x9)
               << QString::number(e->Is4x3) << QString::number(e->BaseTime, 'g', 17)
-              << e->BaseTimeKind << QString::number(e->AmbiguousEndpoint)
-              << QString::number(int(e->Source)) << QString::number(e->StartTime, 'g', 17)
+              << timeKindToken(e->BaseTimeKind) << QString::number(e->AmbiguousEndpoint)
+              << QString::number(e->Source ? int(*e->Source) : -1) << QString::number(e->StartTime, 'g', 17)
               << QString::number(e->EndTime, 'g', 17) << QString::number(e->Conflict.has_value());
         for (const TimeSourceValue &s : e->TimeSources)
             facts << s.key << QString::number(s.value, 'g', 17) << QString::number(s.chosen);

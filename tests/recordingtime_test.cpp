@@ -41,12 +41,12 @@ protected:
         return path;
     }
 
-    FileEntry entry(const QString &path, int64_t seconds, const char *codec = kNotDvVideo)
+    FileEntry entry(const QString &path, int64_t seconds, CodecClass codec = CodecClass::Other)
     {
         FileEntry e;
         e.SourcePath = path;
         e.DurationUs = seconds * kUsPerSecond;
-        e.CodecClass = QLatin1String(codec);
+        e.Codec = codec;
         return e;
     }
 
@@ -71,11 +71,11 @@ TEST_F(RecordingTime, FileTimeFallbackFollowsTheStartEndChoice)
         FileEntry e = entry(path, 600);
         const AcquireOutcome o = acquire(e, MetadataReport(), ctx, m_batch);
         EXPECT_EQ(o.origin, TimeOrigin::FileTime);
-        EXPECT_EQ(e.TimeSourceText, msg::kFileTime);
+        EXPECT_EQ(e.Source, TimeSource::FileTime);
         EXPECT_TRUE(e.AmbiguousEndpoint);
         EXPECT_EQ(interval(e), start ? "2009-03-05 12:10:00-->2009-03-05 12:20:00"
                                      : "2009-03-05 12:00:00-->2009-03-05 12:10:00");
-        EXPECT_EQ(e.BaseTimeKind, start ? kTimeStart : kTimeEnd);
+        EXPECT_EQ(e.BaseTimeKind, start ? TimeKind::Start : TimeKind::End);
         EXPECT_EQ(e.DurationText, "00:10:00");
     }
     EXPECT_FALSE(m_batch.TimeZoneHintDue);
@@ -92,8 +92,8 @@ TEST_F(RecordingTime, EndChoiceMakesAReportTimeTheEnd)
     acquire(e, MetadataReport(report), ctx, m_batch);
     EXPECT_EQ(interval(e), "2009-03-05 12:00:00-->2009-03-05 12:01:00");
     EXPECT_TRUE(e.AmbiguousEndpoint);
-    EXPECT_EQ(e.BaseTimeKind, kTimeEnd);
-    EXPECT_EQ(e.TimeSourceText, msg::kContentTime);
+    EXPECT_EQ(e.BaseTimeKind, TimeKind::End);
+    EXPECT_EQ(e.Source, TimeSource::Content);
     EXPECT_TRUE(m_batch.TimeZoneHintDue);
 }
 
@@ -103,7 +103,7 @@ TEST_F(RecordingTime, DvReportTimeIsNeverAmbiguousAndGetsNoOffset)
     AcquireContext ctx;
     ctx.correction.offsetOn = true;
     ctx.correction.hours = 1;
-    FileEntry e = entry(path, 10, kDvVideo);
+    FileEntry e = entry(path, 10, CodecClass::DvVideo);
     acquire(e, MetadataReport(field("Recorded date", "2009-03-05 04:34:56.000")), ctx, m_batch);
     EXPECT_FALSE(e.AmbiguousEndpoint);
     EXPECT_EQ(interval(e), "2009-03-05 04:34:56-->2009-03-05 04:35:06");
@@ -111,7 +111,7 @@ TEST_F(RecordingTime, DvReportTimeIsNeverAmbiguousAndGetsNoOffset)
     // The same DV file without a usable date falls back to the file time, which gets the offset.
     const QString bare
         = make("tape2.avi", "x", QDateTime(QDate(2009, 3, 5), QTime(12, 0), Qt::UTC));
-    FileEntry f = entry(bare, 10, kDvVideo);
+    FileEntry f = entry(bare, 10, CodecClass::DvVideo);
     ctx.correction.startChosen = true;
     acquire(f, MetadataReport(), ctx, m_batch);
     EXPECT_EQ(interval(f), "2009-03-05 13:00:00-->2009-03-05 13:00:10");

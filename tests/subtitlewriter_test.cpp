@@ -454,7 +454,7 @@ TEST(SubtitleWriter, DvCaptionsFollowTheTapesOwnDatesAcrossASceneChange)
     ASSERT_TRUE(QFile::link(mediaFixture("scenes.avi"), tape));
     FileEntry entry;
     entry.SourcePath = tape;
-    entry.CodecClass = QLatin1String(kDvVideo);
+    entry.Codec = CodecClass::DvVideo;
     entry.FrameRate = 25.0;
     entry.StartTime = *tryEncodeDateTime({1998, 2, 3, 10, 0, 0, 0});
     entry.ResolutionText = QStringLiteral("720 x 576");
@@ -491,7 +491,7 @@ TEST(SubtitleWriter, DvCaptionsFollowTheTapesOwnDatesAcrossASceneChange)
         EXPECT_EQ(captions, c.captions) << text.toStdString();
     }
     // Any other source counts seconds from its start.
-    entry.CodecClass = QLatin1String(kNotDvVideo);
+    entry.Codec = CodecClass::Other;
     const std::vector<DateTimeValue> times = captionTimes(entry, 4, true);
     ASSERT_EQ(times.size(), 4u);
     EXPECT_EQ(toIsoText(times[3]), "1998-02-03 10:00:03");

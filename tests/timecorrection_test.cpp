@@ -12,13 +12,13 @@ using namespace marvane;
 
 namespace {
 
-FileEntry entry(int64_t seconds, const char *kind, const char *codec = kNotDvVideo)
+FileEntry entry(int64_t seconds, TimeKind kind, CodecClass codec = CodecClass::Other)
 {
     FileEntry e;
     e.DurationUs = seconds * kUsPerSecond;
     e.BaseTime = *tryEncodeDateTime({2009, 3, 5, 12, 0, 0, 0});
-    e.BaseTimeKind = QLatin1String(kind);
-    e.CodecClass = QLatin1String(codec);
+    e.BaseTimeKind = kind;
+    e.Codec = codec;
     TimeCorrection none;
     recomputeEntry(e, none);
     return e;
@@ -33,7 +33,7 @@ QString interval(const FileEntry &e)
 
 TEST(TimeCorrection, OffsetMovesEveryEntryAndUntickingRestores)
 {
-    std::vector<FileEntry> list{entry(60, kTimeStart), entry(60, kTimeStart, kDvVideo)};
+    std::vector<FileEntry> list{entry(60, TimeKind::Start), entry(60, TimeKind::Start, CodecClass::DvVideo)};
     TimeCorrection c;
     c.hours = 25;
     c.offsetOn = true;
@@ -47,29 +47,29 @@ TEST(TimeCorrection, OffsetMovesEveryEntryAndUntickingRestores)
 
 TEST(TimeCorrection, EndChoiceLeavesDvEntriesAlone)
 {
-    std::vector<FileEntry> list{entry(90, kTimeStart), entry(90, kTimeStart, kDvVideo)};
+    std::vector<FileEntry> list{entry(90, TimeKind::Start), entry(90, TimeKind::Start, CodecClass::DvVideo)};
     TimeCorrection c; // end chosen
     applyStartEndChoice(list, c);
     EXPECT_EQ(interval(list[0]), "2009-03-05 11:58:30-->2009-03-05 12:00:00");
-    EXPECT_EQ(list[0].BaseTimeKind, kTimeEnd);
+    EXPECT_EQ(list[0].BaseTimeKind, TimeKind::End);
     EXPECT_EQ(interval(list[1]), "2009-03-05 12:00:00-->2009-03-05 12:01:30");
-    EXPECT_EQ(list[1].BaseTimeKind, kTimeStart);
+    EXPECT_EQ(list[1].BaseTimeKind, TimeKind::Start);
 }
 
 TEST(TimeCorrection, LongVideosRecomputeLikeShortOnes)
 {
-    FileEntry e = entry(3 * 3600 + 1, kTimeEnd);
+    FileEntry e = entry(3 * 3600 + 1, TimeKind::End);
     EXPECT_EQ(interval(e), "2009-03-05 08:59:59-->2009-03-05 12:00:00");
 }
 
 TEST(TimeCorrection, SingleFileTimeNeedsConsentForDvAndIsLostOnRecompute)
 {
     const DateTimeValue t = *tryEncodeDateTime({2010, 1, 2, 3, 4, 5, 0});
-    FileEntry dv = entry(10, kTimeStart, kDvVideo);
+    FileEntry dv = entry(10, TimeKind::Start, CodecClass::DvVideo);
     EXPECT_FALSE(setSingleFileTime(dv, t, false));
     EXPECT_EQ(interval(dv), "2009-03-05 12:00:00-->2009-03-05 12:00:10");
     EXPECT_TRUE(setSingleFileTime(dv, t, true));
-    EXPECT_EQ(dv.CodecClass, kNotDvVideo);
+    EXPECT_EQ(dv.Codec, CodecClass::Other);
     EXPECT_EQ(interval(dv), "2010-01-02 03:04:05-->2010-01-02 03:04:15");
     std::vector<FileEntry> list{dv};
     applyOffset(list, TimeCorrection{});

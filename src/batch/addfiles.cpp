@@ -257,7 +257,7 @@ AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &op
     result.TimeZoneHintDue = batch.TimeZoneHintDue;
     result.cameraZoneShiftMinutes = batch.cameraZoneShiftMinutes;
     result.utcTagBiasMinutes = batch.utcTagBiasMinutes;
-    result.differentResolution = list.Have_Different_Resolution();
+    result.differentResolution = list.hasDifferentResolutions();
     list.recomputeTotal();
     list.setHint(list.isEmpty() ? ListHint::None : ListHint::PlaySource);
     return result;

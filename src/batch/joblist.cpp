@@ -61,7 +61,7 @@ void JobList::select(std::optional<int> index)
     m_current = index;
 }
 
-bool JobList::Have_Different_Resolution() const
+bool JobList::hasDifferentResolutions() const
 {
     if (m_entries.size() < 2)
         return false;
@@ -90,7 +90,7 @@ QString JobList::countText(LanguageSlot slot) const
 QString JobList::positionText(LanguageSlot slot) const
 {
     const MessageTable &t = mediaMessages();
-    return t.text(QLatin1String(msg::kAmount), slot) + QString::number(SelectedNumber())
+    return t.text(QLatin1String(msg::kAmount), slot) + QString::number(selectedNumber())
            + QLatin1Char('/') + QString::number(size())
            + t.text(QLatin1String(msg::kTotalDuration), slot)
            + timeOfDayText(m_totalDurationUs / kUsPerSecond);

@@ -41,20 +41,20 @@ public:
     std::optional<int> remove(int index);
     void clear();
 
-    int64_t TotalDurationUs() const { return m_totalDurationUs; }
+    int64_t totalDurationUs() const { return m_totalDurationUs; }
     void recomputeTotal();
 
     // The entry of the latest selection event, or none.
-    std::optional<int> CurrentEntry() const { return m_current; }
+    std::optional<int> currentIndex() const { return m_current; }
     void select(std::optional<int> index);
-    int SelectedNumber() const { return m_current ? *m_current + 1 : 0; }
+    int selectedNumber() const { return m_current ? *m_current + 1 : 0; }
 
     // The row whose file the preview shows; kNoPreview forces the next preview load.
     int previewMark() const { return m_previewMark; }
     void setPreviewMark(int row) { m_previewMark = row; }
 
     // False with fewer than two rows; else whether any row's resolution text differs from row 0's.
-    bool Have_Different_Resolution() const;
+    bool hasDifferentResolutions() const;
 
     bool anyTargetPath() const;
 

@@ -120,7 +120,7 @@ QString outcomeName(TaskOutcome outcome)
     switch (outcome) {
     case TaskOutcome::Finished:
         return QStringLiteral("finished");
-    case TaskOutcome::Error:
+    case TaskOutcome::Failed:
         return QStringLiteral("error");
     case TaskOutcome::Stopped:
         break;
@@ -324,10 +324,10 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     });
     QObject::connect(&runner, &JobRunner::taskEnded, [&](const TaskReport &report) {
         bar.close();
-        if (report.outcome == TaskOutcome::Error || report.warning != TaskWarning::None)
+        if (report.outcome == TaskOutcome::Failed || report.warning != TaskWarning::None)
             std::fprintf(stderr, "marvane embed: %s\n",
                          messageAboutFile(report.source, report.message,
-                                          report.outcome == TaskOutcome::Error
+                                          report.outcome == TaskOutcome::Failed
                                               ? QString()
                                               : QStringLiteral("warning: "))
                              .toLocal8Bit()

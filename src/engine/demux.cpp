@@ -4,13 +4,9 @@ namespace marvane::engine {
 
 void Demuxer::open(const std::string &sourcePath, bool withAudio)
 {
-    QString error;
-    const auto in = parseInputOptions(m_task.job.input.options, &error);
-    if (!in)
-        m_task.fail(QStringLiteral("input options refused: ") + error);
+    const QByteArray format = m_task.job.input.format.toUtf8();
     int rc = 0;
-    m_in
-        = av::openInput(sourcePath.c_str(), in->format.empty() ? nullptr : in->format.c_str(), &rc);
+    m_in = av::openInput(sourcePath.c_str(), format.isEmpty() ? nullptr : format.constData(), &rc);
     if (!m_in)
         m_task.fail(QStringLiteral("cannot open the file"), rc);
     rc = avformat_find_stream_info(m_in.get(), nullptr);

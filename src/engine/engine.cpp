@@ -25,7 +25,7 @@ Q_LOGGING_CATEGORY(lcEngine, "marvane.engine")
 
 namespace marvane {
 
-// What one Start shares between the owner thread, the supervisor and the workers.
+// What one start() shares between the owner thread, the supervisor and the workers.
 struct Engine::RunState
 {
     struct Worker
@@ -34,7 +34,7 @@ struct Engine::RunState
         std::thread thread;
         std::atomic<int64_t> progressUs{0};
         std::atomic<bool> done{false};
-        TranscodeResult result;
+        TaskResult result;
     };
 
     std::mutex mutex;
@@ -51,15 +51,15 @@ Engine::Engine(QObject *parent)
     : QObject(parent)
 {
     qRegisterMetaType<marvane::ProgressInfo>();
-    qRegisterMetaType<marvane::TerminateInfo>();
+    qRegisterMetaType<marvane::TaskEndInfo>();
 }
 
 Engine::~Engine()
 {
-    Stop(true);
+    stop(true);
 }
 
-QString Engine::LoadAVLib(const QString &)
+QString Engine::libraryVersions()
 {
     const auto text = [](const char *name, unsigned v) {
         return QStringLiteral("%1 %2.%3.%4")
@@ -80,36 +80,38 @@ void Engine::setProgressInterval(int milliseconds)
     m_progressInterval = milliseconds > 0 ? milliseconds : 1500;
 }
 
-void Engine::setOnVideoOutputHook(VideoOutputHook hook)
+void Engine::setVideoOutputHook(VideoOutputHook hook)
 {
     m_hook = std::move(hook);
 }
 
-void Engine::setOnVideoOverlay(VideoOverlayHook overlay)
+void Engine::setVideoOverlayHook(VideoOverlayHook overlay)
 {
     m_overlay = std::move(overlay);
 }
 
-bool Engine::ClearTasks()
+bool Engine::clearTasks()
 {
-    if (Working())
+    if (isWorking())
         return false;
     m_tasks.clear();
     m_nextIndex = 0;
     return true;
 }
 
-int Engine::AddTask(const InputOptions &input, QString *error, int requestedIndex)
+int Engine::addTask(const InputOptions &input, QString *error, int requestedIndex)
 {
     QString scratch;
     if (!error)
         error = &scratch;
-    if (Working()) {
+    if (isWorking()) {
         *error = QStringLiteral("the engine is running");
         return -1;
     }
-    if (!parseInputOptions(input.options, error))
+    if (!input.format.isEmpty() && !av_find_input_format(input.format.toUtf8().constData())) {
+        *error = QStringLiteral("unknown input format \"%1\"").arg(input.format);
         return -1;
+    }
     int index = m_nextIndex;
     if (requestedIndex >= 0) {
         if (m_tasks.count(requestedIndex)) {
@@ -118,18 +120,18 @@ int Engine::AddTask(const InputOptions &input, QString *error, int requestedInde
         }
         index = requestedIndex;
     }
-    m_tasks[index] = TaskEntry{input, {}, false};
+    m_tasks[index] = TaskEntry{input, {}, nullptr};
     m_nextIndex = std::max(m_nextIndex, index + 1);
     return index;
 }
 
-int Engine::SetOutput(int taskIndex, const OutputOptions &output, QString *error)
+int Engine::setOutput(int taskIndex, const OutputOptions &output, QString *error)
 {
     QString scratch;
     if (!error)
         error = &scratch;
     auto it = m_tasks.find(taskIndex);
-    if (it == m_tasks.end() || Working()) {
+    if (it == m_tasks.end() || isWorking()) {
         *error = QStringLiteral("no task %1 to give an output").arg(taskIndex);
         return -1;
     }
@@ -137,7 +139,7 @@ int Engine::SetOutput(int taskIndex, const OutputOptions &output, QString *error
         *error = QStringLiteral("no output file name");
         return -1;
     }
-    auto settings = parseOutputOptions(output.options, error);
+    auto settings = outputSettings(output, error);
     if (!settings) {
         qCWarning(lcEngine).noquote() << output.fileName << ": output refused:" << *error;
         return -1;
@@ -149,13 +151,13 @@ int Engine::SetOutput(int taskIndex, const OutputOptions &output, QString *error
     for (const auto &n : settings->notes)
         qCInfo(lcEngine).noquote() << output.fileName << ":" << QString::fromStdString(n);
     it->second.output = output;
-    it->second.hasOutput = true;
+    it->second.settings = std::make_shared<const EncodeSettings>(std::move(*settings));
     return taskIndex;
 }
 
-bool Engine::RemoveTask(int taskIndex)
+bool Engine::removeTask(int taskIndex)
 {
-    if (Working())
+    if (isWorking())
         return false;
     return m_tasks.erase(taskIndex) > 0;
 }
@@ -165,21 +167,22 @@ int Engine::taskCount() const
     return static_cast<int>(m_tasks.size());
 }
 
-bool Engine::Start(int threadCount)
+bool Engine::start(int threadCount)
 {
-    if (Working())
+    if (isWorking())
         return false;
     joinSupervisor();
     auto run = std::make_shared<RunState>();
     run->maxParallel = std::max(1, threadCount);
     run->progressInterval = m_progressInterval;
     for (const auto &[index, task] : m_tasks) {
-        if (!task.hasOutput)
+        if (!task.settings)
             continue;
         TranscodeJob job;
         job.taskIndex = index;
         job.input = task.input;
         job.output = task.output;
+        job.settings = task.settings;
         job.hook = task.output.videoOutputHook ? m_hook : VideoOutputHook{};
         job.overlay = task.output.videoOutputHook ? m_overlay : VideoOverlayHook{};
         job.hookMutex = &run->hookMutex;
@@ -198,19 +201,19 @@ bool Engine::Start(int threadCount)
     return true;
 }
 
-void Engine::Pause()
+void Engine::pause()
 {
     if (m_run)
         m_run->control.setPaused(true);
 }
 
-void Engine::Resume()
+void Engine::resume()
 {
     if (m_run)
         m_run->control.setPaused(false);
 }
 
-void Engine::Stop(bool waitForStop)
+void Engine::stop(bool waitForStop)
 {
     if (m_run) {
         m_run->control.requestStop();
@@ -220,12 +223,12 @@ void Engine::Stop(bool waitForStop)
         joinSupervisor();
 }
 
-bool Engine::Working() const
+bool Engine::isWorking() const
 {
     return m_run && m_run->active.load();
 }
 
-bool Engine::Paused() const
+bool Engine::isPaused() const
 {
     return m_run && m_run->control.paused();
 }
@@ -236,16 +239,16 @@ void Engine::joinSupervisor()
         m_supervisor.join();
 }
 
-void Engine::postTerminate(const TerminateInfo &info)
+void Engine::postTaskEnd(const TaskEndInfo &info)
 {
     QMetaObject::invokeMethod(
-        this, [this, info] { emit OnTerminate(info); }, Qt::QueuedConnection);
+        this, [this, info] { emit taskEnded(info); }, Qt::QueuedConnection);
 }
 
 void Engine::postProgress(const ProgressInfo &info)
 {
     QMetaObject::invokeMethod(
-        this, [this, info] { emit OnProgress(info); }, Qt::QueuedConnection);
+        this, [this, info] { emit progressed(info); }, Qt::QueuedConnection);
 }
 
 void Engine::superviseRun(std::shared_ptr<RunState> run)
@@ -290,22 +293,20 @@ void Engine::superviseRun(std::shared_ptr<RunState> run)
             lock.unlock();
             (*it)->thread.join();
             lock.lock();
-            TerminateInfo info;
+            TaskEndInfo info;
             info.taskIndex = (*it)->taskIndex;
-            info.finished = (*it)->result.finished;
-            info.exception = !(*it)->result.error.isEmpty();
-            info.exceptionMsg = (*it)->result.error;
-            if (info.exception)
-                qCWarning(lcEngine).noquote() << info.exceptionMsg;
-            postTerminate(info);
+            info.result = (*it)->result;
+            if (info.result.failed())
+                qCWarning(lcEngine).noquote() << info.result.error;
+            postTaskEnd(info);
             it = running.erase(it);
         }
         if (run->control.stopRequested()) {
             // Tasks that never started end here, unfinished.
             while (next < run->pending.size()) {
-                TerminateInfo info;
+                TaskEndInfo info;
                 info.taskIndex = run->pending[next++].taskIndex;
-                postTerminate(info);
+                postTaskEnd(info);
             }
         }
         if (Clock::now() >= nextProgress) {
@@ -315,7 +316,7 @@ void Engine::superviseRun(std::shared_ptr<RunState> run)
         }
     }
     run->active = false;
-    postTerminate(TerminateInfo{});
+    postTaskEnd(TaskEndInfo{});
 }
 
 } // namespace marvane

@@ -379,6 +379,18 @@ std::optional<EncodeSettings> parse(const QString &text, bool output, QString *e
 
 } // namespace
 
+std::optional<EncodeSettings> outputSettings(const OutputOptions &output, QString *error)
+{
+    std::optional<EncodeSettings> s = parseOutputOptions(output.options, error);
+    if (!s)
+        return std::nullopt;
+    for (const MetadataEntry &m : output.metadata)
+        setEntry(s->metadata, m.key.toStdString(), m.value.toStdString(), false);
+    if (output.metadataAsTags)
+        setEntry(s->formatOptions, "movflags", "+use_metadata_tags", true);
+    return s;
+}
+
 int EncodeSettings::threadsAsked() const
 {
     for (const auto &[key, value] : codecOptions)
@@ -434,34 +446,6 @@ std::optional<std::vector<std::string>> splitOptionText(const QString &text, QSt
 std::optional<EncodeSettings> parseOutputOptions(const QString &text, QString *error)
 {
     return parse(text, true, error);
-}
-
-std::optional<InputSettings> parseInputOptions(const QString &text, QString *error)
-{
-    QString scratch;
-    if (!error)
-        error = &scratch;
-    const auto words = splitOptionText(text, error);
-    if (!words)
-        return std::nullopt;
-    InputSettings in;
-    for (size_t i = 0; i < words->size(); ++i) {
-        const std::string &w = (*words)[i];
-        if (w != "-f") {
-            *error = QStringLiteral("unsupported input option \"%1\"").arg(qs(w));
-            return std::nullopt;
-        }
-        if (i + 1 >= words->size()) {
-            *error = QStringLiteral("option -f lacks its value");
-            return std::nullopt;
-        }
-        in.format = (*words)[++i];
-        if (!av_find_input_format(in.format.c_str())) {
-            *error = QStringLiteral("unknown input format \"%1\"").arg(qs(in.format));
-            return std::nullopt;
-        }
-    }
-    return in;
 }
 
 } // namespace marvane

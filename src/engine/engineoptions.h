@@ -23,6 +23,7 @@ extern "C" {
 #include <QString>
 
 #include "av/libav_handles.h"
+#include "engine/enginetypes.h"
 
 namespace marvane {
 
@@ -62,17 +63,13 @@ struct EncodeSettings
     int threadsAsked() const;
 };
 
-struct InputSettings
-{
-    std::string format; // "-f": a demuxer name to force
-};
-
 // Splits an option text into words at blanks; a pair of double quotes groups a word and is
 // removed. An unbalanced quote is malformed.
 std::optional<std::vector<std::string>> splitOptionText(const QString &text, QString *error);
 
 std::optional<EncodeSettings> parseOutputOptions(const QString &text, QString *error);
-std::optional<InputSettings> parseInputOptions(const QString &text, QString *error);
+// An output's settings: its option text read as above, then its typed metadata over them.
+std::optional<EncodeSettings> outputSettings(const OutputOptions &output, QString *error);
 
 // The output as it will be made: the muxer and the encoders (nullptr when the stream is copied
 // or absent). Checks every value the way the libraries will, so that a malformed value refuses

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include "base/taskoutcome.h"
 #include "base/textcue.h"
 
 namespace marvane {
@@ -19,7 +20,14 @@ namespace marvane {
 struct InputOptions
 {
     QString fileName;
-    QString options;
+    QString format; // a demuxer to force ("mpegts"); empty: FFmpeg finds the file's
+};
+
+// One key of an output's global metadata ("creation_time", "2009-03-05T12:34:56Z").
+struct MetadataEntry
+{
+    QString key;
+    QString value;
 };
 
 // One output file and its FFmpeg command-line option text.
@@ -33,20 +41,22 @@ struct OutputOptions
     // Captions the output carries as a text track beside the picture (a format that holds
     // mov_text only); empty: no text track.
     std::vector<TextCue> textCues = {};
+    // Global metadata over the option text's: an entry replaces a key the text gave.
+    std::vector<MetadataEntry> metadata = {};
+    // MP4 and MOV: also write the keys the muxer has no atom for, as metadata tags.
+    bool metadataAsTags = false;
 };
 
 struct ProgressInfo
 {
     int taskIndex = -1;
-    int64_t currentDuration = 0; // microseconds of output written so far
+    int64_t encodedUs = 0; // microseconds of output written so far
 };
 
-struct TerminateInfo
+struct TaskEndInfo
 {
     int taskIndex = -1; // -1: no task is left
-    bool finished = false;
-    bool exception = false;
-    QString exceptionMsg;
+    TaskResult result;
 };
 
 // One call of the video output hook. The image wraps the frame's own pixels (32-bit BGRA,
@@ -77,4 +87,4 @@ struct FrameOverlay
 } // namespace marvane
 
 Q_DECLARE_METATYPE(marvane::ProgressInfo)
-Q_DECLARE_METATYPE(marvane::TerminateInfo)
+Q_DECLARE_METATYPE(marvane::TaskEndInfo)

@@ -30,7 +30,7 @@ public:
         : m_task(job)
     {
     }
-    TranscodeResult run();
+    TaskResult run();
 
 private:
     void open();
@@ -97,10 +97,7 @@ void Transcoder::open()
 {
     const TranscodeJob &job = m_task.job;
     QString error;
-    auto settings = parseOutputOptions(job.output.options, &error);
-    if (!settings)
-        m_task.fail(QStringLiteral("output options refused: ") + error);
-    m_task.settings = std::move(*settings);
+    m_task.settings = *job.settings;
     auto resolved = resolveOutput(m_task.settings, m_targetPath, nullptr, &error);
     if (!resolved)
         m_task.fail(QStringLiteral("output refused: ") + error);
@@ -198,21 +195,21 @@ void Transcoder::close()
     m_demuxer.close();
 }
 
-TranscodeResult Transcoder::run()
+TaskResult Transcoder::run()
 {
-    TranscodeResult result;
+    TaskResult result;
     try {
         open();
         transcode();
         if (m_task.stopRequested()) {
-            result.stopped = true;
+            result.outcome = TaskOutcome::Stopped;
         } else {
             flush();
             m_muxer.publish(m_targetPath);
-            result.finished = true;
+            result.outcome = TaskOutcome::Finished;
         }
     } catch (const TaskFailure &f) {
-        result.error = f.message;
+        result = TaskResult::failure(f.message);
     }
     close();
     return result;
@@ -220,7 +217,7 @@ TranscodeResult Transcoder::run()
 
 } // namespace
 
-TranscodeResult runTranscode(const TranscodeJob &job)
+TaskResult runTranscode(const TranscodeJob &job)
 {
     Transcoder t(job);
     return t.run();

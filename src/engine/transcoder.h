@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include <QString>
@@ -22,11 +23,14 @@
 
 namespace marvane {
 
+struct EncodeSettings;
+
 struct TranscodeJob
 {
     int taskIndex = -1;
     InputOptions input;
     OutputOptions output;
+    std::shared_ptr<const EncodeSettings> settings; // the output's, as the engine read them
     std::function<void(HookInfo &)> hook; // empty: no hook for this task
     // Set: the hook is asked for an overlay instead (HookInfo::bitmap stays null) and hook is not
     // called; the engine blends the overlay in the frame's own pixel format where it can.
@@ -37,13 +41,6 @@ struct TranscodeJob
     std::function<void(const QString &)> log;   // options passed over and other notes
 };
 
-struct TranscodeResult
-{
-    bool finished = false; // the output is complete and has its final name
-    bool stopped = false;  // ended by a stop request
-    QString error;         // non-empty: the task failed
-};
-
-TranscodeResult runTranscode(const TranscodeJob &job);
+TaskResult runTranscode(const TranscodeJob &job);
 
 } // namespace marvane

@@ -32,7 +32,6 @@ namespace marvane {
 namespace {
 
 constexpr const char kEngineLogName[] = "marvanelog.txt";
-constexpr int kDvReaderCount = 8;
 
 int64_t tickSeconds()
 {
@@ -72,17 +71,11 @@ public:
     std::optional<DateParts> dateOfFrame(int64_t frame)
     {
         DvReader &reader = m_pool.reader(m_index);
-        reader.setPlayerFramePosition(frame);
-        if (reader.GetFrameInfo(DvReader::kDvDateTimeAvailable) == 0)
+        reader.setFramePosition(frame);
+        const std::optional<DateTimeValue> value = reader.frameDateTime();
+        if (!value)
             return std::nullopt;
-        DateParts parts;
-        parts.year = reader.GetFrameInfo(DvReader::kDvYear);
-        parts.month = reader.GetFrameInfo(DvReader::kDvMonth);
-        parts.day = reader.GetFrameInfo(DvReader::kDvDay);
-        parts.hour = reader.GetFrameInfo(DvReader::kDvHour);
-        parts.minute = reader.GetFrameInfo(DvReader::kDvMinute);
-        parts.second = reader.GetFrameInfo(DvReader::kDvSecond);
-        return parts;
+        return decodeDateTime(*value);
     }
 
 private:
@@ -116,7 +109,7 @@ struct JobRunner::Run
     // Every row's source and the outputs given so far: no task writes over either.
     BatchPaths paths;
     bool anyDv = false;
-    QString lastVideoCodec;
+    bool encodesWithX264 = false; // by the last task's profile: one format for the whole run
     int64_t startSecond = 0;
     int highestTask = 0;
     int nextRow = 0;
@@ -138,8 +131,8 @@ JobRunner::JobRunner(JobList &list, RunnerEnvironment environment, QObject *pare
 {
     qRegisterMetaType<marvane::JobProgress>();
     qRegisterMetaType<marvane::TaskReport>();
-    connect(m_engine.get(), &Engine::OnProgress, this, &JobRunner::onProgress);
-    connect(m_engine.get(), &Engine::OnTerminate, this, &JobRunner::onTerminate);
+    connect(m_engine.get(), &Engine::progressed, this, &JobRunner::onProgress);
+    connect(m_engine.get(), &Engine::taskEnded, this, &JobRunner::onTaskEnded);
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &JobRunner::returnToIdle);
 }
@@ -152,7 +145,7 @@ void JobRunner::setProgressInterval(int milliseconds)
 JobRunner::~JobRunner()
 {
     // The engine's workers may still call the hook: end them before the hook goes.
-    m_engine->Stop(true);
+    m_engine->stop(true);
     m_engine.reset();
 }
 
@@ -185,7 +178,7 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
 
     if (m_list.isEmpty())
         return StartRefusal::EmptyList;
-    if (m_list.Have_Different_Resolution())
+    if (m_list.hasDifferentResolutions())
         return StartRefusal::DifferentResolutions;
 
     m_run = std::make_unique<Run>();
@@ -212,16 +205,16 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
     m_reports.clear();
     for (int row = 0; row < m_list.size(); ++row) {
         FileEntry &entry = m_list.at(row);
-        entry.ProgressText.clear();
+        entry.Analysing = false;
         entry.State = RowState::None;
         entry.StateNote.clear();
-        entry.EncodedUs = 0;
+        entry.EncodedUs.reset();
         entry.TargetPath.clear();
         m_reports.push_back({row, entry.SourcePath, QString(), TaskOutcome::Stopped, QString()});
         run.paths.addSource(entry.SourcePath);
         emit rowChanged(row);
     }
-    m_engine->ClearTasks();
+    m_engine->clearTasks();
     m_state = State::Preparing;
     m_paused = false;
     QMetaObject::invokeMethod(
@@ -237,10 +230,10 @@ void JobRunner::prepareRow(int row)
     if (m_state == State::Stopping) {
         // Stopped while the list was being analysed: no task starts.
         if (row > 0 && row <= m_list.size()) {
-            m_list.at(row - 1).ProgressText.clear();
+            m_list.at(row - 1).Analysing = false;
             emit rowChanged(row - 1);
         }
-        m_engine->ClearTasks();
+        m_engine->clearTasks();
         endJob(false);
         return;
     }
@@ -251,16 +244,16 @@ void JobRunner::prepareRow(int row)
 
     FileEntry &entry = m_list.at(row);
     if (row > 0) {
-        m_list.at(row - 1).ProgressText.clear();
+        m_list.at(row - 1).Analysing = false;
         emit rowChanged(row - 1);
     }
-    entry.ProgressText = text(msg::kAnalysis);
+    entry.Analysing = true;
     emit rowChanged(row);
     emit showRow(row);
 
     run.decoder.close();
     if (!run.decoder.open(entry.SourcePath)) {
-        endTask(row, TaskOutcome::Error,
+        endTask(row, TaskOutcome::Failed,
                 QStringLiteral("%1 can no longer be read: %2")
                     .arg(QDir::toNativeSeparators(entry.SourcePath), run.decoder.lastError()));
     } else {
@@ -272,7 +265,7 @@ void JobRunner::prepareRow(int row)
                                  m_env.processors, &run.paths);
         QString error = profileError.message;
         const int task
-            = profile ? m_engine->AddTask({entry.SourcePath, profile->inputOptions}, &error, row)
+            = profile ? m_engine->addTask({entry.SourcePath, profile->inputFormat}, &error, row)
                       : -1;
         if (task >= 0) {
             OutputOptions output;
@@ -282,17 +275,19 @@ void JobRunner::prepareRow(int row)
                 // Photo managers sort by the container's creation time: the recording's, not
                 // the moment of encoding.
                 const DateTimeValue utc = recordingStartUtc(entry, run.biasMinutes, run.zone);
-                output.options += QStringLiteral(" -metadata creation_time=%1Z")
-                                      .arg(toIsoText(utc).replace(QLatin1Char(' '), 'T'));
+                output.metadata.push_back(
+                    {QStringLiteral("creation_time"),
+                     toIsoText(utc).replace(QLatin1Char(' '), 'T') + QLatin1Char('Z')});
                 // Galleries that date a clip by this key show the recording's own local time;
                 // creation_time alone they show in the viewer's zone. The muxer writes keys it
                 // has no atom for only as metadata tags.
-                if (holdsQuickTimeKeys(profile->outputPath))
-                    output.options
-                        += QStringLiteral(" -metadata %1=%2 -movflags +use_metadata_tags")
-                               .arg(QLatin1String(kQuickTimeCreationDateKey),
-                                    quickTimeDateText(
-                                        recordingStartZoned(entry, run.biasMinutes, run.zone)));
+                if (holdsQuickTimeKeys(profile->outputPath)) {
+                    output.metadata.push_back(
+                        {QLatin1String(kQuickTimeCreationDateKey),
+                         quickTimeDateText(
+                             recordingStartZoned(entry, run.biasMinutes, run.zone))});
+                    output.metadataAsTags = true;
+                }
                 run.recordingUtc[size_t(row)] = utc;
             }
             if (run.options.softTimeTrack && carriesTextTrack(run.options.outputFormat)
@@ -300,22 +295,22 @@ void JobRunner::prepareRow(int row)
                 output.textCues = m_env.timeTrackCues(entry);
             // Converting only: the frames need no 32-bit picture at all.
             output.videoOutputHook = profile->videoOutputHook && !run.options.convertOnly;
-            if (m_engine->SetOutput(task, output, &error) < 0) {
-                m_engine->RemoveTask(task);
+            if (m_engine->setOutput(task, output, &error) < 0) {
+                m_engine->removeTask(task);
             } else {
                 run.taskToRow[task] = row;
                 run.rowTask[size_t(row)] = task;
                 run.paths.claim(profile->outputPath);
                 entry.TargetPath = profile->outputPath;
                 m_reports[size_t(row)].output = profile->outputPath;
-                run.lastVideoCodec = profile->videoCodec;
+                run.encodesWithX264 = profile->encodesWithX264;
                 run.placement.pads
                     = {profile->padTop, profile->padBottom, profile->padLeft, profile->padRight};
                 run.placement.is16x9 = entry.Is16x9;
             }
         }
         if (run.rowTask[size_t(row)] < 0)
-            endTask(row, TaskOutcome::Error,
+            endTask(row, TaskOutcome::Failed,
                     error.isEmpty() ? QStringLiteral("the output was refused") : error);
     }
     run.decoder.close();
@@ -327,7 +322,7 @@ void JobRunner::startEngine()
 {
     Run &run = *m_run;
     if (!m_list.isEmpty()) {
-        m_list.at(m_list.size() - 1).ProgressText.clear();
+        m_list.at(m_list.size() - 1).Analysing = false;
         emit rowChanged(m_list.size() - 1);
     }
     emit showRow(0);
@@ -377,16 +372,12 @@ void JobRunner::startEngine()
     StampHook *hook = run.hook.get();
     // Handed over as an overlay, the stamp is blended in the frame's own pixel format, and a
     // frame without one is never turned into a 32-bit picture.
-    m_engine->setOnVideoOverlay([hook](HookInfo &info) { return hook->overlay(info); });
+    m_engine->setVideoOverlayHook([hook](HookInfo &info) { return hook->overlay(info); });
 
-    int n = std::max(1, run.options.threads);
-    if (run.lastVideoCodec.contains(QLatin1String("libx264"), Qt::CaseInsensitive))
-        n = 1;
-    else if (run.anyDv)
-        n = std::min(n, kDvReaderCount);
+    const int n = simultaneousTasks(run.options.threads, run.encodesWithX264, run.anyDv);
     m_threadCount = n;
 
-    if (run.taskToRow.empty() || !m_engine->Start(n)) {
+    if (run.taskToRow.empty() || !m_engine->start(n)) {
         endJob(true);
         return;
     }
@@ -408,7 +399,7 @@ void JobRunner::onFirstFrame(int taskIndex)
     const auto row = rowOfTask(taskIndex);
     if (!row || m_state != State::Running)
         return;
-    m_list.at(*row).State = RowState::Waiting;
+    m_list.at(*row).State = RowState::Running;
     emit rowChanged(*row);
 }
 
@@ -425,26 +416,25 @@ void JobRunner::onProgress(const ProgressInfo &info)
         emit showRow(*row);
     }
     FileEntry &entry = m_list.at(*row);
-    entry.EncodedUs = info.currentDuration;
-    entry.ProgressText = percentText(info.currentDuration, entry.DurationUs);
+    entry.EncodedUs = info.encodedUs;
     emit rowChanged(*row);
 
     std::vector<RowProgress> rows;
     rows.reserve(size_t(m_list.size()));
     for (const FileEntry &e : m_list.entries())
-        rows.push_back({e.State == RowState::Finished, e.DurationUs, e.EncodedUs});
+        rows.push_back({e.hasEnded(TaskOutcome::Finished), e.DurationUs, e.EncodedUs.value_or(0)});
     JobProgress progress;
     progress.doneMs = doneMilliseconds(rows);
-    progress.totalMs = m_list.TotalDurationUs() / 1000;
+    progress.totalMs = m_list.totalDurationUs() / 1000;
     progress.elapsedSeconds = tickSeconds() - run.startSecond;
     progress.remainingSeconds
-        = remainingSeconds(m_list.TotalDurationUs(), progress.doneMs, progress.elapsedSeconds);
+        = remainingSeconds(m_list.totalDurationUs(), progress.doneMs, progress.elapsedSeconds);
     progress.statusText
         = elapsedRemainingText(progress.elapsedSeconds, progress.remainingSeconds, m_env.language);
     emit progressChanged(progress);
 }
 
-void JobRunner::onTerminate(const TerminateInfo &info)
+void JobRunner::onTaskEnded(const TaskEndInfo &info)
 {
     if (!m_run)
         return;
@@ -462,7 +452,7 @@ void JobRunner::onTerminate(const TerminateInfo &info)
         if (last != 0)
             m_list.at(*row).LastStampTime = last;
     }
-    if (info.finished) {
+    if (info.result.finished()) {
         if (const auto utc = run.recordingUtc[size_t(*row)]) {
             // Only a courtesy to file browsers: a refusal loses nothing.
             setModificationTime(m_reports[size_t(*row)].output, *utc);
@@ -485,11 +475,11 @@ void JobRunner::onTerminate(const TerminateInfo &info)
                     TaskWarning::StampOutsidePicture);
         else
             endTask(*row, TaskOutcome::Finished, QString());
-    } else if (info.exception) {
-        m_log->append(QStringLiteral(" Terminate1:"), info.exceptionMsg);
-        endTask(*row, TaskOutcome::Error, info.exceptionMsg);
+    } else if (info.result.failed()) {
+        m_log->append(QStringLiteral(" Terminate1:"), info.result.error);
+        endTask(*row, TaskOutcome::Failed, info.result.error);
         emit taskFailed(*row,
-                        info.exceptionMsg + QStringLiteral("\n\r") + text(msg::kErrorSolution));
+                        info.result.error + QStringLiteral("\n\r") + text(msg::kErrorSolution));
     } else {
         endTask(*row, TaskOutcome::Stopped, QString());
     }
@@ -503,18 +493,21 @@ void JobRunner::endTask(int row, TaskOutcome outcome, const QString &message, Ta
     FileEntry &entry = m_list.at(row);
     switch (outcome) {
     case TaskOutcome::Finished:
-        entry.State = RowState::Finished;
+        entry.State = RowState::Ended;
+        entry.Outcome = outcome;
         if (warning != TaskWarning::None)
             entry.StateNote = message;
-        entry.ProgressText = QStringLiteral("100%");
         break;
-    case TaskOutcome::Error:
-        entry.State = RowState::Failed;
+    case TaskOutcome::Failed:
+        entry.State = RowState::Ended;
+        entry.Outcome = outcome;
         break;
     case TaskOutcome::Stopped:
         // Only a task that had begun shows "Stopped"; one that never started stays blank.
-        if (entry.State == RowState::Waiting)
-            entry.State = RowState::Stopped;
+        if (entry.State == RowState::Running) {
+            entry.State = RowState::Ended;
+            entry.Outcome = outcome;
+        }
         break;
     }
     TaskReport &report = m_reports[size_t(row)];
@@ -532,7 +525,7 @@ void JobRunner::endJob(bool engineRan)
         if (!run.reported[size_t(row)])
             endTask(row, TaskOutcome::Stopped, QString());
     m_list.setHint(m_list.isEmpty() ? ListHint::None : ListHint::PlayTarget);
-    m_engine->ClearTasks();
+    m_engine->clearTasks();
     // Every reader goes back: the hook and the pool end with the run.
     run.hook.reset();
     m_state = State::Stopping;
@@ -553,7 +546,7 @@ void JobRunner::pause()
 {
     if (m_state != State::Running || m_paused)
         return;
-    m_engine->Pause();
+    m_engine->pause();
     m_paused = true;
 }
 
@@ -561,7 +554,7 @@ void JobRunner::resume()
 {
     if (!m_paused)
         return;
-    m_engine->Resume();
+    m_engine->resume();
     m_paused = false;
 }
 
@@ -576,16 +569,17 @@ void JobRunner::stop()
     m_state = State::Stopping;
     for (int row = 0; row < m_list.size(); ++row) {
         FileEntry &entry = m_list.at(row);
-        if (entry.State == RowState::Waiting) {
-            entry.State = RowState::Stopped;
+        if (entry.State == RowState::Running) {
+            entry.State = RowState::Ended;
+            entry.Outcome = TaskOutcome::Stopped;
             emit rowChanged(row);
         }
     }
     if (m_paused) {
-        m_engine->Resume();
+        m_engine->resume();
         m_paused = false;
     }
-    m_engine->Stop(false);
+    m_engine->stop(false);
 }
 
 } // namespace marvane

@@ -44,8 +44,6 @@ enum class StartRefusal {
     DifferentResolutions, // message "1"
 };
 
-enum class TaskOutcome { Finished, Error, Stopped };
-
 // What a finished task warns of.
 enum class TaskWarning { None, StampOutsidePicture, TimeTrackFileNotWritten };
 
@@ -152,7 +150,7 @@ private:
     void prepareRow(int row);
     void startEngine();
     void onProgress(const marvane::ProgressInfo &info);
-    void onTerminate(const marvane::TerminateInfo &info);
+    void onTaskEnded(const marvane::TaskEndInfo &info);
     void onFirstFrame(int taskIndex);
     void endTask(int row, TaskOutcome outcome, const QString &message,
                  TaskWarning warning = TaskWarning::None);

@@ -1,5 +1,7 @@
 #include "jobs/jobrunner_messages.h"
 
+#include "jobs/jobrunner_progress.h"
+
 namespace marvane {
 
 const MessageTable &runnerMessages()
@@ -42,31 +44,46 @@ const MessageTable &runnerMessages()
     return table;
 }
 
-QString rowStateText(RowState state, LanguageSlot language)
+QString rowStateText(RowState state, TaskOutcome outcome, LanguageSlot language)
 {
     const char *id = nullptr;
     switch (state) {
     case RowState::None:
         return QString();
-    case RowState::Waiting:
-        id = msg::kWaiting;
+    case RowState::Running:
+        id = msg::kRunning;
         break;
-    case RowState::Finished:
-        id = msg::kFinished;
-        break;
-    case RowState::Failed:
-        id = msg::kError;
-        break;
-    case RowState::Stopped:
-        id = msg::kStopped;
+    case RowState::Ended:
+        switch (outcome) {
+        case TaskOutcome::Finished:
+            id = msg::kFinished;
+            break;
+        case TaskOutcome::Failed:
+            id = msg::kError;
+            break;
+        case TaskOutcome::Stopped:
+            id = msg::kStopped;
+            break;
+        }
         break;
     }
     return runnerMessages().text(QLatin1String(id), language);
 }
 
+QString progressText(const FileEntry &entry, LanguageSlot language)
+{
+    if (entry.Analysing)
+        return runnerMessages().text(QLatin1String(msg::kAnalysis), language);
+    if (entry.hasEnded(TaskOutcome::Finished))
+        return QStringLiteral("100%");
+    if (entry.EncodedUs)
+        return percentText(*entry.EncodedUs, entry.DurationUs);
+    return QString();
+}
+
 QString rowStateText(const FileEntry &entry, LanguageSlot language)
 {
-    QString text = rowStateText(entry.State, language);
+    QString text = rowStateText(entry.State, entry.Outcome, language);
     if (!entry.StateNote.isEmpty())
         text += QStringLiteral(": ") + entry.StateNote;
     return text;

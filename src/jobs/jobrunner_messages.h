@@ -10,9 +10,13 @@ namespace marvane {
 const MessageTable &runnerMessages();
 
 // The text of a row's state column in a language; empty for RowState::None.
-QString rowStateText(RowState state, LanguageSlot language);
+QString rowStateText(RowState state, TaskOutcome outcome, LanguageSlot language);
 // The same with the note a finished task may carry (its warning) after it.
 QString rowStateText(const FileEntry &entry, LanguageSlot language);
+
+// The text of a row's progress column: "Analysis" while the run looks at its file, "100%" once
+// finished, else the part its task encoded ("42.50%"), or nothing before the first report.
+QString progressText(const FileEntry &entry, LanguageSlot language);
 
 // Message ids used by the job runner.
 namespace msg {
@@ -22,7 +26,7 @@ inline constexpr char kStartEmbedding[] = "17";
 inline constexpr char kAnalysis[] = "21";
 inline constexpr char kPause[] = "23";
 inline constexpr char kResume[] = "24";
-inline constexpr char kWaiting[] = "ID_8";
+inline constexpr char kRunning[] = "ID_8";
 inline constexpr char kStop[] = "ID_9";
 inline constexpr char kJobFinished[] = "ID_10";
 inline constexpr char kFinished[] = "ID_finished";

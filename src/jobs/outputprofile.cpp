@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "base/nativename.h"
+#include "media/dvreader_pool.h"
 #include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 
@@ -186,6 +187,19 @@ bool pathTaken(const QString &path)
 
 } // namespace
 
+int x264ThreadCount(int processorCount)
+{
+    return processorCount > 0 ? processorCount : QThread::idealThreadCount();
+}
+
+int simultaneousTasks(int threadSetting, bool encodesWithX264, bool anyDvSource)
+{
+    if (encodesWithX264)
+        return 1;
+    const int n = std::max(1, threadSetting);
+    return anyDvSource ? std::min(n, DvReaderPool::kPoolSize) : n;
+}
+
 int64_t compressedBitRate(int64_t fileBitRate, int itemIndex)
 {
     return roundHalfEven(static_cast<double>(fileBitRate) / (itemIndex + 1.11));
@@ -232,8 +246,6 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     const Disc disc = info.disc;
     const bool turned = isSideways(o.rotation);
     const bool pal = o.pal;
-    if (processorCount <= 0)
-        processorCount = QThread::idealThreadCount();
 
     // 1. Output path.
     const QString name
@@ -294,8 +306,8 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     const QString B = QStringLiteral("-b:v ") + bitRate;
     const QString M = QStringLiteral("-maxrate ") + bitRate;
     QString x264 = QStringLiteral("libx264");
-    if (processorCount > 1)
-        x264 += QStringLiteral(" -threads ") + QString::number(processorCount);
+    if (const int threads = x264ThreadCount(processorCount); threads > 1)
+        x264 += QStringLiteral(" -threads ") + QString::number(threads);
     x264 += QStringLiteral(" -pix_fmt yuv420p");
     const QString aacExperimental = QStringLiteral("aac -astrict experimental");
     const auto setAudio = [&w](const QString &codec, int channels, int rate) {
@@ -494,10 +506,9 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     OutputProfile p;
     p.outputPath = path;
     p.options = w.text;
-    if (!s.forceFormat.isEmpty())
-        p.inputOptions = QStringLiteral(" -f ") + s.forceFormat;
+    p.inputFormat = s.forceFormat;
     p.videoOutputHook = true;
-    p.videoCodec = w.videoCodec;
+    p.encodesWithX264 = w.videoCodec == x264;
     p.padTop = w.padTop;
     p.padBottom = w.padBottom;
     p.padLeft = w.padLeft;

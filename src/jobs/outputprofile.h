@@ -53,9 +53,9 @@ struct OutputProfile
 {
     QString outputPath;
     QString options;      // the output option text, every option with one leading space
-    QString inputOptions; // empty or " -f " + the forced format
+    QString inputFormat; // the demuxer the decoder was forced to use; empty for none
     bool videoOutputHook = true;
-    QString videoCodec; // the video codec text of the profile (the runner looks for "libx264")
+    bool encodesWithX264 = false; // see simultaneousTasks
     int padTop = 0;
     int padBottom = 0;
     int padLeft = 0;
@@ -75,6 +75,19 @@ std::optional<OutputProfile> buildOutputProfile(const Options &options, const Pr
                                                 ProfileError *error = nullptr,
                                                 int processorCount = 0,
                                                 const BatchPaths *batch = nullptr);
+
+// How busy a run keeps the machine: the threads x264 is given and the number of tasks at once,
+// decided together because they share the processors.
+// - x264 gets a thread per logical processor (none asked of FFmpeg on a one-processor machine):
+//   one x264 task keeps every processor busy.
+// - So a run that encodes with x264 runs one task at a time; more would only fight over the same
+//   processors and hold more frames in memory.
+// - Other encoders use one thread each, so the user's thread setting gives the number of tasks,
+//   but a run with a DV source runs no more than the DV reader pool has readers: every stamped
+//   DV task reads its frames' dates through a reader of its own.
+// processorCount 0 asks the system.
+int x264ThreadCount(int processorCount);
+int simultaneousTasks(int threadSetting, bool encodesWithX264, bool anyDvSource);
 
 // The first free name formed by inserting "(n)" before the extension, n = 1..999, that batch does
 // not reserve; none when all are taken. The name part is shortened when "(n)" would push the name

@@ -52,7 +52,7 @@ void DvReader::close()
     m_cached.reset();
 }
 
-void DvReader::setPlayerFramePosition(int64_t frame)
+void DvReader::setFramePosition(int64_t frame)
 {
     if (frame >= 1)
         m_position = frame;
@@ -128,31 +128,6 @@ std::optional<DateTimeValue> DvReader::frameDateTime()
     if (!m_cached)
         return std::nullopt;
     return tryEncodeDateTime(*m_cached);
-}
-
-int DvReader::GetFrameInfo(int id)
-{
-    if (!frameDateTime())
-        return 0;
-    const DateParts &p = *m_cached;
-    switch (id) {
-    case kDvDateTimeAvailable:
-        return 1;
-    case kDvYear:
-        return p.year;
-    case kDvMonth:
-        return p.month;
-    case kDvDay:
-        return p.day;
-    case kDvHour:
-        return p.hour;
-    case kDvMinute:
-        return p.minute;
-    case kDvSecond:
-        return p.second;
-    default:
-        return 0;
-    }
 }
 
 } // namespace marvane

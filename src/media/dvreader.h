@@ -2,7 +2,7 @@
 // Reads the recording date and time of DV frames, frame by frame, from a DV file (raw DV or AVI)
 // through libavformat: each DV video packet is one whole DIF frame. A plain parser: one thread
 // uses one reader at a time (the preview's on the GUI thread, a pool reader on the task's worker).
-// Failures: open() gives false; GetFrameInfo gives 0, which callers take as "no date".
+// Failures: open() gives false; frameDateTime() gives none, which callers take as "no date".
 
 #include <cstdint>
 #include <optional>
@@ -18,17 +18,6 @@ namespace marvane {
 class DvReader
 {
 public:
-    // GetFrameInfo ids: availability, then the six fields of the frame's recording date and time.
-    enum InfoId {
-        kDvDateTimeAvailable = 13,
-        kDvYear = 14,
-        kDvMonth = 15,
-        kDvDay = 16,
-        kDvHour = 17,
-        kDvMinute = 18,
-        kDvSecond = 19,
-    };
-
     DvReader() = default;
     DvReader(const DvReader &) = delete;
     DvReader &operator=(const DvReader &) = delete;
@@ -37,19 +26,17 @@ public:
 
     // Opens the file, silent and still, positioned at frame 1. Closes any file open before.
     bool open(const QString &path);
-    // Stop and ClosePlayer in one: releases the file.
+    // Releases the file.
     void close();
     bool isOpen() const { return bool(m_input); }
 
-    QString PlayerFileName() const { return m_path; }
-    int64_t PlayerFramePosition() const { return m_position; }
+    QString fileName() const { return m_path; }
+    int64_t framePosition() const { return m_position; }
     // Frames count from 1; values below 1 change nothing.
-    void setPlayerFramePosition(int64_t frame);
+    void setFramePosition(int64_t frame);
 
-    // The value of one info id for the frame at the current position; 0 for an unknown id, a
-    // frame without date, or any failure.
-    int GetFrameInfo(int id);
-    // The same as one value: the frame's recording date and time, if it carries one.
+    // The recording date and time of the frame at the current position; none for a frame
+    // without a valid one, or any failure.
     std::optional<DateTimeValue> frameDateTime();
 
     // The name of the decoder that the file's video stream needs ("dvvideo" for DV).

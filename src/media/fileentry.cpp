@@ -34,6 +34,21 @@ ZonedTime recordingStartZoned(const FileEntry &entry, int biasMinutes, const QTi
             zoneOffsetMinutesAt(computer, zoneLocalToUtc(computer, entry.StartTime))};
 }
 
+QString codecClassToken(CodecClass codec)
+{
+    return codec == CodecClass::DvVideo ? QStringLiteral("dvvideo") : QStringLiteral("notdvvideo");
+}
+
+QString timeKindToken(TimeKind kind)
+{
+    return kind == TimeKind::Start ? QStringLiteral("time_start") : QStringLiteral("time_end");
+}
+
+QString timeSourceMessageId(TimeSource source)
+{
+    return source == TimeSource::Content ? QStringLiteral("ID_6") : QStringLiteral("ID_7");
+}
+
 QString durationText(int64_t seconds)
 {
     if (seconds < 0)

@@ -11,33 +11,32 @@
 #include <QTimeZone>
 
 #include "base/datetime.h"
+#include "base/taskoutcome.h"
 #include "media/timesources.h"
 #include "media/zonedtime.h"
 
 namespace marvane {
 
-inline constexpr char kDvVideo[] = "dvvideo";
-inline constexpr char kNotDvVideo[] = "notdvvideo";
-inline constexpr char kTimeStart[] = "time_start";
-inline constexpr char kTimeEnd[] = "time_end";
+// Whether the video is DV, whose frames carry their own recording times.
+enum class CodecClass { DvVideo, Other };
+// Whether an entry's base time marks the start or the end of the recording.
+enum class TimeKind { Start, End };
 
 // Where a row stands in a run; the window and the command line turn it into text.
 enum class RowState {
     None,    // not part of a run yet, or the run never reached it
-    Waiting, // its task has begun
-    Finished,
-    Failed,
-    Stopped, // its task had begun when the run was stopped
+    Running, // its task has begun
+    Ended,   // its task has ended, as the entry's Outcome says
 };
 
 // How the recording time was obtained (the "time get" column).
 enum class TimeSource { Content, FileTime };
 
-// The message ids an entry's TimeSourceText holds; the job list's message table has their texts.
-namespace msg {
-inline constexpr char kContentTime[] = "ID_6";
-inline constexpr char kFileTime[] = "ID_7";
-} // namespace msg
+// The tokens the probe's JSON lines write: "dvvideo" or "notdvvideo", "time_start" or "time_end".
+QString codecClassToken(CodecClass codec);
+QString timeKindToken(TimeKind kind);
+// The id of the job list's message that names a time source ("ID_6", "ID_7").
+QString timeSourceMessageId(TimeSource source);
 
 struct FileEntry
 {
@@ -46,7 +45,7 @@ struct FileEntry
     int Width = 0;
     int Height = 0;
     QString ResolutionText;           // "1920 x 1080"
-    QString CodecClass = kNotDvVideo; // kDvVideo or kNotDvVideo
+    CodecClass Codec = CodecClass::Other;
     double FrameRate = 0.0;
     QString FrameRateText; // as the metadata report writes it, up to 6 characters
     int64_t DurationUs = 0;
@@ -57,10 +56,9 @@ struct FileEntry
     bool Is4x3 = false;  // the report names a 4:3 display aspect
     QString DisplayAspect;
     DateTimeValue BaseTime = 0;
-    QString BaseTimeKind = kTimeStart; // kTimeStart or kTimeEnd
+    TimeKind BaseTimeKind = TimeKind::Start;
     bool AmbiguousEndpoint = false;
-    TimeSource Source = TimeSource::FileTime;
-    QString TimeSourceText; // message id: "ID_6" (content) or "ID_7" (file time)
+    std::optional<TimeSource> Source; // none until the recording time is looked for
     // Every source that gave a time, in chain order, and the first pair that disagrees.
     std::vector<TimeSourceValue> TimeSources;
     std::optional<TimeConflict> Conflict;
@@ -71,14 +69,16 @@ struct FileEntry
     QStringList TimeNotes;
     DateTimeValue StartTime = 0;
     DateTimeValue EndTime = 0;
-    QString ProgressText;
+    bool Analysing = false; // the run is looking at the file before its task is queued
     RowState State = RowState::None;
+    TaskOutcome Outcome = TaskOutcome::Stopped; // when State is Ended
     QString StateNote; // a finished task's warning, shown after its state
-    int64_t EncodedUs = 0;
+    std::optional<int64_t> EncodedUs; // none before the running task's first report
     DateTimeValue LastStampTime = 0;
     QString TargetPath;
 
-    bool isDv() const { return CodecClass == QLatin1String(kDvVideo); }
+    bool hasEnded(TaskOutcome outcome) const { return State == RowState::Ended && Outcome == outcome; }
+    bool isDv() const { return Codec == CodecClass::DvVideo; }
     int64_t durationSeconds() const { return DurationUs / kUsPerSecond; }
 };
 

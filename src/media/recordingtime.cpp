@@ -45,7 +45,6 @@ void finishAsContentTime(FileEntry &entry, DateTimeValue value, const TimeCorrec
     if (!entry.isDv())
         entry.StartTime = addSeconds(entry.StartTime, correction.offsetSeconds());
     entry.Source = TimeSource::Content;
-    entry.TimeSourceText = QLatin1String(msg::kContentTime);
     entry.EndTime = addSeconds(entry.StartTime, s);
 }
 
@@ -56,14 +55,13 @@ void finishAsFileTime(FileEntry &entry, DateTimeValue modified, const TimeCorrec
     entry.AmbiguousEndpoint = true;
     const DateTimeValue m = addSeconds(modified, correction.offsetSeconds());
     entry.Source = TimeSource::FileTime;
-    entry.TimeSourceText = QLatin1String(msg::kFileTime);
     if (!correction.startChosen) {
-        entry.BaseTimeKind = QLatin1String(kTimeEnd);
+        entry.BaseTimeKind = TimeKind::End;
         entry.EndTime = m;
         entry.StartTime = addSeconds(m, -s);
     } else {
         // Stored as the start it was taken for, so that a later recompute keeps the interval.
-        entry.BaseTimeKind = QLatin1String(kTimeStart);
+        entry.BaseTimeKind = TimeKind::Start;
         entry.StartTime = m;
         entry.EndTime = addSeconds(m, s);
     }
@@ -153,7 +151,7 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
     };
 
     entry.AmbiguousEndpoint = false;
-    entry.BaseTimeKind = QLatin1String(kTimeStart);
+    entry.BaseTimeKind = TimeKind::Start;
 
     if (hasExtension(path, kAvchdExtensions)) {
         batch.HasHDSource = true;
@@ -224,8 +222,8 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
                 batch.utcTagBiasMinutes = -zoneOffsetMinutesAt(computerZone, tag.value);
         entry.AmbiguousEndpoint = !entry.isDv() && fromReport.endpointMark;
         entry.BaseTimeKind = (entry.AmbiguousEndpoint && !correction.startChosen)
-                                 ? QLatin1String(kTimeEnd)
-                                 : QLatin1String(kTimeStart);
+                                 ? TimeKind::End
+                                 : TimeKind::Start;
         return content(TimeOrigin::Report, fromReport.tagKey, *fromReport.value);
     }
 

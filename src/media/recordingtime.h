@@ -70,9 +70,9 @@ struct AcquireOutcome
     QStringList invalidSources;
 };
 
-// Fills BaseTime, BaseTimeKind, AmbiguousEndpoint, Source, TimeSourceText, StartTime, EndTime,
+// Fills BaseTime, BaseTimeKind, AmbiguousEndpoint, Source, StartTime, EndTime,
 // DurationText, TimeSources, Conflict, ClockSidecar and TimeNotes of the entry, whose SourcePath,
-// DurationUs and CodecClass are set.
+// DurationUs and Codec are set.
 AcquireOutcome acquire(FileEntry &entry, const MetadataReport &report,
                        const AcquireContext &context, AcquireBatchState &batch);
 

@@ -51,10 +51,10 @@ void recomputeEntry(FileEntry &entry, const TimeCorrection &correction)
     // Whole milliseconds, so that repeated recomputes never drift.
     const int64_t d = entry.durationSeconds();
     const int64_t offset = correction.offsetSeconds();
-    if (entry.BaseTimeKind == QLatin1String(kTimeStart)) {
+    if (entry.BaseTimeKind == TimeKind::Start) {
         entry.StartTime = addSeconds(entry.BaseTime, offset);
         entry.EndTime = addSeconds(entry.StartTime, d);
-    } else if (entry.BaseTimeKind == QLatin1String(kTimeEnd)) {
+    } else if (entry.BaseTimeKind == TimeKind::End) {
         entry.EndTime = addSeconds(entry.BaseTime, offset);
         entry.StartTime = addSeconds(entry.EndTime, -d);
     }
@@ -63,8 +63,7 @@ void recomputeEntry(FileEntry &entry, const TimeCorrection &correction)
 void applyStartEndChoice(std::vector<FileEntry> &entries, const TimeCorrection &correction)
 {
     for (FileEntry &e : entries) {
-        e.BaseTimeKind = (correction.startChosen || e.isDv()) ? QLatin1String(kTimeStart)
-                                                              : QLatin1String(kTimeEnd);
+        e.BaseTimeKind = (correction.startChosen || e.isDv()) ? TimeKind::Start : TimeKind::End;
         if (!e.isDv())
             recomputeEntry(e, correction);
     }
@@ -81,7 +80,7 @@ bool setSingleFileTime(FileEntry &entry, DateTimeValue start, bool dvConfirmed)
     if (entry.isDv()) {
         if (!dvConfirmed)
             return false;
-        entry.CodecClass = QLatin1String(kNotDvVideo);
+        entry.Codec = CodecClass::Other;
     }
     entry.StartTime = start;
     entry.EndTime = addSeconds(start, entry.durationSeconds());

@@ -58,7 +58,7 @@ std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, b
     for (int64_t i = 0; i < count; ++i) {
         std::optional<DateTimeValue> dated;
         if (frames) {
-            reader.setPlayerFramePosition(std::llround(double(i) * entry.FrameRate) + 1);
+            reader.setFramePosition(std::llround(double(i) * entry.FrameRate) + 1);
             if (const auto v = reader.frameDateTime())
                 dated = foldYear(*v);
         }

@@ -1,5 +1,5 @@
 #pragma once
-// The job list view (`lvFiles`): one row per file entry, eight read-only columns, whole-row
+// The job list view: one row per file entry, eight read-only columns, whole-row
 // selection, grid lines, 18-pixel rows. It shows texts; the window decides what they are.
 // GUI thread only.
 

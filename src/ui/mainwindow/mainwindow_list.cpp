@@ -46,10 +46,10 @@ QStringList MainWindow::rowTexts(const FileEntry &entry) const
     t[JobListView::ColFile] = entry.FileName;
     t[JobListView::ColResolution] = entry.ResolutionText;
     t[JobListView::ColTimeSource]
-        = entry.TimeSourceText.isEmpty() ? QString() : text(entry.TimeSourceText);
+        = entry.Source ? text(timeSourceMessageId(*entry.Source)) : QString();
     t[JobListView::ColInterval] = intervalText(entry);
     t[JobListView::ColDuration] = entry.DurationText;
-    t[JobListView::ColProgress] = entry.ProgressText;
+    t[JobListView::ColProgress] = progressText(entry, m_env.language);
     t[JobListView::ColState] = rowStateText(entry, m_env.language);
     return t;
 }
@@ -122,15 +122,15 @@ void MainWindow::showCountForm()
 {
     setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.size())
                          + text(QStringLiteral("3"))
-                         + timeOfDayText(m_jobs.TotalDurationUs() / kUsPerSecond));
+                         + timeOfDayText(m_jobs.totalDurationUs() / kUsPerSecond));
 }
 
 void MainWindow::showPositionForm()
 {
-    setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.SelectedNumber())
+    setStatusText(2, text(QStringLiteral("2")) + QString::number(m_jobs.selectedNumber())
                          + QLatin1Char('/') + QString::number(m_jobs.size())
                          + text(QStringLiteral("3"))
-                         + timeOfDayText(m_jobs.TotalDurationUs() / kUsPerSecond));
+                         + timeOfDayText(m_jobs.totalDurationUs() / kUsPerSecond));
 }
 
 void MainWindow::showEmptyForm()
@@ -166,7 +166,7 @@ bool MainWindow::jobRunning() const
 
 const FileEntry *MainWindow::currentEntry() const
 {
-    const auto current = m_jobs.CurrentEntry();
+    const auto current = m_jobs.currentIndex();
     if (!current || *current < 0 || *current >= m_jobs.size())
         return nullptr;
     return &m_jobs.at(*current);
@@ -195,7 +195,7 @@ void MainWindow::onRowSelected(int row, bool selected)
             m_timeCorrectionPanel->setMainTabVisible(true);
             m_leftStack->setCurrentWidget(m_timeCorrectionPanel);
             // The choice follows the row now selected (the one the question label names).
-            m_timeCorrectionPanel->setStartChosen(entry.BaseTimeKind == QLatin1String(kTimeStart));
+            m_timeCorrectionPanel->setStartChosen(entry.BaseTimeKind == TimeKind::Start);
         }
         showPositionForm();
         QString question = text(QStringLiteral("ID_23"));
@@ -407,7 +407,7 @@ void MainWindow::runAddBatch(const QStringList &names)
         QCoreApplication::processEvents();
         m_optionsButton->setEnabled(true);
     }
-    if (m_jobs.Have_Different_Resolution())
+    if (m_jobs.hasDifferentResolutions())
         showMessageWithManual(text(QStringLiteral("1")), manual::kDifferentResolution);
     for (const QString &file : std::as_const(result.invalidDateFiles)) {
         showMessageWithManual(

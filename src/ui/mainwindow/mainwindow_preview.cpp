@@ -344,13 +344,13 @@ double MainWindow::previewDvTime(const FileEntry &entry, int64_t seconds, double
     if (!entry.isDv())
         return fallback;
     try {
-        if (m_previewDvReader->PlayerFileName() != entry.SourcePath
+        if (m_previewDvReader->fileName() != entry.SourcePath
             && !m_previewDvReader->open(entry.SourcePath))
             return fallback;
         // Position 0 leaves the reader where it is: it reports its current frame.
         const int64_t frame = int64_t(std::trunc(double(seconds) * entry.FrameRate));
         if (frame != 0)
-            m_previewDvReader->setPlayerFramePosition(frame);
+            m_previewDvReader->setFramePosition(frame);
         if (const std::optional<DateTimeValue> date = m_previewDvReader->frameDateTime())
             return *date;
     } catch (...) {

@@ -126,7 +126,7 @@ void MainWindow::singleStartChanged(const QDateTime &start)
 {
     if (m_languageSwitching || !m_timeCorrectionPanel->isVisible())
         return;
-    const auto current = m_jobs.CurrentEntry();
+    const auto current = m_jobs.currentIndex();
     if (!current || *current >= m_jobs.size())
         return;
     FileEntry &entry = m_jobs.at(*current);

@@ -38,7 +38,8 @@ RunControl::RunControl(MainWindow &main, OptionsWindow &options, std::shared_ptr
         if (row < 0 || row >= m_main.jobs().size() || row >= m_main.jobListView()->rowCount())
             return;
         const FileEntry &entry = m_main.jobs().at(row);
-        m_main.jobListView()->setCell(row, JobListView::ColProgress, entry.ProgressText);
+        m_main.jobListView()->setCell(row, JobListView::ColProgress,
+                                      progressText(entry, m_runner->environment().language));
         m_main.jobListView()->setCell(row, JobListView::ColState,
                                       rowStateText(entry, m_runner->environment().language));
     });

@@ -1,8 +1,7 @@
 #pragma once
-// The time-correction page (`sPageControl1`): the start/end choice on "主选项" and, on "手工调整",
-// the all-files offset (`AUTO_delay` with hours, minutes, seconds) and the single-file start
-// (`DateTimePicker1` date, `DateTimePicker2` time). The page only reports what the user did; the
-// window applies it to the job list. GUI thread only.
+// The time-correction page: the start/end choice on "主选项" and, on "手工调整", the all-files
+// offset (hours, minutes, seconds) and the single-file start (a date and a time). The page only
+// reports what the user did; the window applies it to the job list. GUI thread only.
 
 #include <functional>
 
@@ -32,7 +31,8 @@ public:
     // The start/end choice as the program sets it (no signal).
     void setStartChosen(bool start);
     bool startChosen() const;
-    void setQuestion(const QString &text); // Label1
+    // The question above the start/end choice.
+    void setQuestion(const QString &text);
 
     // The offset controls as the program sets them (no signal).
     void setOffset(int hours, int minutes, int seconds);

@@ -165,7 +165,7 @@ void OptionsWindow::retranslate()
         if (QAbstractButton *item = m_bitRateChoices->button(i))
             item->setText(items[i]);
     setTimeFormatList(text(QStringLiteral("ComboBox1.Items")).split(QLatin1Char('\n')));
-    // siLang1ChangeLanguage: the thread spin edit explains itself like its group.
+    // The thread spin box explains itself with its group's hint, in every language.
     m_threadsSpin->setToolTip(m_threadsGroup->toolTip());
     m_bitRateChoiceGroup->setTitle(QString());
     nameControlsForScreenReaders(this);
