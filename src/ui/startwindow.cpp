@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,6 @@
 #include "platform/datafolder.h"
 #include "platform/programfiles.h"
 #include "settings/settingslocation.h"
-#include "ui/common/application.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/prompts.h"
 #include "ui/common/splash.h"
@@ -57,7 +57,7 @@ bool isGuestAccount(const QString &userName)
 
 int runWindow(int argc, char **argv)
 {
-    MarvaneApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QString folder = programFolder();
     const Edition edition = editionFromMarkers(folder);
 

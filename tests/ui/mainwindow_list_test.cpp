@@ -2,6 +2,8 @@
 // delete and clear, the delete selection rule, bad names, and queued drops.
 
 #include <algorithm>
+#include <future>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 
 #include "../media_fixtures.h"
 #include "base/inifile.h"
+#include "batch/fileprobe.h"
 #include "media/fileentry.h"
 #include "stamp/timeformat.h"
 #include "ui/mainwindow/joblistview.h"
@@ -218,6 +221,33 @@ TEST_F(WindowList, BadNamesAreSkippedQuietlyAndTheListStays)
     EXPECT_EQ(f.window->jobs().size(), 1);
     EXPECT_TRUE(enabled("add_btn"));
     EXPECT_TRUE(enabled("run_btn"));
+}
+
+// A batch that cannot be probed at all (the half that opens files with FFmpeg cannot be had) ends
+// in the error box, which names why; the window stays and takes the next batch.
+TEST_F(WindowList, ABatchThatCannotBeProbedEndsInTheErrorBoxAndTheWindowGoesOn)
+{
+    bool probeMissing = true;
+    f.env.streamProber = [&probeMissing] {
+        std::promise<ProbeStreams> probe;
+        if (probeMissing)
+            probe.set_exception(std::make_exception_ptr(std::runtime_error("no FFmpeg")));
+        else
+            probe.set_value(probeStreams);
+        return probe.get_future().share();
+    };
+    f.window = std::make_unique<MainWindow>(f.env);
+    f.window->show();
+
+    f.window->addDroppedFiles({clip("a.mp4")});
+    EXPECT_EQ(f.prompts->errors, QStringList{QStringLiteral("no FFmpeg")});
+    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_TRUE(enabled("add_btn"));
+
+    probeMissing = false;
+    f.window->addDroppedFiles({clip("a.mp4")});
+    EXPECT_EQ(list()->rowCount(), 1);
+    EXPECT_EQ(f.prompts->errors.size(), 1);
 }
 
 TEST_F(WindowList, DeletingTheMiddleRowSelectsTheRowThatMovedUp)

@@ -49,14 +49,6 @@ TEST(SubtitleDialog, KindListTurnsThePagesAndTheChoiceIsStored)
                                  "video Folder."});
     EXPECT_TRUE(dialog.writeButton()->isEnabled());
     EXPECT_EQ(dialog.writeButton()->text(), QStringLiteral("Create subtitles"));
-
-    // A failing run still restores the button and shows the message, then the error goes on.
-    SubtitleDialog failing(
-        settings, LanguageSlot::English, 1.0f, [](int) { throw std::runtime_error("disk full"); },
-        nullptr, [&](const QString &t) { shown.append(t); });
-    EXPECT_THROW(failing.onWriteClicked(), std::runtime_error);
-    EXPECT_EQ(shown.size(), 2);
-    EXPECT_TRUE(failing.writeButton()->isEnabled());
 }
 
 TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)

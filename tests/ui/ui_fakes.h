@@ -68,13 +68,14 @@ struct WindowFixture
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     QList<int> exits;
+    // What the window was made with: a case may change it and make the window again.
+    marvane::ui::MainWindowEnvironment env;
     std::unique_ptr<marvane::ui::MainWindow> window;
 
     // helpFolder: the manual's folder (default: a "help" folder that does not exist).
     explicit WindowFixture(marvane::LanguageSlot language = marvane::LanguageSlot::English,
                            const QString &helpFolder = QString())
     {
-        marvane::ui::MainWindowEnvironment env;
         env.settingsPath = dir.filePath(QStringLiteral("configx.ini"));
         env.helpFolder = helpFolder.isEmpty() ? dir.filePath(QStringLiteral("help")) : helpFolder;
         env.language = language;

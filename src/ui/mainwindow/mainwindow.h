@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "batch/joblist.h"
+#include "batch/streamprober.h"
 #include "i18n/messages.h"
 #include "media/timecorrection.h"
 #include "settings/options.h"
@@ -57,6 +58,8 @@ struct MainWindowEnvironment
     std::shared_ptr<Desktop> desktop;    // default: the real desktop
     std::function<void(int)> endProcess; // default: QCoreApplication::exit
     float scaleFactor = 0;               // 0: from the screen
+    // The half of an added file's probe that opens it with FFmpeg; default: ready at once.
+    StreamProberSource streamProber;
 };
 
 class MainWindow : public QMainWindow

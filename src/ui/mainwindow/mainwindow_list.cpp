@@ -2,6 +2,8 @@
 
 #include "ui/mainwindow/mainwindow.h"
 
+#include <exception>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -383,14 +385,21 @@ void MainWindow::runAddBatch(const QStringList &names)
                              + QStringLiteral(" / ") + QString::number(total));
     };
     AddResult result;
+    QString failure;
+    // Nothing may leave a Qt event handler by an exception: the batch's is turned into its error
+    // box here.
     try {
-        result = addFiles(m_jobs, m_pending, options);
-    } catch (...) {
-        syncRows();
+        result = addFiles(m_jobs, m_pending, options, m_env.streamProber);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isNull()) {
+        syncRows(); // entries appended before stay
         m_removeButton->setEnabled(delWas || !m_jobs.isEmpty());
         m_clearButton->setEnabled(clearWas || !m_jobs.isEmpty());
         finishAddBatch(false, false, {});
-        throw; // to the error box; entries appended before stay
+        m_env.prompts->error(this, failure);
+        return;
     }
     syncRows();
     m_hasHDSource = result.HasHDSource;
