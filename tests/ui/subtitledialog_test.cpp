@@ -66,7 +66,7 @@ TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("mine");
     old.close();
-    f.window->addDroppedFiles({source});
+    addAndWait(*f.window, {source});
     ASSERT_EQ(f.window->jobListView()->rowCount(), 1);
 
     QTimer::singleShot(0, [] {

@@ -2,8 +2,11 @@
 // Stand-ins for the window's conversations and desktop services, and small helpers for finding
 // controls by their names.
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/desktop.h"
@@ -60,6 +63,15 @@ struct FakeDesktop : marvane::Desktop
     }
     void beep() override { ++beeps; }
 };
+
+// Adds the names as a drop does and waits until the batch, which runs on a thread of its own,
+// has ended.
+inline void addAndWait(marvane::ui::MainWindow &window, const QStringList &names)
+{
+    window.addDroppedFiles(names);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isAdding(); }, 60000))
+        << "the add did not end";
+}
 
 // A window with fakes and a private settings file.
 struct WindowFixture

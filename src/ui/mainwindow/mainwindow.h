@@ -19,6 +19,7 @@
 #include "media/timecorrection.h"
 #include "settings/options.h"
 #include "settings/settingsstore.h"
+#include "ui/mainwindow/addbatch.h"
 #include "ui/mainwindow/previewmath.h"
 
 class QAction;
@@ -202,6 +203,7 @@ private:
 
     // Job list helpers.
     void runAddBatch(const QStringList &names);
+    void onAddBatchFinished(const AddBatch::Outcome &outcome);
     void finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString &zoneHintValue);
     QStringList rowTexts(const FileEntry &entry) const;
     // Every source of the entry's recording time, in chain order, the disagreement first.
@@ -309,6 +311,9 @@ private:
     QStringList m_pending;
     QList<QStringList> m_queuedDrops;
     bool m_adding = false;
+    AddBatch *m_addBatch = nullptr;  // the running batch, a child of the window
+    bool m_removeWasEnabled = false; // before the batch
+    bool m_clearWasEnabled = false;
     bool m_hasHDSource = false;
     bool m_hasWideSource = false;
 
