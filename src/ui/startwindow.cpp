@@ -78,7 +78,7 @@ int runWindow(int argc, char **argv)
 
     auto *splash = new Tflashfrm(edition == Edition::Chinese);
     splash->show();
-    QCoreApplication::processEvents();
+    splash->repaint(); // seen while the window is made
 
     MainWindowEnvironment env;
     env.prompts = std::make_shared<DialogPrompts>();

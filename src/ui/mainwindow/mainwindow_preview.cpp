@@ -157,7 +157,6 @@ void MainWindow::previewSelectedRow()
     }
     if (muted)
         m_timeCorrectionPanel->setPickersMuted(false);
-    QCoreApplication::processEvents();
 }
 
 // ---- frame redraw ---------------------------------------------------------------------------
@@ -166,7 +165,7 @@ void MainWindow::drawPreviewFrame()
 {
     m_waitPanel->show();
     m_waitPanel->raise();
-    QCoreApplication::processEvents();
+    m_waitPanel->repaint(); // seen during the decode that follows
     if (m_busy) {
         m_waitPanel->hide();
         return;
@@ -328,7 +327,6 @@ QImage MainWindow::decodePreviewFrame(int64_t timeUs)
 {
     QImage frame;
     m_previewDecoder->seek(timeUs);
-    QCoreApplication::processEvents();
     if (m_previewDecoder->decode(-1) && m_previewDecoder->copyToImage(frame) && !frame.isNull())
         return frame;
     // Nothing decodes from there (past the last frame): the preview keeps what it showed.

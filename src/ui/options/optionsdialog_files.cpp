@@ -204,7 +204,6 @@ void OptionsWindow::onLoadSchemeClicked()
         return;
     }
     applyLoadResult(result);
-    QCoreApplication::processEvents();
     emit stampChanged();
     refreshpreview2();
     if (isVisible())
