@@ -145,8 +145,6 @@ public:
     void setTimeTrack(const Options &options, RunnerEnvironment &environment) const;
     float squeezeRatio() const { return m_squeeze; }
     double textBlockHeight() const { return m_textBlockHeight; }
-    // The options window's ready flag: while clear, the overlay and the position timer rest.
-    void setOptionsReady(bool ready) { m_optionsReady = ready; }
     // The slider handlers, also reachable from the options window.
     void onStampSliderMoved();
     void onStampSliderReleased();
@@ -223,7 +221,6 @@ private:
 
     // Options window binding.
     void pullOptions();
-    bool optionsReady() const;
     void primeBitrate(int kbps);
 
     // Preview helpers.
@@ -336,7 +333,6 @@ private:
     int m_stampX = 0;
     int m_stampY = 0;
     int m_sliderSyncDepth = 0;
-    bool m_optionsReady = true;
 
     // Time correction.
     TimeCorrection m_correction;

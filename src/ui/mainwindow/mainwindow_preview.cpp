@@ -220,8 +220,6 @@ void MainWindow::drawPreviewFrame()
 
 void MainWindow::drawStampOverlay()
 {
-    if (!optionsReady())
-        return;
     try {
         const FileEntry *entry = currentEntry();
         const bool squeezeTop
@@ -281,8 +279,6 @@ void MainWindow::drawStampOverlay()
 
 void MainWindow::onStampSliderMoved()
 {
-    if (!optionsReady())
-        return;
     if (m_sliderSyncDepth == 0)
         emit stampSlidersMoved(m_stampXSlider->maximum(), m_stampYSlider->maximum(),
                                m_stampXSlider->value(), m_stampYSlider->value());
@@ -309,8 +305,6 @@ void MainWindow::onScrubberReleased()
 
 void MainWindow::savePositionNow()
 {
-    if (!optionsReady())
-        return;
     m_positionSaveTimer->stop();
     IniFile settings(m_env.settingsPath);
     const QString section = perSizeSuffix(m_frame, m_options.rotation);
