@@ -111,6 +111,9 @@ WindowRun addInWindow(const QStringList &files, const QString &folder)
     sinceTick.start();
     tick.start();
     window.addDroppedFiles(files);
+    // The batch runs on a thread of its own; the loop turns here until it has ended.
+    while (window.isAdding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     gapEnds();
     tick.stop();
     run.wallMs = double(clock.nsecsElapsed()) / 1e6;

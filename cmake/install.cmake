@@ -14,11 +14,6 @@ file(RELATIVE_PATH MARVANE_SHARE_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${MARVANE_SH
 target_compile_definitions(marvane_platform PRIVATE
     MARVANE_SHARE_FROM_BIN="${MARVANE_SHARE_FROM_BIN}")
 
-# The program's modules live in a library folder of their own; the entry finds them by this path
-# from its own folder when they are not beside it.
-file(RELATIVE_PATH MARVANE_MODULE_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR}/marvane)
-target_compile_definitions(marvane PRIVATE MARVANE_MODULE_FROM_BIN="${MARVANE_MODULE_FROM_BIN}")
-
 # The build tree: the packs and the manual beside the program, and the "portable" marker, so that
 # a program run from its build tree keeps its settings there and never in the user's folder.
 add_custom_target(marvane_resources ALL
@@ -47,7 +42,6 @@ add_custom_command(OUTPUT ${MARVANE_CHANGELOG}
 add_custom_target(marvane_compressed_docs ALL DEPENDS ${MARVANE_MAN_PAGE} ${MARVANE_CHANGELOG})
 
 install(TARGETS marvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS marvane_program marvane_embed marvane_probe LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/marvane)
 install(DIRECTORY Languages/ DESTINATION ${MARVANE_SHARE_DIR}/Languages)
 install(DIRECTORY help/ DESTINATION ${MARVANE_SHARE_DIR}/help)
 install(FILES data/${MARVANE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

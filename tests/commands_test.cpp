@@ -93,19 +93,6 @@ protected:
         return finish(p, deadlineMs);
     }
 
-    // The shared objects the dynamic loader mapped for a run, as it reports them on stderr
-    // (LD_DEBUG=files), and the run itself.
-    CommandRun runListingLoads(const QString &program, const QStringList &args) const
-    {
-        QProcess p;
-        prepare(p);
-        QProcessEnvironment env = p.processEnvironment();
-        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        return finish(p);
-    }
-
     // Through the shell, so that words can hold any bytes: in `script`, $0 is the program and
     // $1... are `args`.
     CommandRun runShell(const QString &script, const QStringList &args) const
@@ -360,110 +347,27 @@ TEST_F(Commands, HelpDocumentsTheBytesOfNamesThatAreNotUtf8)
     EXPECT_TRUE(text.contains(QLatin1String("hexadecimal"))) << text.toStdString();
 }
 
-// The window's libraries, Qt's picture classes and the engine's (FFmpeg's filters pull in some
-// hundred more) are loaded only by what needs them: a probe, a usage text or the version never
-// maps them, and the commands that transcode or write do. FFmpeg itself is loaded only by what
-// opens media: a usage text or the version never maps it.
-TEST_F(Commands, OnlyTheCommandsThatNeedTheEngineOrWindowLoadThem)
-{
-    const QString video = clip(QStringLiteral("clip.mp4"));
-    const QString settings = m_dir.filePath(QStringLiteral("s.ini"));
-    const QStringList heavy = {QStringLiteral("marvane-program.so"),
-                               QStringLiteral("libQt6Widgets.so"), QStringLiteral("libQt6Gui.so"),
-                               QStringLiteral("libavfilter.so"), QStringLiteral("libswscale.so")};
-    const QStringList ffmpeg = {QStringLiteral("libavformat.so"), QStringLiteral("libavcodec.so")};
-    struct Case
-    {
-        QStringList args;
-        bool loadsHeavy;
-        bool loadsFfmpeg;
-    };
-    const Case cases[] = {
-        {{QStringLiteral("probe"), QStringLiteral("--settings"), settings, video}, false, true},
-        {{QStringLiteral("--version")}, false, false},
-        {{QStringLiteral("--help")}, false, false},
-        {{QStringLiteral("embed"), QStringLiteral("--help")}, false, false},
-        {{QStringLiteral("--no-such-option")}, false, false},
-        // Also shows that the loader's report names what is loaded later, while running.
-        {{QStringLiteral("subtitles"), QStringLiteral("--kind"), QStringLiteral("srt"),
-          QStringLiteral("--settings"), settings, video},
-         true,
-         true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
-        const CommandRun r = runListingLoads(kMarvane, c.args);
-        ASSERT_TRUE(r.ended);
-        EXPECT_NE(r.exitCode, 1) << r.err.right(2000).toStdString();
-        const auto loaded = [&r](const QString &library) {
-            return r.err.contains(QStringLiteral("file=") + library)
-                   || r.err.contains(QStringLiteral("/") + library);
-        };
-        for (const QString &library : heavy)
-            EXPECT_EQ(loaded(library), c.loadsHeavy) << library.toStdString();
-        for (const QString &library : ffmpeg)
-            EXPECT_EQ(loaded(library), c.loadsFfmpeg) << library.toStdString();
-    }
-}
-
-// An embedding run holds the encoder's pictures for as long as it lasts, beside every library it
-// has mapped: it loads the engine and Qt's picture classes, never the window's libraries or the
-// module that holds them.
-TEST_F(Commands, EmbedLoadsTheEngineButNotTheWindow)
-{
-    const QString video = clip(QStringLiteral("clip.mp4"));
-    const QString settings = m_dir.filePath(QStringLiteral("s.ini"));
-    const CommandRun r
-        = runListingLoads(kMarvane, {QStringLiteral("embed"), QStringLiteral("--format"),
-                                     QStringLiteral("MP4(MPEG4)"), QStringLiteral("--output"),
-                                     m_dir.filePath(QStringLiteral("out")),
-                                     QStringLiteral("--settings"), settings, video});
-    ASSERT_TRUE(r.ended);
-    EXPECT_EQ(r.exitCode, 0) << r.err.right(2000).toStdString();
-    const auto loaded = [&r](const QString &library) {
-        return r.err.contains(QStringLiteral("file=") + library)
-               || r.err.contains(QStringLiteral("/") + library);
-    };
-    for (const char *library : {"libQt6Gui.so", "libavfilter.so", "libswscale.so"})
-        EXPECT_TRUE(loaded(QLatin1String(library))) << library;
-    for (const char *library : {"marvane-program.so", "libQt6Widgets.so", "libQt6Network.so"})
-        EXPECT_FALSE(loaded(QLatin1String(library))) << library;
-}
-
-// A copy of the program without its modules (a half-done install) names the file it is missing
-// instead of failing without a word, and prints no line it could not fill; with the probe module
-// beside it, it probes.
-TEST_F(Commands, AProgramWithoutItsModulesSaysWhatIsMissing)
+// A copy of the executable on its own (copied to another machine, a half-done install) needs
+// nothing of ours beside it to probe and to write subtitles.
+TEST_F(Commands, AProgramCopiedAloneRunsItsCommands)
 {
     const QString video = clip(QStringLiteral("clip.mp4"));
     const QString settings = m_dir.filePath(QStringLiteral("s.ini"));
     const QString alone = m_dir.filePath(QStringLiteral("bin/marvane"));
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("bin"))));
     ASSERT_TRUE(QFile::copy(kMarvane, alone));
-    const QStringList probeArgs{QStringLiteral("probe"), QStringLiteral("--settings"), settings,
-                                video};
 
-    // Refused before any line, naming the module that is not there.
-    const auto expectMissing = [](const CommandRun &r, const char *module) {
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.lines.empty());
-        EXPECT_TRUE(r.err.contains(QLatin1String("cannot load"))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QLatin1String(module))) << r.err.toStdString();
-    };
-    expectMissing(runProgram(alone, probeArgs), "marvane-probe.so");
-
-    const QString probeModule
-        = QFileInfo(kMarvane).dir().filePath(QStringLiteral("marvane-probe.so"));
-    ASSERT_TRUE(QFile::copy(probeModule, m_dir.filePath(QStringLiteral("bin/marvane-probe.so"))));
-    const CommandRun probed = runProgram(alone, probeArgs);
+    const CommandRun probed = runProgram(
+        alone, {QStringLiteral("probe"), QStringLiteral("--settings"), settings, video});
     EXPECT_EQ(probed.exitCode, 0) << probed.err.toStdString();
     ASSERT_EQ(probed.lines.size(), 1u);
     EXPECT_EQ(probed.lines[0].value(QLatin1String("width")).toInt(), 64);
 
-    expectMissing(runProgram(alone, {QStringLiteral("subtitles"), QStringLiteral("--settings"),
-                                     settings, video}),
-                  "marvane-program.so");
-    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("clip.srt"))));
+    const CommandRun subtitled
+        = runProgram(alone, {QStringLiteral("subtitles"), QStringLiteral("--kind"),
+                             QStringLiteral("srt"), QStringLiteral("--settings"), settings, video});
+    EXPECT_EQ(subtitled.exitCode, 0) << subtitled.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QStringLiteral("clip.srt"))));
 }
 
 // The notes after adding speak of the command line: the option that does what the window's

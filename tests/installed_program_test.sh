@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The program as a user gets it from "cmake --install" (prefix /usr, into a staging folder): every
 # file in its place, and the installed binary finds its language packs and manual under
-# share/marvane, answers --version and probe, loads its modules to embed and to open the window,
-# and keeps its settings in the user's XDG folder, never beside itself (it runs as root here, so
-# its own folder is writable).
+# share/marvane, answers --version and probe, embeds, opens the window, and keeps its settings in
+# the user's XDG folder, never beside itself (it runs as root here, so its own folder is writable).
 #
 #   installed_program_test.sh BUILD_DIR
 set -uo pipefail
@@ -45,12 +44,9 @@ for f in bin/marvane \
     share/doc/marvane/manual/en/index.html; do
     [[ -f $usr/$f ]] || fail "not installed: $f"
 done
-# The window, the commands that transcode and the probe's FFmpeg half are modules in the
-# program's own library folder.
-for module in marvane-program.so marvane-embed.so marvane-probe.so; do
-    modules=$(cd "$usr" && find lib* -path "*/marvane/$module" 2>/dev/null)
-    [[ -n $modules ]] || fail "not installed: lib/.../marvane/$module"
-done
+# One executable: nothing of ours under lib.
+ours=$(cd "$usr" && find lib* -path '*marvane*' 2>/dev/null)
+[[ -z $ours ]] || fail "installed beside the program's libraries: $ours"
 extra=$(ls -A "$usr/bin")
 [[ $extra == marvane ]] || fail "bin holds more than the program: $extra"
 gzip -t "$usr/share/man/man1/marvane.1.gz" 2>/dev/null || fail "the manual page is not gzip"

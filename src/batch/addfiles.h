@@ -102,8 +102,8 @@ bool advanceAddCounter(const QString &settingsPath);
 // Adds the names to the list as the add operation does, each file's stream half probed by
 // probeStreams (batch/fileprobe.h).
 AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &options);
-// The same, with the stream half given: what a program calls that loads FFmpeg late (the other
-// is defined apart, so that this one links without FFmpeg).
+// The same, with the stream half given (the window takes it from its environment, so that a test
+// can give one that fails).
 AddResult addFiles(JobList &list, const QStringList &names, const AddOptions &options,
                    const StreamProberSource &streamProber);
 

@@ -1,5 +1,4 @@
-// Apart from addfiles.cpp: a program that loads FFmpeg late links that file without this one, and
-// so without FFmpeg.
+// Apart from addfiles.cpp, which needs no FFmpeg of its own: the stream half is given to it.
 
 #include "batch/addfiles.h"
 #include "batch/fileprobe.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The half of a file's probe that needs no FFmpeg: one look at the file's status and, for a
 // regular file, its MediaInfo report. Kept apart from the half that opens the file with libav
-// (batch/fileprobe.h) so that a program may start on the reports while FFmpeg's libraries are
-// still loading (the probe module: src/programmodule.h). Any thread, one file per call.
+// (batch/fileprobe.h) so that a batch may start on the reports before the other half is ready
+// (batch/streamprober.h). Any thread, one file per call.
 
 #include <QString>
 

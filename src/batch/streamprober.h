@@ -1,8 +1,7 @@
 #pragma once
 // How a batch gets the half of a probe that opens files with libav (probeStreams,
-// batch/fileprobe.h): at once where FFmpeg is linked, or once the module holding it has loaded
-// (`marvane probe` loads it on a thread of its own; src/programmodule.h). The workers make
-// MediaInfo reports ahead while it loads, and open the files once it is there.
+// batch/fileprobe.h): ready now or later. The workers make MediaInfo reports ahead while it is
+// not ready, and open the files once it is there.
 
 #include <functional>
 #include <future>
@@ -18,7 +17,7 @@ struct ProbeSettings;
 // The stream half of one file's probe.
 using ProbeStreams = std::function<FileProbe(const QString &name, const FileReport &file,
                                              const ProbeSettings &settings)>;
-// The stream half, ready now or later. When it cannot be had (its module is missing), the
+// The stream half, ready now or later. When it cannot be had, the
 // exception that says so comes out at the first name and ends the batch.
 using StreamProber = std::shared_future<ProbeStreams>;
 // Called once per batch, after its workers exist: creating a thread waits while a library loads,

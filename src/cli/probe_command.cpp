@@ -1,5 +1,9 @@
 #include "cli/probe_command.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <cstdio>
 #include <exception>
 
@@ -7,6 +11,7 @@
 #include "base/inifile.h"
 #include "base/nativename.h"
 #include "batch/addfiles.h"
+#include "batch/fileprobe.h"
 #include "batch/joblist.h"
 #include "cli/command_notes.h"
 #include "cli/command_support.h"
@@ -87,10 +92,16 @@ void printEntry(const FileEntry &e)
     line.print();
 }
 
+// FFmpeg's own chatter about broken files would bury the reasons the command prints.
+StreamProber quietStreamProber()
+{
+    av_log_set_level(AV_LOG_FATAL);
+    return readyStreamProber(probeStreams);
+}
+
 } // namespace
 
-int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath,
-             const StreamProberSource &streamProber)
+int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath)
 {
     QString settingsPath;
     std::optional<bool> startChosen;
@@ -156,9 +167,9 @@ int runProbe(const QStringList &args, const SettingsPathProvider &defaultSetting
     JobList list;
     AddResult result;
     try {
-        result = addFiles(list, paths, options, streamProber);
+        result = addFiles(list, paths, options, quietStreamProber);
     } catch (const std::exception &e) {
-        // Before any line: a batch that cannot be probed at all (the program is incomplete).
+        // Before any line: a batch that cannot be probed at all.
         std::fprintf(stderr, "marvane probe: %s\n", e.what());
         return 1;
     }

@@ -8,10 +8,8 @@
 
 namespace marvane::cli {
 
-// args: the words after "probe"; streamProber gives the half of each file's probe that opens it
-// with FFmpeg (commands.h). Exit status 0 when every file was handled, 1 when some could not be
-// read or the probe's FFmpeg half could not be had, 2 for a usage error.
-int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath,
-             const StreamProberSource &streamProber);
+// args: the words after "probe". Exit status 0 when every file was handled, 1 when some could not
+// be read, 2 for a usage error.
+int runProbe(const QStringList &args, const SettingsPathProvider &defaultSettingsPath);
 
 } // namespace marvane::cli

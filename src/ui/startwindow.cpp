@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include "platform/programfiles.h"
 #include "settings/firststart.h"
 #include "settings/settingslocation.h"
-#include "ui/common/application.h"
 #include "ui/common/messagedialog.h"
 #include "ui/common/prompts.h"
 #include "ui/common/screenplacement.h"
@@ -59,7 +59,7 @@ bool isGuestAccount(const QString &userName)
 
 int runWindow(int argc, char **argv)
 {
-    MarvaneApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QString folder = programFolder();
     const Edition edition = editionFromMarkers(folder);
 
@@ -82,7 +82,7 @@ int runWindow(int argc, char **argv)
 
     auto *splash = new Tflashfrm(edition == Edition::Chinese);
     splash->show();
-    QCoreApplication::processEvents();
+    splash->repaint(); // seen while the window is made
 
     MainWindowEnvironment env;
     env.prompts = std::make_shared<DialogPrompts>();

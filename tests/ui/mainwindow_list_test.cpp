@@ -2,6 +2,8 @@
 // delete and clear, the delete selection rule, bad names, and queued drops.
 
 #include <algorithm>
+#include <future>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 
 #include "../media_fixtures.h"
 #include "base/inifile.h"
+#include "batch/fileprobe.h"
 #include "media/fileentry.h"
 #include "stamp/timeformat.h"
 #include "ui/mainwindow/joblistview.h"
@@ -64,7 +67,7 @@ protected:
 
 TEST_F(WindowList, AddingFillsTheColumnsAndEntersReady)
 {
-    f.window->addDroppedFiles({clip("a.mp4"), clip("small.mp4")});
+    addAndWait(*f.window, {clip("a.mp4"), clip("small.mp4")});
     ASSERT_EQ(list()->rowCount(), 2);
     EXPECT_EQ(list()->cell(0, JobListView::ColNumber), QStringLiteral("1"));
     EXPECT_EQ(list()->cell(1, JobListView::ColNumber), QStringLiteral("2"));
@@ -107,7 +110,7 @@ TEST_F(WindowList, TimeSourceCellListsTheSourcesAndMarksAConflict)
 {
     const QString mts = scratch("20090305_043456.MTS");
     ASSERT_TRUE(QFile::link(mediaFixture("20090305_043456.MTS"), mts));
-    f.window->addDroppedFiles({mts, clip("a.mp4")});
+    addAndWait(*f.window, {mts, clip("a.mp4")});
     f.window->closeAllNotices();
     ASSERT_EQ(list()->rowCount(), 2);
     const QTableWidgetItem *conflicting = list()->item(0, JobListView::ColTimeSource);
@@ -159,7 +162,7 @@ TEST_F(WindowList, TimeSourceTooltipNamesTheNewerClocksAndTheirConflict)
     const QString drone = scratch("DJI_0001.MP4");
     ASSERT_TRUE(QFile::link(mediaFixture("DJI_0001.MP4"), drone));
     ASSERT_TRUE(QFile::link(mediaFixture("DJI_0001.SRT"), scratch("DJI_0001.SRT")));
-    f.window->addDroppedFiles({sony, phone, drone});
+    addAndWait(*f.window, {sony, phone, drone});
     f.window->closeAllNotices();
     ASSERT_EQ(list()->rowCount(), 3);
     const auto tipOf = [this](int row) {
@@ -212,17 +215,63 @@ TEST_F(WindowList, BadNamesAreSkippedQuietlyAndTheListStays)
     bad.write(QByteArray(4096, '\x17'));
     bad.close();
 
-    f.window->addDroppedFiles({clip("a.mp4")});
-    f.window->addDroppedFiles({clip("a.mp4"), text, broken, f.dir.path(), scratch("missing.mp4")});
+    addAndWait(*f.window, {clip("a.mp4")});
+    addAndWait(*f.window, {clip("a.mp4"), text, broken, f.dir.path(), scratch("missing.mp4")});
     EXPECT_EQ(list()->rowCount(), 1);
     EXPECT_EQ(f.window->jobs().size(), 1);
     EXPECT_TRUE(enabled("add_btn"));
     EXPECT_TRUE(enabled("run_btn"));
 }
 
+// A batch that cannot be probed at all (the half that opens files with FFmpeg cannot be had) ends
+// in the error box, which names why; the window stays and takes the next batch.
+TEST_F(WindowList, ABatchThatCannotBeProbedEndsInTheErrorBoxAndTheWindowGoesOn)
+{
+    bool probeMissing = true;
+    f.env.streamProber = [&probeMissing] {
+        std::promise<ProbeStreams> probe;
+        if (probeMissing)
+            probe.set_exception(std::make_exception_ptr(std::runtime_error("no FFmpeg")));
+        else
+            probe.set_value(probeStreams);
+        return probe.get_future().share();
+    };
+    f.window = std::make_unique<MainWindow>(f.env);
+    f.window->show();
+
+    addAndWait(*f.window, {clip("a.mp4")});
+    EXPECT_EQ(f.prompts->errors, QStringList{QStringLiteral("no FFmpeg")});
+    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_TRUE(enabled("add_btn"));
+
+    probeMissing = false;
+    addAndWait(*f.window, {clip("a.mp4")});
+    EXPECT_EQ(list()->rowCount(), 1);
+    EXPECT_EQ(f.prompts->errors.size(), 1);
+}
+
+// The batch runs beside the window's event loop, not inside a loop of its own: the drop returns
+// at once, and the rows arrive while the loop turns. A window closed meanwhile stops its batch
+// and waits for it, so that no worker is left writing to what is gone.
+TEST_F(WindowList, TheAddRunsBesideTheEventLoopAndEndsWithTheWindow)
+{
+    const QStringList names{clip("a.mp4"), clip("b.mp4"), clip("c.mp4")};
+    f.window->addDroppedFiles(names);
+    EXPECT_TRUE(f.window->isAdding());
+    EXPECT_FALSE(enabled("add_btn"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.window->isAdding(); }, 60000));
+    EXPECT_EQ(list()->rowCount(), 3);
+    EXPECT_TRUE(enabled("add_btn"));
+
+    f.window->onClearClicked();
+    f.window->addDroppedFiles(names);
+    ASSERT_TRUE(f.window->isAdding());
+    f.window.reset();
+}
+
 TEST_F(WindowList, DeletingTheMiddleRowSelectsTheRowThatMovedUp)
 {
-    f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4"), clip("c.mp4")});
+    addAndWait(*f.window, {clip("a.mp4"), clip("b.mp4"), clip("c.mp4")});
     ASSERT_EQ(list()->rowCount(), 3);
     list()->selectRow(1);
     f.window->onRemoveClicked();
@@ -252,7 +301,7 @@ TEST_F(WindowList, DeletingTheMiddleRowSelectsTheRowThatMovedUp)
 
 TEST_F(WindowList, DeleteWithoutSelectionAsksForOne)
 {
-    f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4")});
+    addAndWait(*f.window, {clip("a.mp4"), clip("b.mp4")});
     list()->clearSelection();
     f.prompts->messages.clear();
     f.window->onRemoveClicked();
@@ -262,7 +311,7 @@ TEST_F(WindowList, DeleteWithoutSelectionAsksForOne)
 
 TEST_F(WindowList, ClearReturnsToEmpty)
 {
-    f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4")});
+    addAndWait(*f.window, {clip("a.mp4"), clip("b.mp4")});
     f.window->onClearClicked();
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_TRUE(f.window->jobs().isEmpty());
@@ -284,6 +333,7 @@ TEST_F(WindowList, DialogAddRemembersTheFolderAndCancelAddsNothing)
 
     f.prompts->files = {clip("b.mp4"), clip("a.mp4")};
     f.window->onAddClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.window->isAdding(); }, 60000));
     ASSERT_EQ(list()->rowCount(), 2);
     EXPECT_EQ(list()->cell(0, JobListView::ColFile), QStringLiteral("b.mp4")); // dialog order
     IniFile settings(f.dir.filePath(QStringLiteral("configx.ini")));
@@ -305,7 +355,7 @@ TEST_F(WindowList, ADropDuringABatchIsAddedAfterIt)
         }
     });
     poll.start();
-    f.window->addDroppedFiles({clip("a.mp4"), clip("b.mp4")});
+    addAndWait(*f.window, {clip("a.mp4"), clip("b.mp4")});
     ASSERT_TRUE(dropped);
     EXPECT_TRUE(QTest::qWaitFor([&] { return list()->rowCount() == 3; }, 5000));
     EXPECT_EQ(list()->cell(2, JobListView::ColFile), QStringLiteral("c.mp4"));
@@ -315,7 +365,7 @@ TEST_F(WindowList, PlayingAVanishedFileSaysSo)
 {
     const QString gone = scratch("gone.mp4");
     ASSERT_TRUE(QFile::copy(clip("a.mp4"), gone));
-    f.window->addDroppedFiles({gone});
+    addAndWait(*f.window, {gone});
     ASSERT_EQ(list()->rowCount(), 1);
     list()->selectRow(0);
     f.window->openSelectedFile();
@@ -331,7 +381,7 @@ TEST_F(WindowList, PlayingAVanishedFileSaysSo)
 
 TEST_F(WindowList, TheOffsetMovesTheIntervalColumn)
 {
-    f.window->addDroppedFiles({clip("a.mp4")});
+    addAndWait(*f.window, {clip("a.mp4")});
     ASSERT_EQ(list()->rowCount(), 1);
     const FileEntry before = f.window->jobs().at(0);
     auto *autoDelay = f.find<QCheckBox>("AUTO_delay");
@@ -366,7 +416,7 @@ TEST_F(WindowList, AFifoDroppedIsRefusedWithAMessage)
     const QString fifo = scratch("pipe.mp4");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     f.prompts->messages.clear();
-    f.window->addDroppedFiles({fifo, clip("a.mp4")});
+    addAndWait(*f.window, {fifo, clip("a.mp4")});
     EXPECT_EQ(list()->rowCount(), 1);
     EXPECT_FALSE(f.find("waitpanel")->isVisible());
     const QString shown = f.prompts->messages.join(QLatin1Char('\n'));
@@ -410,7 +460,7 @@ TEST_F(WindowList, ABigDropKeepsItsOrderAndCountsInTheStatusBar)
     });
     poll.start();
     f.prompts->messages.clear();
-    f.window->addDroppedFiles(names);
+    addAndWait(*f.window, names);
     poll.stop();
 
     ASSERT_EQ(list()->rowCount(), added.size());

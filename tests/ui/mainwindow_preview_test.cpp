@@ -60,7 +60,7 @@ protected:
 
 TEST_F(WindowPreview, ScrubberOfAHundredSecondClip)
 {
-    f.window->addDroppedFiles({clip("long.mp4")});
+    addAndWait(*f.window, {clip("long.mp4")});
     ASSERT_EQ(f.window->jobListView()->rowCount(), 1);
     EXPECT_EQ(f.window->scrubber().step, 10000);
     EXPECT_EQ(f.window->scrubber().maximum, 10000);
@@ -74,7 +74,7 @@ TEST_F(WindowPreview, ScrubberOfAHundredSecondClip)
 
 TEST_F(WindowPreview, MovingBarxMovesTheOverlayWithoutDrawingItAgain)
 {
-    f.window->addDroppedFiles({clip("a.mp4")});
+    addAndWait(*f.window, {clip("a.mp4")});
     PreviewView *view = f.window->previewView();
     ASSERT_EQ(view->overlayCount(), 2);
     EXPECT_EQ(view->overlay().size(), QSize(320 + 300, 240));
@@ -95,7 +95,7 @@ TEST_F(WindowPreview, MovingBarxMovesTheOverlayWithoutDrawingItAgain)
 
 TEST_F(WindowPreview, StampPositionIsKeptPerFrameSize)
 {
-    f.window->addDroppedFiles({clip("a.mp4"), clip("small.mp4")});
+    addAndWait(*f.window, {clip("a.mp4"), clip("small.mp4")});
     ASSERT_EQ(f.window->jobListView()->rowCount(), 2);
     select(0);
     ASSERT_EQ(f.window->frameSize(), (FrameSize{320, 240}));
@@ -129,7 +129,7 @@ TEST_F(WindowPreview, StampPositionIsKeptPerFrameSize)
 // the first with a gap, lands on the same pixels of the first frame in both.
 TEST_F(WindowPreview, TwoLineStampShowsWhereTheRunDrawsIt)
 {
-    f.window->addDroppedFiles({clip("a.mp4")});
+    addAndWait(*f.window, {clip("a.mp4")});
     ASSERT_EQ(f.window->frameSize(), (FrameSize{320, 240}));
     struct Case
     {

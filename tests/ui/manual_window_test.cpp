@@ -84,7 +84,7 @@ TEST(ManualFromWindow, MoiMissingMessageOffersItsTopic)
     const QString mod = modWithoutMoi(w.f.dir.path());
 
     // Closed with Ok: nothing opens.
-    w.f.window->addDroppedFiles({mod});
+    addAndWait(*w.f.window, {mod});
     ASSERT_EQ(w.f.prompts->helpButtons, QStringList{"Help"});
     EXPECT_TRUE(w.f.prompts->messages.last().contains("No .moi file"))
         << w.f.prompts->messages.join('|').toStdString();
@@ -93,7 +93,7 @@ TEST(ManualFromWindow, MoiMissingMessageOffersItsTopic)
     // Help pressed: the topic's page at its anchor.
     w.f.window->onClearClicked();
     w.f.prompts->askForManual = true;
-    w.f.window->addDroppedFiles({mod});
+    addAndWait(*w.f.window, {mod});
     ASSERT_EQ(w.f.desktop->opened.size(), 1);
     expectPageWithAnchor(w.f.desktop->opened.last(), kHelp + "/en/moi.html", "moi-missing");
 }

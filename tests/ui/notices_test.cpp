@@ -1,5 +1,7 @@
 // Pop-up notices: placement, stacking by the number open, lifetime and the same-text rule.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -39,6 +41,13 @@ TEST(Notices, StackByCountAndRepeatedTextOnlyChangesTheLifetime)
     board.showNotice(QStringLiteral("t"), QStringLiteral("three"), 0);
     ASSERT_EQ(board.openCount(), 3);
     const QList<NoticePopup *> open = board.notices();
+    // Each rises into its place, and its lifetime starts there.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(open.begin(), open.end(),
+                               [](NoticePopup *n) { return n->lifetimeTimer()->isActive(); });
+        },
+        2000));
     const int h = open[0]->height();
     EXPECT_EQ(open[0]->y() - open[1]->y(), h);
     EXPECT_EQ(open[1]->y() - open[2]->y(), h);
@@ -60,6 +69,8 @@ TEST(Notices, StackByCountAndRepeatedTextOnlyChangesTheLifetime)
     EXPECT_EQ(board.openCount(), 2);
     board.showNotice(QStringLiteral("t"), QStringLiteral("four"), 5);
     ASSERT_EQ(board.openCount(), 3);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return board.notices().last()->lifetimeTimer()->isActive(); }, 2000));
     EXPECT_EQ(board.notices().last()->y(), thirdTop);
 
     board.closeNoticesWithText(QStringLiteral("four"));

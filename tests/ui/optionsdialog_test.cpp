@@ -153,13 +153,17 @@ TEST_F(OptionsWindowTest, OutputCheckBoxesStartAtTheirDefaultAndAreSavedAtOnce)
     }
 }
 
-TEST_F(OptionsWindowTest, ChangesWhileHiddenOrNotReadyStayOutOfTheFile)
+// Only a change the user makes reaches the file: not the controls set together from a model, nor
+// a change while the window is hidden.
+TEST_F(OptionsWindowTest, ChangesFromAModelOrWhileHiddenStayOutOfTheFile)
 {
     control<QSpinBox>("SpinEdit1")->setValue(40);
     EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("size")), 40);
-    window.setReady(false);
-    control<QSpinBox>("SpinEdit1")->setValue(41);
-    window.setReady(true);
+    Options model = window.options();
+    model.look.size = 41;
+    window.setOptions(model);
+    EXPECT_EQ(control<QSpinBox>("SpinEdit1")->value(), 41);
+    EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("size")), 40);
     window.hide();
     control<QSpinBox>("SpinEdit1")->setValue(42);
     EXPECT_EQ(storedInt(QStringLiteral("font720x576__"), QStringLiteral("size")), 40);
@@ -233,9 +237,11 @@ TEST_F(OptionsWindowTest, TimeFormatCheckRefusesDigitsOnlyBeforeSaving)
         messages.clear();
         helpTopics.clear();
         const QString format = QString::fromUtf8(c.format);
-        window.setReady(false);
-        control<QComboBox>("ComboBox1")->setCurrentText(format);
-        window.setReady(true);
+        {
+            // Typed but not yet taken: only the check on "done" may save it.
+            const QSignalBlocker typing(control<QComboBox>("ComboBox1"));
+            control<QComboBox>("ComboBox1")->setCurrentText(format);
+        }
         EXPECT_EQ(window.onDoneClicked(), c.accepted) << c.format;
         EXPECT_EQ(window.isVisible(), !c.accepted) << c.format;
         EXPECT_EQ(helpTopics,

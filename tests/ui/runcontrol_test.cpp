@@ -85,7 +85,7 @@ TEST_F(RunFromWindow, ShortJobRunsToFinishedAndReturnsToReady)
 {
     // Frequent progress reports, so that the status bar shows them however fast the machine is.
     run->runner().setProgressInterval(10);
-    f.window->addDroppedFiles({clip("run20.mp4", 20.0)});
+    addAndWait(*f.window, {clip("run20.mp4", 20.0)});
     ASSERT_EQ(f.window->jobListView()->rowCount(), 1);
     EXPECT_FALSE(box()->isVisible());
     QSignalSpy idle(&run->runner(), &JobRunner::idle);
@@ -130,7 +130,7 @@ TEST_F(RunFromWindow, OutputFolderButtonShowsWhereOutputGoesWithoutMakingTheFold
 
 TEST_F(RunFromWindow, StopGivesStoppedAndNoCountdown)
 {
-    f.window->addDroppedFiles({clip("run20.mp4", 20.0)});
+    addAndWait(*f.window, {clip("run20.mp4", 20.0)});
     int countdowns = 0;
     QObject::connect(&run->shutdown(), &ShutdownAfterRun::countdownShown,
                      [&](ShutdownDialog *window) {
@@ -158,7 +158,7 @@ TEST_F(RunFromWindow, StopGivesStoppedAndNoCountdown)
 TEST_F(RunFromWindow, PauseHoldsTheRowAndStopWhilePausedStopsIt)
 {
     run->runner().setProgressInterval(10);
-    f.window->addDroppedFiles({clip("run20.mp4", 20.0), clip("run20b.mp4", 20.0)});
+    addAndWait(*f.window, {clip("run20.mp4", 20.0), clip("run20b.mp4", 20.0)});
     ASSERT_EQ(f.window->jobListView()->rowCount(), 2);
     f.window->closeAllNotices();
     button("run_btn")->click();
@@ -216,7 +216,7 @@ TEST_F(RunFromWindow, FinishedRunWithTheBoxTickedCountsDownAndPowersOff)
             });
         });
     QSignalSpy closed(&run->shutdown(), &ShutdownAfterRun::countdownClosed);
-    f.window->addDroppedFiles({clip("run1.mp4", 1.0)});
+    addAndWait(*f.window, {clip("run1.mp4", 1.0)});
     f.window->closeAllNotices(); // the add operation's tips
     button("run_btn")->click();
     box()->setChecked(true);

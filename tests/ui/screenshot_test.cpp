@@ -40,7 +40,7 @@ TEST(Screenshot, WindowWithTwoClipsAndTheStamp)
     f.window->resize(1100, 760);
     f.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
-    f.window->addDroppedFiles({dv, mp4});
+    addAndWait(*f.window, {dv, mp4});
     f.prompts->messages.clear(); // the mixed-resolution warning
     f.window->closeAllNotices();
     ASSERT_EQ(f.window->jobListView()->rowCount(), 2);
@@ -75,7 +75,7 @@ TEST(Screenshot, ConflictingRowWithItsTimeSourceTooltip)
     f.window->resize(1100, 640);
     f.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
-    f.window->addDroppedFiles({mts, mp4});
+    addAndWait(*f.window, {mts, mp4});
     f.prompts->messages.clear();
     f.window->closeAllNotices();
     marvane::ui::JobListView *list = f.window->jobListView();

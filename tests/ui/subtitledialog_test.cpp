@@ -48,14 +48,6 @@ TEST(SubtitleDialog, KindListTurnsThePagesAndTheChoiceIsStored)
     EXPECT_EQ(shown, QStringList{"Done. The subtitle files are in the folders of the videos."});
     EXPECT_TRUE(dialog.writeButton()->isEnabled());
     EXPECT_EQ(dialog.writeButton()->text(), QStringLiteral("Write subtitles"));
-
-    // A failing run still restores the button and shows the message, then the error goes on.
-    SubtitleDialog failing(
-        settings, LanguageSlot::English, 1.0f, [](int) { throw std::runtime_error("disk full"); },
-        nullptr, [&](const QString &t) { shown.append(t); });
-    EXPECT_THROW(failing.onWriteClicked(), std::runtime_error);
-    EXPECT_EQ(shown.size(), 2);
-    EXPECT_TRUE(failing.writeButton()->isEnabled());
 }
 
 TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
@@ -73,7 +65,7 @@ TEST(SubtitleDialog, WritesTheFilesOfEveryEntryNextToTheSource)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("mine");
     old.close();
-    f.window->addDroppedFiles({source});
+    addAndWait(*f.window, {source});
     ASSERT_EQ(f.window->jobListView()->rowCount(), 1);
 
     QTimer::singleShot(0, [] {

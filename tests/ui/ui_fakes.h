@@ -2,8 +2,11 @@
 // Stand-ins for the window's conversations and desktop services, and small helpers for finding
 // controls by their names.
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/desktop.h"
@@ -61,6 +64,15 @@ struct FakeDesktop : marvane::Desktop
     void beep() override { ++beeps; }
 };
 
+// Adds the names as a drop does and waits until the batch, which runs on a thread of its own,
+// has ended.
+inline void addAndWait(marvane::ui::MainWindow &window, const QStringList &names)
+{
+    window.addDroppedFiles(names);
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isAdding(); }, 60000))
+        << "the add did not end";
+}
+
 // A window with fakes and a private settings file.
 struct WindowFixture
 {
@@ -68,13 +80,14 @@ struct WindowFixture
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     QList<int> exits;
+    // What the window was made with: a case may change it and make the window again.
+    marvane::ui::MainWindowEnvironment env;
     std::unique_ptr<marvane::ui::MainWindow> window;
 
     // helpFolder: the manual's folder (default: a "help" folder that does not exist).
     explicit WindowFixture(marvane::LanguageSlot language = marvane::LanguageSlot::English,
                            const QString &helpFolder = QString())
     {
-        marvane::ui::MainWindowEnvironment env;
         env.settingsPath = dir.filePath(QStringLiteral("configx.ini"));
         env.helpFolder = helpFolder.isEmpty() ? dir.filePath(QStringLiteral("help")) : helpFolder;
         env.language = language;

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/common/application.h"
+#include <QApplication>
 
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    marvane::ui::MarvaneApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,11 +6,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QVariantAnimation>
 
 #include "ui/common/formlayout.h"
 #include "ui/common/windownames.h"
 
 namespace marvane::ui {
+
+namespace {
+
+// How long a new notice takes to rise into its place.
+constexpr int kSlideMs = 250;
+
+} // namespace
 
 NoticePopup::NoticePopup(const QString &text, const QString &clickHint, float scale)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -125,16 +133,18 @@ void NoticeBoard::showNotice(const QString & /*title*/, const QString &text, int
     notice->show();
     notice->raise();
 
-    QPointer<NoticePopup> alive(notice);
-    for (int y = g.startTop; y >= g.targetTop; --y) {
-        notice->move(g.left, y);
-        if (y % 10 == 1) {
-            QCoreApplication::processEvents();
-            if (!alive || !m_open.contains(notice))
-                return; // clicked away while sliding
-        }
-    }
-    notice->lifetimeTimer()->start();
+    // The slide belongs to the notice, so that one clicked away while sliding takes it along.
+    notice->move(g.left, g.startTop);
+    auto *slide = new QVariantAnimation(notice);
+    slide->setStartValue(g.startTop);
+    slide->setEndValue(g.targetTop);
+    slide->setDuration(kSlideMs);
+    const int left = g.left;
+    connect(slide, &QVariantAnimation::valueChanged, notice,
+            [notice, left](const QVariant &top) { notice->move(left, top.toInt()); });
+    connect(slide, &QVariantAnimation::finished, notice,
+            [notice] { notice->lifetimeTimer()->start(); });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void NoticeBoard::closeNoticesWithText(const QString &text)

@@ -281,7 +281,6 @@ void stepSkin(SkinEngine &skins, const QString &settingsPath, QWidget *mainWindo
         if (auto *list = mainWindow->findChild<QAbstractItemView *>(QStringLiteral("lvFiles")))
             setJobListGridLines(list, true);
     applySkinAfterChange(mainWindow, skins);
-    QCoreApplication::processEvents();
 }
 
 } // namespace marvane::ui

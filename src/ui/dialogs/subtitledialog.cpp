@@ -104,19 +104,11 @@ void SubtitleDialog::onWriteClicked()
     const QString caption = m_button->text();
     m_button->setEnabled(false);
     m_button->setText(text(QStringLiteral("ID3")));
-    const auto finish = [&] {
-        m_button->setText(caption);
-        m_button->setEnabled(true);
-        m_showMessage(text(QStringLiteral("id2")));
-    };
-    try {
-        if (m_generate)
-            m_generate(m_combo->currentIndex());
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    if (m_generate)
+        m_generate(m_combo->currentIndex());
+    m_button->setText(caption);
+    m_button->setEnabled(true);
+    m_showMessage(text(QStringLiteral("id2")));
 }
 
 } // namespace marvane::ui

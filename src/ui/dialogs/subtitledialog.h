@@ -19,8 +19,8 @@ class SubtitleDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // generate(kind) writes the files for every entry; an exception it throws ends the run
-    // (the finished message still shows, then the error travels on to the error box).
+    // generate(kind) writes the files for every entry and tells the user itself what went wrong;
+    // it runs inside a click handler, so it throws nothing.
     using Generator = std::function<void(int kind)>;
     // showMessage shows the finished message (the program's message box by default).
     SubtitleDialog(QString settingsPath, LanguageSlot language, float scaleFactor,

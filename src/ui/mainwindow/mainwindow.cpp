@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "av/decoder.h"
+#include "batch/fileprobe.h"
 #include "i18n/languagepack.h"
 #include "i18n/manual.h"
 #include "media/dvreader.h"
@@ -67,6 +68,8 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget *parent)
         m_env.desktop = std::make_shared<SystemDesktop>([] { QApplication::beep(); });
     if (!m_env.endProcess)
         m_env.endProcess = [](int code) { QCoreApplication::exit(code); };
+    if (!m_env.streamProber)
+        m_env.streamProber = [] { return readyStreamProber(probeStreams); };
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int taskbar

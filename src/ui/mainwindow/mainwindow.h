@@ -14,10 +14,12 @@
 #include <QTimer>
 
 #include "batch/joblist.h"
+#include "batch/streamprober.h"
 #include "i18n/messages.h"
 #include "media/timecorrection.h"
 #include "settings/options.h"
 #include "settings/settingsstore.h"
+#include "ui/mainwindow/addbatch.h"
 #include "ui/mainwindow/previewmath.h"
 
 class QAction;
@@ -57,6 +59,8 @@ struct MainWindowEnvironment
     std::shared_ptr<Desktop> desktop;    // default: the real desktop
     std::function<void(int)> endProcess; // default: QCoreApplication::exit
     float scaleFactor = 0;               // 0: from the screen
+    // The half of an added file's probe that opens it with FFmpeg; default: ready at once.
+    StreamProberSource streamProber;
 };
 
 class MainWindow : public QMainWindow
@@ -141,8 +145,6 @@ public:
     void setTimeTrack(const Options &options, RunnerEnvironment &environment) const;
     float squeezeRatio() const { return m_squeeze; }
     double textBlockHeight() const { return m_textBlockHeight; }
-    // The options window's ready flag: while clear, the overlay and the position timer rest.
-    void setOptionsReady(bool ready) { m_optionsReady = ready; }
     // The slider handlers, also reachable from the options window.
     void onStampSliderMoved();
     void onStampSliderReleased();
@@ -199,6 +201,7 @@ private:
 
     // Job list helpers.
     void runAddBatch(const QStringList &names);
+    void onAddBatchFinished(const AddBatch::Outcome &outcome);
     void finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString &zoneHintValue);
     QStringList rowTexts(const FileEntry &entry) const;
     // Every source of the entry's recording time, in chain order, the disagreement first.
@@ -218,7 +221,6 @@ private:
 
     // Options window binding.
     void pullOptions();
-    bool optionsReady() const;
     void primeBitrate(int kbps);
 
     // Preview helpers.
@@ -306,6 +308,9 @@ private:
     QStringList m_pending;
     QList<QStringList> m_queuedDrops;
     bool m_adding = false;
+    AddBatch *m_addBatch = nullptr;  // the running batch, a child of the window
+    bool m_removeWasEnabled = false; // before the batch
+    bool m_clearWasEnabled = false;
     bool m_hasHDSource = false;
     bool m_hasWideSource = false;
 
@@ -328,7 +333,6 @@ private:
     int m_stampX = 0;
     int m_stampY = 0;
     int m_sliderSyncDepth = 0;
-    bool m_optionsReady = true;
 
     // Time correction.
     TimeCorrection m_correction;

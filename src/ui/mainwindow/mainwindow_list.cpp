@@ -324,7 +324,6 @@ void MainWindow::onAddClicked()
     const QString folder
         = settings.readString(inisection::kOpenFolder, inikey::kPath, QDir::homePath());
     const QStringList chosen = m_env.prompts->chooseFiles(this, folder);
-    QCoreApplication::processEvents();
     if (chosen.isEmpty()) {
         finishAddBatch(false, false, {});
         return;
@@ -358,11 +357,10 @@ void MainWindow::runAddBatch(const QStringList &names)
     m_hasHDSource = false;
     m_hasWideSource = false;
     // Commands that change the list wait for the batch.
-    const bool delWas = m_removeButton->isEnabled();
-    const bool clearWas = m_clearButton->isEnabled();
+    m_removeWasEnabled = m_removeButton->isEnabled();
+    m_clearWasEnabled = m_clearButton->isEnabled();
     m_removeButton->setEnabled(false);
     m_clearButton->setEnabled(false);
-    QCoreApplication::processEvents();
     m_waitPanel->show();
     m_waitPanel->raise();
     if (m_jobs.isEmpty()) {
@@ -374,37 +372,46 @@ void MainWindow::runAddBatch(const QStringList &names)
     options.correction = m_correction;
     options.biasMinutes = m_biasMinutes;
     options.zone = computerTimeZone();
-    options.betweenFiles = [this] {
+    // Its signals come through this thread's event loop, so connecting after the start loses none.
+    auto *batch = new AddBatch(m_jobs, m_pending, options, m_env.streamProber, this);
+    m_addBatch = batch;
+    connect(batch, &AddBatch::entriesAppended, this, [this](const std::vector<FileEntry> &entries) {
+        std::vector<FileEntry> &all = m_jobs.entries();
+        all.insert(all.end(), entries.begin(), entries.end());
         syncRows();
-        QCoreApplication::processEvents();
-    };
-    options.progress = [this](int handled, int total) {
+    });
+    connect(batch, &AddBatch::progress, this, [this](int handled, int total) {
         setStatusText(2, text(QStringLiteral("ID_adding")) + QString::number(handled)
                              + QStringLiteral(" / ") + QString::number(total));
-    };
-    AddResult result;
-    try {
-        result = addFiles(m_jobs, m_pending, options);
-    } catch (...) {
-        syncRows();
-        m_removeButton->setEnabled(delWas || !m_jobs.isEmpty());
-        m_clearButton->setEnabled(clearWas || !m_jobs.isEmpty());
+    });
+    connect(batch, &AddBatch::finished, this, &MainWindow::onAddBatchFinished);
+}
+
+void MainWindow::onAddBatchFinished(const AddBatch::Outcome &outcome)
+{
+    m_addBatch->deleteLater(); // it is signalling now
+    m_addBatch = nullptr;
+    m_jobs = outcome.list;
+    const AddResult &result = outcome.result;
+    if (!outcome.failure.isEmpty()) {
+        syncRows(); // entries appended before stay
+        m_removeButton->setEnabled(m_removeWasEnabled || !m_jobs.isEmpty());
+        m_clearButton->setEnabled(m_clearWasEnabled || !m_jobs.isEmpty());
         finishAddBatch(false, false, {});
-        throw; // to the error box; entries appended before stay
+        m_env.prompts->error(this, outcome.failure);
+        return;
     }
     syncRows();
     m_hasHDSource = result.HasHDSource;
     m_hasWideSource = result.HasWideSource;
     if (result.customBitrateKbps)
         primeBitrate(*result.customBitrateKbps);
-    QCoreApplication::processEvents();
 
     if (result.firstAddedRow != -1) {
         m_scrubberSlider->show();
         m_stampXSlider->show();
         m_stampYSlider->show();
         m_jobListView->selectRow(result.firstAddedRow);
-        QCoreApplication::processEvents();
         m_optionsButton->setEnabled(true);
     }
     if (m_jobs.hasDifferentResolutions())
@@ -435,7 +442,6 @@ void MainWindow::runAddBatch(const QStringList &names)
         goToRow(0);
         previewSelectedRow();
     }
-    QCoreApplication::processEvents();
     if (result.firstAddedRow != -1)
         emit filesAdded(); // the slider hint of the first starts
 

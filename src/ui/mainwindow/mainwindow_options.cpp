@@ -64,11 +64,6 @@ void MainWindow::pullOptions()
     m_options.y = m_stampY;
 }
 
-bool MainWindow::optionsReady() const
-{
-    return m_optionsWindow ? m_optionsWindow->ready() : m_optionsReady;
-}
-
 void MainWindow::primeBitrate(int kbps)
 {
     m_options.customBitrateValue = kbps;

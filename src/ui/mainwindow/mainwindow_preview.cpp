@@ -157,7 +157,6 @@ void MainWindow::previewSelectedRow()
     }
     if (muted)
         m_timeCorrectionPanel->setPickersMuted(false);
-    QCoreApplication::processEvents();
 }
 
 // ---- frame redraw ---------------------------------------------------------------------------
@@ -166,7 +165,7 @@ void MainWindow::drawPreviewFrame()
 {
     m_waitPanel->show();
     m_waitPanel->raise();
-    QCoreApplication::processEvents();
+    m_waitPanel->repaint(); // seen during the decode that follows
     if (m_busy) {
         m_waitPanel->hide();
         return;
@@ -221,8 +220,6 @@ void MainWindow::drawPreviewFrame()
 
 void MainWindow::drawStampOverlay()
 {
-    if (!optionsReady())
-        return;
     try {
         const FileEntry *entry = currentEntry();
         const bool squeezeTop
@@ -282,8 +279,6 @@ void MainWindow::drawStampOverlay()
 
 void MainWindow::onStampSliderMoved()
 {
-    if (!optionsReady())
-        return;
     if (m_sliderSyncDepth == 0)
         emit stampSlidersMoved(m_stampXSlider->maximum(), m_stampYSlider->maximum(),
                                m_stampXSlider->value(), m_stampYSlider->value());
@@ -310,8 +305,6 @@ void MainWindow::onScrubberReleased()
 
 void MainWindow::savePositionNow()
 {
-    if (!optionsReady())
-        return;
     m_positionSaveTimer->stop();
     IniFile settings(m_env.settingsPath);
     const QString section = perSizeSuffix(m_frame, m_options.rotation);
@@ -328,7 +321,6 @@ QImage MainWindow::decodePreviewFrame(int64_t timeUs)
 {
     QImage frame;
     m_previewDecoder->seek(timeUs);
-    QCoreApplication::processEvents();
     if (m_previewDecoder->decode(-1) && m_previewDecoder->copyToImage(frame) && !frame.isNull())
         return frame;
     // Nothing decodes from there (past the last frame): the preview keeps what it showed.

@@ -171,9 +171,16 @@ void OptionsWindow::retranslate()
     nameControlsForScreenReaders(this);
 }
 
+OptionsWindow::ControlsSilenced::ControlsSilenced(const OptionsWindow &window)
+{
+    m_blockers.reserve(window.m_answeredControls.size());
+    for (QObject *control : window.m_answeredControls)
+        m_blockers.emplace_back(control);
+}
+
 void OptionsWindow::setTimeFormatList(const QStringList &formats)
 {
-    ReadyPause pause(*this);
+    const ControlsSilenced silenced(*this);
     const QString current = m_timeFormatCombo->currentText();
     m_timeFormats = formats;
     m_timeFormatCombo->clear();
@@ -220,7 +227,7 @@ void OptionsWindow::applyConvertOnlyVisibility()
 
 void OptionsWindow::saveIfVisible()
 {
-    if (m_ready && isVisible())
+    if (isVisible())
         saveSettings();
 }
 
@@ -249,7 +256,7 @@ void OptionsWindow::onCustomBitrateEdited()
 
 void OptionsWindow::onTimeFormatEdited()
 {
-    if (!m_ready || !isVisible())
+    if (!isVisible())
         return;
     saveSettings();
     emit delayedPreviewRequested();
@@ -257,10 +264,10 @@ void OptionsWindow::onTimeFormatEdited()
 
 void OptionsWindow::onStampLookEdited(QObject *source)
 {
-    if (!m_ready || !isVisible())
+    if (!isVisible())
         return;
     {
-        ReadyPause pause(*this);
+        const ControlsSilenced silenced(*this);
         if (source == m_textOpacitySpin) {
             const int alpha = m_textOpacitySpin->value();
             m_outlineOpacitySpin->setValue(optionsrules::chainedOpacity(alpha, 70));
@@ -278,8 +285,6 @@ void OptionsWindow::onStampLookEdited(QObject *source)
 
 void OptionsWindow::onPositionEdited()
 {
-    if (m_mirroring || !m_ready)
-        return;
     m_stampX = m_stampXSpin->value();
     m_stampY = m_baryMaximum - m_stampYSpin->value();
     emit positionTyped(m_stampX, m_stampY);
@@ -292,16 +297,17 @@ void OptionsWindow::mirrorSliders(int barxMaximum, int barxPosition, int baryMax
     m_stampX = barxPosition;
     m_stampY = baryPosition;
     m_baryMaximum = baryMaximum;
-    if (!m_ready)
-        return;
-    m_mirroring = true;
-    m_stampXSpin->setMaximum(barxMaximum);
-    m_stampYSpin->setMaximum(baryMaximum);
-    m_stampXSpin->setValue(barxPosition);
-    m_stampYSpin->setValue(baryMaximum - baryPosition);
-    m_stampXSpin->setSingleStep(std::max(barxMaximum / 20, 1));
-    m_stampYSpin->setSingleStep(std::max(baryMaximum / 20, 1));
-    m_mirroring = false;
+    {
+        // The spin edits follow the sliders; only a typed value goes back to them.
+        const QSignalBlocker blockX(m_stampXSpin);
+        const QSignalBlocker blockY(m_stampYSpin);
+        m_stampXSpin->setMaximum(barxMaximum);
+        m_stampYSpin->setMaximum(baryMaximum);
+        m_stampXSpin->setValue(barxPosition);
+        m_stampYSpin->setValue(baryMaximum - baryPosition);
+        m_stampXSpin->setSingleStep(std::max(barxMaximum / 20, 1));
+        m_stampYSpin->setSingleStep(std::max(baryMaximum / 20, 1));
+    }
 }
 
 void OptionsWindow::setStampPosition(int x, int y)
@@ -426,8 +432,6 @@ void OptionsWindow::toggleBeside()
 
 void OptionsWindow::refreshpreview2()
 {
-    if (!m_ready)
-        return;
     const QSize size = m_sample->size().isEmpty() ? QSize(kClientWidth - 16, 54) : m_sample->size();
     QImage picture;
     if (m_backColorRadio->isChecked()) {

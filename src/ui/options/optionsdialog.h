@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QSignalBlocker>
 
 #include "i18n/messages.h"
 #include "settings/options.h"
@@ -74,14 +75,10 @@ public:
     // --- binding ---------------------------------------------------------------------------
     // The controls read into the model (the stamp position is the last mirrored slider state).
     Options options() const;
-    // The model written into the controls, silently (the ready flag is cleared meanwhile).
+    // The model written into the controls, silently (their signals are blocked meanwhile).
     void setOptions(const Options &options);
     QString checkedFormatName() const;
     Rotation checkedRotation() const;
-
-    // The shared ready flag: while clear, value-change handlers do nothing.
-    bool ready() const { return m_ready; }
-    void setReady(bool ready) { m_ready = ready; }
 
     void setPrompts(OptionsPrompts prompts) { m_prompts = std::move(prompts); }
     void setContext(const OptionsContext &context);
@@ -165,24 +162,15 @@ private:
     static constexpr int kClientHeight = 635;
     static constexpr int kSampleRedrawDelayMs = 50;
 
-    // Clears the ready flag for its lifetime so that controls set together stay silent; nested
-    // pauses leave it clear until the outermost one ends.
-    class ReadyPause
+    // Blocks the signals of the controls whose value changes the window answers, for its
+    // lifetime, so that controls set together stay silent; nested ones restore what they found.
+    class ControlsSilenced
     {
     public:
-        explicit ReadyPause(OptionsWindow &window)
-            : m_window(window)
-            , m_before(window.m_ready)
-        {
-            m_window.m_ready = false;
-        }
-        ~ReadyPause() { m_window.m_ready = m_before; }
-        ReadyPause(const ReadyPause &) = delete;
-        ReadyPause &operator=(const ReadyPause &) = delete;
+        explicit ControlsSilenced(const OptionsWindow &window);
 
     private:
-        OptionsWindow &m_window;
-        bool m_before;
+        std::vector<QSignalBlocker> m_blockers;
     };
 
     void buildWindow();
@@ -209,9 +197,9 @@ private:
     MessageTable m_texts;
     QWidget *m_mainWindow = nullptr;
     QStringList m_timeFormats;
-    bool m_ready = true;
-    // Set while the main window writes the position spin edits (the tag of m_stampXSpin).
-    bool m_mirroring = false;
+    // The controls whose value changes have a handler (connectHandlers), as ControlsSilenced
+    // blocks them.
+    std::vector<QObject *> m_answeredControls;
     int m_stampX = 0;
     int m_stampY = 0;
     int m_baryMaximum = 0;

@@ -175,7 +175,7 @@ Options OptionsWindow::options() const
 
 void OptionsWindow::setOptions(const Options &o)
 {
-    ReadyPause pause(*this);
+    const ControlsSilenced silenced(*this);
     const StampLook &look = o.look;
     const int font = m_fontCombo->findText(look.fontName, Qt::MatchExactly);
     m_fontCombo->setCurrentIndex(font < 0 ? 0 : font);

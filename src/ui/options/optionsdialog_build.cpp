@@ -469,8 +469,16 @@ QWidget *OptionsWindow::buildFolderGroup()
 
 void OptionsWindow::connectHandlers()
 {
-    const auto live
-        = [this](QObject *source) { return [this, source] { onStampLookEdited(source); }; };
+    // Every control whose value change has a handler is kept for ControlsSilenced.
+    const auto answered = [this](QObject *control) {
+        if (std::find(m_answeredControls.begin(), m_answeredControls.end(), control)
+            == m_answeredControls.end())
+            m_answeredControls.push_back(control);
+    };
+    const auto live = [this, answered](QObject *source) {
+        answered(source);
+        return [this, source] { onStampLookEdited(source); };
+    };
     for (QSpinBox *box :
          {m_fontSizeSpin, m_textOpacitySpin, m_outlineOpacitySpin, m_outlineSizeSpin,
           m_outlineSpreadSpin, m_shadowOpacitySpin, m_shadowSizeSpin, m_shadowDistanceSpin,
@@ -483,18 +491,23 @@ void OptionsWindow::connectHandlers()
     for (OptionsColorBox *box :
          {m_textColorBox, m_boxColorBox, m_outlineColorBox, m_shadowColorBox, m_sampleBackColorBox})
         connect(box, &OptionsColorBox::colorChanged, this, live(box));
-    for (QRadioButton *button : {m_backPictureRadio, m_backColorRadio, m_backTransparentRadio})
+    for (QRadioButton *button : {m_backPictureRadio, m_backColorRadio, m_backTransparentRadio}) {
+        answered(button);
         connect(button, &QRadioButton::toggled, this, [this, button](bool on) {
             if (on)
                 onStampLookEdited(button);
         });
+    }
     connect(m_fontCombo, &QComboBox::currentIndexChanged, this, live(m_fontCombo));
+    answered(m_timeFormatCombo);
     connect(m_timeFormatCombo, &QComboBox::currentTextChanged, this,
             &OptionsWindow::onTimeFormatEdited);
     connect(m_timeFormatCombo->lineEdit(), &QLineEdit::editingFinished, this,
             live(m_timeFormatCombo));
     connect(m_timeFormatCombo, &QComboBox::activated, this, live(m_timeFormatCombo));
 
+    answered(m_stampXSpin);
+    answered(m_stampYSpin);
     connect(m_stampXSpin, &QSpinBox::valueChanged, this, &OptionsWindow::onPositionEdited);
     connect(m_stampYSpin, &QSpinBox::valueChanged, this, &OptionsWindow::onPositionEdited);
 
@@ -517,8 +530,10 @@ void OptionsWindow::connectHandlers()
              m_softTimeTrackCheck})
         connect(button, &QAbstractButton::clicked, this, &OptionsWindow::saveIfVisible);
     connect(m_bitRateChoices, &QButtonGroup::idClicked, this, &OptionsWindow::saveIfVisible);
-    for (QSpinBox *box : {m_onlyHeadSecondsSpin, m_manualFrameRateSpin})
+    for (QSpinBox *box : {m_onlyHeadSecondsSpin, m_manualFrameRateSpin}) {
+        answered(box);
         connect(box, &QSpinBox::valueChanged, this, &OptionsWindow::saveIfVisible);
+    }
 
     connect(m_browseButton, &QPushButton::clicked, this, &OptionsWindow::onBrowseClicked);
     connect(m_saveSchemeButton, &QPushButton::clicked, this, &OptionsWindow::onSaveSchemeClicked);

@@ -95,7 +95,7 @@ void OptionsWindow::loadSettings(bool fromFile)
         return;
     LoadResult result;
     {
-        ReadyPause pause(*this);
+        const ControlsSilenced silenced(*this);
         Options loaded = options();
         result = marvane::loadSettings(m_context.settingsPath, fromFile, loaded, settingsInputs());
         setOptions(loaded);
@@ -150,8 +150,7 @@ bool OptionsWindow::chooseOutputFolder(const QString &startFolder)
     m_outputFolderEdit->setText(chosen);
     emit statusTextChanged(0, text(QStringLiteral("4")) + chosen);
     // The choice is kept even while the window is hidden (the run asks for it that way).
-    if (m_ready)
-        saveSettings();
+    saveSettings();
     return true;
 }
 
@@ -190,7 +189,7 @@ void OptionsWindow::onLoadSchemeClicked()
     }
     LoadResult result;
     {
-        ReadyPause pause(*this);
+        const ControlsSilenced silenced(*this);
         emit framePictureBusy(true);
         Options loaded = options();
         result = loadScheme(file, loaded, settingsInputs());
@@ -204,7 +203,6 @@ void OptionsWindow::onLoadSchemeClicked()
         return;
     }
     applyLoadResult(result);
-    QCoreApplication::processEvents();
     emit stampChanged();
     refreshpreview2();
     if (isVisible())
