@@ -48,16 +48,16 @@ TEST(RunnerProgress, ColumnsShowTheRowsNumbersNotAnOldText)
     };
     const Case cases[] = {
         {"never reached", false, std::nullopt, RowState::None, TaskOutcome::Stopped, "", ""},
-        {"analysed", true, std::nullopt, RowState::None, TaskOutcome::Stopped, "Analysis...", ""},
+        {"analysed", true, std::nullopt, RowState::None, TaskOutcome::Stopped, "Analyzing...", ""},
         {"first frame, no report", false, std::nullopt, RowState::Running, TaskOutcome::Stopped, "",
-         "waiting..."},
+         "Please wait..."},
         {"running", false, 2'550'000, RowState::Running, TaskOutcome::Stopped, "42.50%",
-         "waiting..."},
+         "Please wait..."},
         {"finished short of the end", false, 5'960'000, RowState::Ended, TaskOutcome::Finished,
          "100%", "Finished"},
         {"failed", false, 1'200'000, RowState::Ended, TaskOutcome::Failed, "20.00%", "Error"},
         {"failed preparing", true, std::nullopt, RowState::Ended, TaskOutcome::Failed,
-         "Analysis...", "Error"},
+         "Analyzing...", "Error"},
         {"stopped", false, 3'000'000, RowState::Ended, TaskOutcome::Stopped, "50.00%", "Stopped"},
     };
     for (const Case &c : cases) {

@@ -194,7 +194,7 @@ TEST_F(WindowPreview, TwoLineStampShowsWhereTheRunDrawsIt)
 
 TEST_F(WindowPreview, SelectingARowWithTheKeyboardLoadsItsPreviewAsAClickDoes)
 {
-    f.window->addDroppedFiles({clip("long.mp4"), clip("small.mp4")});
+    addAndWait(*f.window, {clip("long.mp4"), clip("small.mp4")});
     f.window->closeAllNotices();
     ASSERT_EQ(f.window->jobListView()->rowCount(), 2);
     select(0);

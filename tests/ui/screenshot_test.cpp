@@ -119,7 +119,7 @@ TEST(Screenshot, EnglishWindowsOnTheScreen)
     f.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
     marvane::ui::centreWhollyOnScreen(f.window.get());
-    f.window->addDroppedFiles({mp4, mediaFixture("clip_utc.mp4")});
+    addAndWait(*f.window, {mp4, mediaFixture("clip_utc.mp4")});
     f.prompts->messages.clear(); // the notices of the batch stay, to be seen beside the controls
     f.window->jobListView()->setFocus();
     QTest::keyClick(f.window->jobListView(), Qt::Key_Down);
