@@ -99,7 +99,8 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 2u);
-    EXPECT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
+    EXPECT_TRUE(log.terminates[0].result.finished())
+        << log.terminates[0].result.error.toStdString();
     EXPECT_EQ(calls.load(), 50);
     ASSERT_FALSE(numbers.empty());
     EXPECT_EQ(numbers.front(), 1);
@@ -429,7 +430,8 @@ TEST_F(EngineTest, OddSizeSourceWithoutAudio)
         0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished())
+        << log.terminates[0].result.error.toStdString();
     const auto f = probe(profile->outputPath);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->width, 162);
@@ -464,7 +466,8 @@ TEST_F(EngineTest, OddSizeTurnedByTheUserKeepsItsShape)
         0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished())
+        << log.terminates[0].result.error.toStdString();
     const auto f = probe(profile->outputPath);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->width, 122);
@@ -493,7 +496,8 @@ TEST_F(EngineTest, RotatedSourceIsTurnedUpright)
     ASSERT_EQ(engine.setOutput(engine.addTask({rotated, {}}), {out, kMp4Options, true}), 0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished())
+        << log.terminates[0].result.error.toStdString();
     EXPECT_EQ(seen, QSize(240, 320));
     const auto f = probe(out);
     ASSERT_TRUE(f);
@@ -604,7 +608,8 @@ TEST_F(EngineTest, APictureSizeChangeMidFileKeepsTheOutputSize)
     ASSERT_EQ(engine.setOutput(engine.addTask({joined, {}}), {out, kMp4Options, true}), 0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
-    ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
+    ASSERT_TRUE(log.terminates[0].result.finished())
+        << log.terminates[0].result.error.toStdString();
     // Both parts reach the hook.
     EXPECT_GE(hookSizes.size(), 45u);
     EXPECT_EQ(hookSizes.front(), QSize(320, 240));
@@ -670,7 +675,8 @@ TEST_F(EngineTest, Ac3AudioIsCopiedStraightThrough)
                   0);
         ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
-        ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
+        ASSERT_TRUE(log.terminates[0].result.finished())
+            << log.terminates[0].result.error.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "ac3");
         EXPECT_EQ(audioPackets(profile->outputPath), sourcePackets);
     }
@@ -742,7 +748,8 @@ TEST_F(EngineTest, WebmAudioGetsTheNearestBitRateVorbisTakes)
                   0);
         ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
-        ASSERT_TRUE(log.terminates[0].result.finished()) << log.terminates[0].result.error.toStdString();
+        ASSERT_TRUE(log.terminates[0].result.finished())
+            << log.terminates[0].result.error.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "vorbis");
         EXPECT_EQ(vorbisNominalBitRate(profile->outputPath),
                   c.expected ? c.expected : asked.captured(1).toLongLong());

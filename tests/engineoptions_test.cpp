@@ -172,10 +172,10 @@ TEST(EngineOptions, TypedMetadataOverridesTheTextsKeysAndAddsToItsMuxerFlags)
     QString error;
     std::optional<EncodeSettings> s = outputSettings(output, &error);
     ASSERT_TRUE(s) << error.toStdString();
-    const std::vector<OptionEntry> expected = {
-        {"title", "Beach"},
-        {"creation_time", "2009-03-05T12:34:56Z"},
-        {"com.apple.quicktime.creationdate", "2009-03-05T13:34:56+0100"}};
+    const std::vector<OptionEntry> expected
+        = {{"title", "Beach"},
+           {"creation_time", "2009-03-05T12:34:56Z"},
+           {"com.apple.quicktime.creationdate", "2009-03-05T13:34:56+0100"}};
     EXPECT_EQ(s->metadata, expected);
     EXPECT_EQ(valueOf(formatOptionsForMuxer(*s), "movflags"), "+faststart");
 

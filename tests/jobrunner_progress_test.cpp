@@ -21,11 +21,11 @@ TEST(RunnerProgress, PercentHasTwoDecimals)
 TEST(RunnerProgress, DoneTimeCountsTheRowsAfterARowThatFailedPreparation)
 {
     const std::vector<RowProgress> rows = {
-        {true, 10'000'999, 9'000'000},    // finished: whole duration
-        {false, 30'000'000, 0},           // failed preparation: nothing encoded, walk goes on
-        {false, 20'000'000, 8'400'500},   // running: encoded part
-        {true, 40'000'000, 39'000'000},   // finished after the failed one
-        {false, 50'000'000, 0},           // not started
+        {true, 10'000'999, 9'000'000},  // finished: whole duration
+        {false, 30'000'000, 0},         // failed preparation: nothing encoded, walk goes on
+        {false, 20'000'000, 8'400'500}, // running: encoded part
+        {true, 40'000'000, 39'000'000}, // finished after the failed one
+        {false, 50'000'000, 0},         // not started
     };
     EXPECT_EQ(doneMilliseconds(rows), 10'000 + 8'400 + 40'000);
     EXPECT_EQ(doneMilliseconds({}), 0);

@@ -416,9 +416,9 @@ TEST_F(OutputProfileTest, OnlyTheH264FormatsRunOneTaskAtATime)
         const char *format;
         bool h264;
     } cases[] = {
-        {"MP4(H264)", true}, {"MOV", true},   {"FLV", true},         {"M2TS", true},
-        {"AVI(H264)", true}, {"WMV", false},  {"AVI(MPEG4)", false}, {"MP4(MPEG4)", false},
-        {"DVD", false},      {"VCD", false},  {"SVCD", false},       {"WEBM", false},
+        {"MP4(H264)", true}, {"MOV", true},  {"FLV", true},         {"M2TS", true},
+        {"AVI(H264)", true}, {"WMV", false}, {"AVI(MPEG4)", false}, {"MP4(MPEG4)", false},
+        {"DVD", false},      {"VCD", false}, {"SVCD", false},       {"WEBM", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.format);
@@ -441,9 +441,9 @@ TEST(RunConcurrency, X264TakesEveryProcessorAndDvTasksAreHeldToThePoolsReaders)
         bool dv;
         int tasks;
     } cases[] = {
-        {4, false, false, 4},  {64, false, false, 64}, {0, false, false, 1}, {-3, false, false, 1},
-        {4, true, false, 1},   {64, true, true, 1},    {64, false, true, 8}, {8, false, true, 8},
-        {3, false, true, 3},
+        {4, false, false, 4},  {64, false, false, 64}, {0, false, false, 1},
+        {-3, false, false, 1}, {4, true, false, 1},    {64, true, true, 1},
+        {64, false, true, 8},  {8, false, true, 8},    {3, false, true, 3},
     };
     for (const auto &c : cases)
         EXPECT_EQ(simultaneousTasks(c.setting, c.x264, c.dv), c.tasks)

@@ -39,8 +39,9 @@ QString factsOf(const FileProbe &p)
               << QString::number(e->Interlaced) << e->DisplayAspect << QString::number(e->Is16x9)
               << QString::number(e->Is4x3) << QString::number(e->BaseTime, 'g', 17)
               << timeKindToken(e->BaseTimeKind) << QString::number(e->AmbiguousEndpoint)
-              << QString::number(e->Source ? int(*e->Source) : -1) << QString::number(e->StartTime, 'g', 17)
-              << QString::number(e->EndTime, 'g', 17) << QString::number(e->Conflict.has_value());
+              << QString::number(e->Source ? int(*e->Source) : -1)
+              << QString::number(e->StartTime, 'g', 17) << QString::number(e->EndTime, 'g', 17)
+              << QString::number(e->Conflict.has_value());
         for (const TimeSourceValue &s : e->TimeSources)
             facts << s.key << QString::number(s.value, 'g', 17) << QString::number(s.chosen);
     }

@@ -154,8 +154,8 @@ TEST(ReportReaders, FieldsOfARealReportLayout)
     // The aspect's line wherever it stands: first, last without a line end, ended by CR LF.
     const QString aspect = line("Display aspect ratio", "4:3");
     const QString lastWithoutEnd = QStringLiteral("General\n") + aspect.chopped(1);
-    const QString crlf = QStringLiteral("General\r\n") + aspect.chopped(1)
-                         + QStringLiteral("\r\n") + line("Frame rate", "25.000");
+    const QString crlf = QStringLiteral("General\r\n") + aspect.chopped(1) + QStringLiteral("\r\n")
+                         + line("Frame rate", "25.000");
     for (const QString &text : {aspect, lastWithoutEnd, crlf}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(displayAspectText(MetadataReport(text)), "4:3");

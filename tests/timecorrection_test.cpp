@@ -33,7 +33,8 @@ QString interval(const FileEntry &e)
 
 TEST(TimeCorrection, OffsetMovesEveryEntryAndUntickingRestores)
 {
-    std::vector<FileEntry> list{entry(60, TimeKind::Start), entry(60, TimeKind::Start, CodecClass::DvVideo)};
+    std::vector<FileEntry> list{entry(60, TimeKind::Start),
+                                entry(60, TimeKind::Start, CodecClass::DvVideo)};
     TimeCorrection c;
     c.hours = 25;
     c.offsetOn = true;
@@ -47,7 +48,8 @@ TEST(TimeCorrection, OffsetMovesEveryEntryAndUntickingRestores)
 
 TEST(TimeCorrection, EndChoiceLeavesDvEntriesAlone)
 {
-    std::vector<FileEntry> list{entry(90, TimeKind::Start), entry(90, TimeKind::Start, CodecClass::DvVideo)};
+    std::vector<FileEntry> list{entry(90, TimeKind::Start),
+                                entry(90, TimeKind::Start, CodecClass::DvVideo)};
     TimeCorrection c; // end chosen
     applyStartEndChoice(list, c);
     EXPECT_EQ(interval(list[0]), "2009-03-05 11:58:30-->2009-03-05 12:00:00");

@@ -57,9 +57,8 @@ FileProbe probeStreams(const QString &name, const FileReport &file, const ProbeS
     entry.Is4x3 = is4x3Text(report) == QLatin1String("YES");
     entry.Width = video.Width;
     entry.Height = video.Height;
-    entry.Codec = video.CodecName.toLower().contains(QLatin1String("dvvideo"))
-                      ? CodecClass::DvVideo
-                      : CodecClass::Other;
+    entry.Codec = video.CodecName.toLower().contains(QLatin1String("dvvideo")) ? CodecClass::DvVideo
+                                                                               : CodecClass::Other;
     entry.FrameRate = video.frameRate();
     entry.ResolutionText = QStringLiteral("%1 x %2").arg(video.Width).arg(video.Height);
 

@@ -284,8 +284,7 @@ void JobRunner::prepareRow(int row)
                 if (holdsQuickTimeKeys(profile->outputPath)) {
                     output.metadata.push_back(
                         {QLatin1String(kQuickTimeCreationDateKey),
-                         quickTimeDateText(
-                             recordingStartZoned(entry, run.biasMinutes, run.zone))});
+                         quickTimeDateText(recordingStartZoned(entry, run.biasMinutes, run.zone))});
                     output.metadataAsTags = true;
                 }
                 run.recordingUtc[size_t(row)] = utc;

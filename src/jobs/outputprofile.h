@@ -52,7 +52,7 @@ struct ProfileSource
 struct OutputProfile
 {
     QString outputPath;
-    QString options;      // the output option text, every option with one leading space
+    QString options;     // the output option text, every option with one leading space
     QString inputFormat; // the demuxer the decoder was forced to use; empty for none
     bool videoOutputHook = true;
     bool encodesWithX264 = false; // see simultaneousTasks

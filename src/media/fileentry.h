@@ -44,7 +44,7 @@ struct FileEntry
     QString FileName;
     int Width = 0;
     int Height = 0;
-    QString ResolutionText;           // "1920 x 1080"
+    QString ResolutionText; // "1920 x 1080"
     CodecClass Codec = CodecClass::Other;
     double FrameRate = 0.0;
     QString FrameRateText; // as the metadata report writes it, up to 6 characters
@@ -72,12 +72,15 @@ struct FileEntry
     bool Analysing = false; // the run is looking at the file before its task is queued
     RowState State = RowState::None;
     TaskOutcome Outcome = TaskOutcome::Stopped; // when State is Ended
-    QString StateNote; // a finished task's warning, shown after its state
-    std::optional<int64_t> EncodedUs; // none before the running task's first report
+    QString StateNote;                          // a finished task's warning, shown after its state
+    std::optional<int64_t> EncodedUs;           // none before the running task's first report
     DateTimeValue LastStampTime = 0;
     QString TargetPath;
 
-    bool hasEnded(TaskOutcome outcome) const { return State == RowState::Ended && Outcome == outcome; }
+    bool hasEnded(TaskOutcome outcome) const
+    {
+        return State == RowState::Ended && Outcome == outcome;
+    }
     bool isDv() const { return Codec == CodecClass::DvVideo; }
     int64_t durationSeconds() const { return DurationUs / kUsPerSecond; }
 };

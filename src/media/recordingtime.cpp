@@ -221,9 +221,8 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
                 && !batch.utcTagBiasMinutes)
                 batch.utcTagBiasMinutes = -zoneOffsetMinutesAt(computerZone, tag.value);
         entry.AmbiguousEndpoint = !entry.isDv() && fromReport.endpointMark;
-        entry.BaseTimeKind = (entry.AmbiguousEndpoint && !correction.startChosen)
-                                 ? TimeKind::End
-                                 : TimeKind::Start;
+        entry.BaseTimeKind = (entry.AmbiguousEndpoint && !correction.startChosen) ? TimeKind::End
+                                                                                  : TimeKind::Start;
         return content(TimeOrigin::Report, fromReport.tagKey, *fromReport.value);
     }
 

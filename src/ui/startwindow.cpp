@@ -132,11 +132,10 @@ int runWindow(int argc, char **argv)
         location.settingsPath, [](int code) { QCoreApplication::exit(code); }));
 
     window.show();
-    // The design size is taller than a laptop's 768 lines less the task bar; the window manager
-    // has framed the window once it is shown.
-    QCoreApplication::processEvents();
-    centreWhollyOnScreen(&window);
     delete splash; // the splash lives until the main window first shows
+    // The design size is taller than a laptop's 768 lines less the task bar; the window manager
+    // has framed the window once the event loop has handled its showing.
+    QTimer::singleShot(0, &window, [&window] { centreWhollyOnScreen(&window); });
 
     const QStringList files = filesFromArguments(arguments);
     if (!files.isEmpty())

@@ -116,7 +116,8 @@ public:
 
     // The job list and its commands.
     JobList &jobs() { return m_jobs; }
-    // The add operation from the file dialog (the add button and the add button over the empty list).
+    // The add operation from the file dialog (the add button and the add button over the empty
+    // list).
     void onAddClicked();
     // The add operation for dropped names (also the names given on the command line). A drop
     // that arrives while a batch runs is added after it.
