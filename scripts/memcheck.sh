@@ -12,36 +12,37 @@ root=$PWD
 build=$root/build
 
 # MediaInfoLease is left out: under valgrind no copy of MediaInfo is loaded (see its source).
-suites=(EngineTest JobRunnerTest 'PixelFormats/*' Decoder DecoderPreview StampHook SubtitleWriter
-    AddFiles ParallelProbe IntakeRobustness DvReader DvReaderPool DurationCheck ReportReaders
-    TimeTrack)
-filter=$(printf '%s.*:' "${suites[@]}")
-filter=${MEMCHECK_FILTER:-${filter%:}}
+others=(JobRunnerTest 'PixelFormats/*' Decoder DecoderPreview StampHook SubtitleWriter AddFiles
+    ParallelProbe IntakeRobustness DvReader DvReaderPool DurationCheck ReportReaders TimeTrack)
+others=$(printf '%s.*:' "${others[@]}")
+# Valgrind runs a process's threads one at a time, so the suites run as two processes side by
+# side: the engine's tests take about as long under memcheck as all the others together.
+groups=('EngineTest.*' "${others%:}")
+if [[ -n ${MEMCHECK_FILTER:-} ]]; then
+    groups=("$MEMCHECK_FILTER")
+fi
 
 # QT_ENABLE_REGEXP_JIT=0: memcheck cannot follow the code PCRE2 compiles at run time, and reports
 # its every branch; the interpreter matches alike.
-# Valgrind runs a process's threads one at a time, so the suites are sharded over the cores.
-shards=${MEMCHECK_SHARDS:-2}
 logs=$build/memcheck
 rm -rf "$logs" && mkdir -p "$logs"
 pids=()
-for ((i = 0; i < shards; i++)); do
-    (cd "$build/tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
-        QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 QT_ENABLE_REGEXP_JIT=0 \
+for i in "${!groups[@]}"; do
+    (cd "$build/tests" && QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 QT_ENABLE_REGEXP_JIT=0 \
         LD_PRELOAD="$build/libhwy_timer_for_valgrind.so" \
         valgrind --tool=memcheck --error-exitcode=101 --leak-check=no --num-callers=30 \
         --suppressions="$root/tests/valgrind.supp" \
-        ./marvane_tests --gtest_filter="$filter" --gtest_brief=1) >"$logs/shard$i.log" 2>&1 &
+        ./marvane_tests --gtest_filter="${groups[$i]}" --gtest_brief=1) >"$logs/group$i.log" 2>&1 &
     pids+=($!)
 done
 failed=0
-for ((i = 0; i < shards; i++)); do
+for i in "${!groups[@]}"; do
     if ! wait "${pids[$i]}"; then
         failed=1
-        echo "memcheck shard $i failed:" >&2
-        grep -v '^\[' "$logs/shard$i.log" | grep -A40 -E '==[0-9]+== [A-Z]' | head -120 >&2 || true
-        grep -E '^\[  FAILED  \]|ERROR SUMMARY' "$logs/shard$i.log" >&2 || true
-        echo "(the whole report: $logs/shard$i.log)" >&2
+        echo "memcheck of ${groups[$i]} failed:" >&2
+        grep -v '^\[' "$logs/group$i.log" | grep -A40 -E '==[0-9]+== [A-Z]' | head -120 >&2 || true
+        grep -E '^\[  FAILED  \]|ERROR SUMMARY' "$logs/group$i.log" >&2 || true
+        echo "(the whole report: $logs/group$i.log)" >&2
     fi
 done
 if ((failed)); then
