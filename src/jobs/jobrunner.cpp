@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
 
@@ -83,18 +82,10 @@ private:
     int m_index;
 };
 
-bool carriesTextTrack(const QString &format)
+bool isQuickTimeFormat(const QString &format)
 {
     const std::optional<OutputFormat> known = outputFormatNamed(format, Qt::CaseInsensitive);
-    return known && outputFormatInfo(*known).textTrack;
-}
-
-// MP4 and MOV files, whose metadata keys phones and galleries read.
-bool holdsQuickTimeKeys(const QString &outputPath)
-{
-    const QString suffix = QFileInfo(outputPath).suffix().toLower();
-    return suffix == QLatin1String("mp4") || suffix == QLatin1String("mov")
-           || suffix == QLatin1String("m4v");
+    return known && outputFormatInfo(*known).quickTime;
 }
 
 } // namespace
@@ -281,7 +272,7 @@ void JobRunner::prepareRow(int row)
                 // Galleries that date a clip by this key show the recording's own local time;
                 // creation_time alone they show in the viewer's zone. The muxer writes keys it
                 // has no atom for only as metadata tags.
-                if (holdsQuickTimeKeys(profile->outputPath)) {
+                if (isQuickTimeFormat(run.options.outputFormat)) {
                     output.metadata.push_back(
                         {QLatin1String(kQuickTimeCreationDateKey),
                          quickTimeDateText(recordingStartZoned(entry, run.biasMinutes, run.zone))});
@@ -289,7 +280,7 @@ void JobRunner::prepareRow(int row)
                 }
                 run.recordingUtc[size_t(row)] = utc;
             }
-            if (run.options.softTimeTrack && carriesTextTrack(run.options.outputFormat)
+            if (run.options.softTimeTrack && isQuickTimeFormat(run.options.outputFormat)
                 && m_env.timeTrackCues)
                 output.textCues = m_env.timeTrackCues(entry);
             // Converting only: the frames need no 32-bit picture at all.
@@ -459,7 +450,7 @@ void JobRunner::onTaskEnded(const TaskEndInfo &info)
         // The output is whole; a time track that could not be written beside it is only a
         // warning.
         QString trackProblem;
-        if (run.options.softTimeTrack && !carriesTextTrack(run.options.outputFormat)
+        if (run.options.softTimeTrack && !isQuickTimeFormat(run.options.outputFormat)
             && m_env.timeTrackFile)
             trackProblem
                 = m_env.timeTrackFile(m_list.at(*row), m_reports[size_t(*row)].output, run.paths);

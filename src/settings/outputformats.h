@@ -36,7 +36,9 @@ struct OutputFormatInfo
     DiscKind disc;
     bool fixedBitRate;     // the format fixes the bit rate: the rate choices do not apply
     const char *extension; // of the written file, with its dot
-    bool textTrack;        // the container holds a mov_text track beside the picture
+    // A QuickTime container (MOV, MP4): it holds a mov_text track beside the picture, and the
+    // metadata keys that phones write and galleries read.
+    bool quickTime;
 };
 
 inline constexpr OutputFormatInfo kOutputFormats[] = {
