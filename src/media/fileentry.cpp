@@ -21,7 +21,7 @@ std::optional<int> recordingStartOffsetMinutes(const FileEntry &entry)
 DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes, const QTimeZone &zone)
 {
     if (const std::optional<int> offset = recordingStartOffsetMinutes(entry))
-        return addSeconds(entry.StartTime, -int64_t(*offset) * 60);
+        return ZonedTime{entry.StartTime, *offset}.utc();
     return zoneLocalToUtc(zoneOrFixedBias(zone, biasMinutes), entry.StartTime);
 }
 

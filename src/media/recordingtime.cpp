@@ -188,7 +188,7 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
     // computer's zone; the hint proposes the difference for a user who wants their own instead.
     const QTimeZone computerZone = zoneOrFixedBias(context.zone, context.biasMinutes);
     const auto zoned = [&](TimeOrigin origin, const char *key, const ZonedTime &t) {
-        const DateTimeValue utc = addSeconds(t.local, -int64_t(t.offsetMinutes) * 60);
+        const DateTimeValue utc = t.utc();
         const int computerOffset = zoneOffsetMinutesAt(computerZone, utc);
         if (t.offsetMinutes != computerOffset) {
             batch.TimeZoneHintDue = true;

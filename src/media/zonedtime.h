@@ -2,6 +2,7 @@
 // Clock times that carry the zone they were written in, and the conversions between UTC and a
 // zone's clock at a given instant (summer time included). Pure functions, any thread.
 
+#include <cstdint>
 #include <optional>
 
 #include <QString>
@@ -16,6 +17,9 @@ struct ZonedTime
 {
     DateTimeValue local = 0; // the wall clock of the place, to the millisecond
     int offsetMinutes = 0;   // east of UTC positive
+
+    // The instant the reading names.
+    DateTimeValue utc() const { return addSeconds(local, -int64_t(offsetMinutes) * 60); }
     friend bool operator==(const ZonedTime &, const ZonedTime &) = default;
 };
 
