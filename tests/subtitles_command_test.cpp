@@ -87,8 +87,7 @@ TEST(SubtitlesCommand, WritesNextToEachSourceAndReportsEveryFile)
     EXPECT_EQ(
         readUtf16(home.filePath("clip.srt")),
         QStringLiteral("1\r\n00:00:00,000 --> 00:00:01,000\r\n05:34:56\\N2009-03-05\r\n\r\n"
-                       "2\r\n00:00:01,000 --> 00:00:02,000\r\n05:34:57\\N2009-03-05\r\n\r\n"
-                       "3\r\n00:00:02,000 --> 00:00:03,000\r\n05:34:58\\N2009-03-05\r\n\r\n"));
+                       "2\r\n00:00:01,000 --> 00:00:02,000\r\n05:34:57\\N2009-03-05\r\n\r\n"));
     // The file's time is the recording start its first caption shows (the computer keeps UTC).
     EXPECT_EQ(QFileInfo(home.filePath("clip.srt")).lastModified().toUTC(),
               QDateTime(QDate(2009, 3, 5), QTime(5, 34, 56), Qt::UTC));
@@ -138,8 +137,8 @@ TEST(SubtitlesCommand, RefusesBadUsage)
     }
 }
 
-// A header that claims years for a one-second clip: two captions (seconds 0 and 1), the length
-// `probe` reports, never one per claimed second.
+// A header that claims years for a one-second clip (25 frames at 25 fps): one caption, for the
+// length `probe` reports, never one per claimed second.
 TEST(SubtitlesCommand, AHeaderClaimingYearsGetsCaptionsForTheSecondItHolds)
 {
     QTemporaryDir home;
@@ -151,8 +150,8 @@ TEST(SubtitlesCommand, AHeaderClaimingYearsGetsCaptionsForTheSecondItHolds)
     const CommandRun run = runMarvane(home, {"--settings", settings, "--kind", "srt", avi});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString srt = readUtf16(home.filePath("claims_years.srt"));
-    EXPECT_EQ(srt.count(QStringLiteral(" --> ")), 2) << srt.left(400).toStdString();
-    EXPECT_TRUE(srt.contains(QStringLiteral("00:00:01,000 --> 00:00:02,000")));
+    EXPECT_EQ(srt.count(QStringLiteral(" --> ")), 1) << srt.left(400).toStdString();
+    EXPECT_TRUE(srt.contains(QStringLiteral("00:00:00,000 --> 00:00:01,000")));
 }
 
 TEST(SubtitlesCommand, SameNamesGetTheirOwnFilesAndOlderOnesGoToTheTrash)
@@ -205,7 +204,6 @@ TEST(SubtitlesCommand, DroneCaptionsFollowItsFrameClockAndLeaveItsSubtitlesAlone
     EXPECT_EQ(after.readAll(), before);
     const QString captions = readUtf16(home.filePath("DJI_0001(1).srt"));
     EXPECT_EQ(captions, QStringLiteral("1\r\n00:00:00,000 --> 00:00:01,000\r\n09:15:40\r\n\r\n"
-                                       "2\r\n00:00:01,000 --> 00:00:02,000\r\n09:20:00\r\n\r\n"
-                                       "3\r\n00:00:02,000 --> 00:00:03,000\r\n09:20:00\r\n\r\n"))
+                                       "2\r\n00:00:01,000 --> 00:00:02,000\r\n09:20:00\r\n\r\n"))
         << run.out.toStdString();
 }

@@ -76,12 +76,14 @@ QString crlf(const QStringList &lines)
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-QString expectedSrt(int captions, bool styled)
+// The last caption ends at lastEnd when given (the video's end), else on its whole second.
+QString expectedSrt(int captions, bool styled, const char *lastEnd = nullptr)
 {
     QStringList lines;
     for (int i = 0; i < captions; ++i) {
-        lines << QString::number(i + 1)
-              << clock(i, "%02d:%02d:%02d,000") + " --> " + clock(i + 1, "%02d:%02d:%02d,000");
+        const QString end = lastEnd && i == captions - 1 ? QString::fromLatin1(lastEnd)
+                                                         : clock(i + 1, "%02d:%02d:%02d,000");
+        lines << QString::number(i + 1) << clock(i, "%02d:%02d:%02d,000") + " --> " + end;
         if (styled)
             lines << QStringLiteral("{\\a5\\fn宋体\\fs24\\pos(40,50)}");
         lines << expectedCaption(i) << QString();
@@ -121,12 +123,13 @@ QStringList ssaHeader(bool ass)
     return lines;
 }
 
-QString expectedSsa(int captions, bool ass)
+QString expectedSsa(int captions, bool ass, const char *lastEnd = nullptr)
 {
     QStringList lines = ssaHeader(ass);
     for (int i = 0; i < captions; ++i) {
-        const QString times
-            = clock(i, "%02d:%02d:%02d.00") + "," + clock(i + 1, "%02d:%02d:%02d.00");
+        const QString end = lastEnd && i == captions - 1 ? QString::fromLatin1(lastEnd)
+                                                         : clock(i + 1, "%02d:%02d:%02d.00");
+        const QString times = clock(i, "%02d:%02d:%02d.00") + "," + end;
         if (ass)
             lines << "Dialogue: 0," + times + ",AAbc,,0000,0000,0000,," + expectedCaption(i);
         else
@@ -169,12 +172,12 @@ TEST(SubtitleWriter, EveryKindForATenSecondClip)
         QString text;
     };
     const Case cases[] = {
-        {SubtitleKind::Ass, "/clips/MVI_0001.ass", expectedSsa(11, true)},
-        {SubtitleKind::Ssa, "/clips/MVI_0001.ssa", expectedSsa(11, false)},
-        {SubtitleKind::Srt, "/clips/MVI_0001.srt", expectedSrt(11, false)},
-        {SubtitleKind::SrtStyle, "/clips/MVI_0001.srt", expectedSrt(11, true)},
-        {SubtitleKind::Lrc, "/clips/MVI_0001.lrc", expectedLrc(11)},
-        {SubtitleKind::Utf, "/clips/MVI_0001.utf", expectedSrt(11, false)},
+        {SubtitleKind::Ass, "/clips/MVI_0001.ass", expectedSsa(10, true)},
+        {SubtitleKind::Ssa, "/clips/MVI_0001.ssa", expectedSsa(10, false)},
+        {SubtitleKind::Srt, "/clips/MVI_0001.srt", expectedSrt(10, false)},
+        {SubtitleKind::SrtStyle, "/clips/MVI_0001.srt", expectedSrt(10, true)},
+        {SubtitleKind::Lrc, "/clips/MVI_0001.lrc", expectedLrc(10)},
+        {SubtitleKind::Utf, "/clips/MVI_0001.utf", expectedSrt(10, false)},
     };
     for (const Case &c : cases) {
         const std::vector<SubtitleFile> files = build(c.kind, tenSeconds);
@@ -182,20 +185,28 @@ TEST(SubtitleWriter, EveryKindForATenSecondClip)
         EXPECT_EQ(files[0].path, c.path);
         EXPECT_EQ(files[0].text, c.text) << subtitleKindName(c.kind).toStdString();
     }
-    // The last caption runs from 10 to 11 seconds.
-    EXPECT_TRUE(build(SubtitleKind::Srt, tenSeconds)[0].text.contains(
-        "\r\n11\r\n00:00:10,000 --> 00:00:11,000\r\n2009-03-06\\N00:00:05\r\n\r\n"));
+    // The last caption runs from 9 to 10 seconds: at 10 s the picture has ended.
+    EXPECT_TRUE(build(SubtitleKind::Srt, tenSeconds)[0].text.endsWith(
+        "\r\n10\r\n00:00:09,000 --> 00:00:10,000\r\n2009-03-06\\N00:00:04\r\n\r\n"));
     const std::vector<SubtitleFile> styled = build(SubtitleKind::SrtStyle, tenSeconds);
     EXPECT_EQ(styled[1].path, QStringLiteral("/clips/MVI_0001.srt.style"));
     EXPECT_EQ(styled[1].text,
               crlf({"[Script Info]", "ScriptType: V4.00", "PlayResY: 1080", "PlayResX: 1920"}));
 }
 
-TEST(SubtitleWriter, ShortAndUnloadableClips)
+TEST(SubtitleWriter, NoCaptionStartsOrEndsAfterTheVideo)
 {
-    EXPECT_EQ(build(SubtitleKind::Srt, 999'999)[0].text, expectedSrt(1, false));
+    // One caption for each second a picture starts in, the last cut at the video's end (SSA and
+    // ASS to the hundredth below it).
+    EXPECT_EQ(build(SubtitleKind::Srt, 999'999)[0].text, expectedSrt(1, false, "00:00:00,999"));
+    EXPECT_EQ(build(SubtitleKind::Ass, 1'000'000)[0].text, expectedSsa(1, true));
+    EXPECT_EQ(build(SubtitleKind::Srt, 4'500'000)[0].text, expectedSrt(5, false, "00:00:04,500"));
+    EXPECT_EQ(build(SubtitleKind::Ssa, 4'567'000)[0].text, expectedSsa(5, false, "00:00:04.56"));
+    EXPECT_EQ(build(SubtitleKind::Srt, 4'000'400)[0].text, expectedSrt(5, false, "00:00:04,001"));
+    EXPECT_EQ(build(SubtitleKind::Lrc, 4'000'000)[0].text, expectedLrc(4));
+    // A video of no length still gets its one caption.
     EXPECT_EQ(build(SubtitleKind::Lrc, 0)[0].text, expectedLrc(1));
-    EXPECT_EQ(build(SubtitleKind::Ass, 1'000'000)[0].text, expectedSsa(2, true));
+    EXPECT_EQ(build(SubtitleKind::Srt, 0)[0].text, expectedSrt(1, false));
     // A video that does not load: no captions, the header alone.
     EXPECT_EQ(build(SubtitleKind::Ssa, std::nullopt)[0].text, crlf(ssaHeader(false)));
     EXPECT_EQ(build(SubtitleKind::Srt, std::nullopt)[0].text, QString());
@@ -203,7 +214,7 @@ TEST(SubtitleWriter, ShortAndUnloadableClips)
     EXPECT_EQ(build(SubtitleKind::Ssa, kMaxPlausibleDurationUs + 1)[0].text,
               crlf(ssaHeader(false)));
     EXPECT_EQ(build(SubtitleKind::Lrc, INT64_MAX)[0].text, QString());
-    EXPECT_EQ(build(SubtitleKind::Lrc, kMaxPlausibleDurationUs)[0].text.count('\n'), 86'401);
+    EXPECT_EQ(build(SubtitleKind::Lrc, kMaxPlausibleDurationUs)[0].text.count('\n'), 86'400);
 }
 
 TEST(SubtitleWriter, CaptionTextsAndEncoding)
@@ -264,7 +275,7 @@ TEST(SubtitleWriter, GenerateReplacesCompanionsSkipsBadEntriesAndGoesOn)
 
     ASSERT_TRUE(outcomes[2].ok());
     EXPECT_EQ(outcomes[2].written, QStringList{changeFileExt(good, ".srt")});
-    EXPECT_EQ(readAll(changeFileExt(good, ".srt")), encodeSubtitleText(expectedSrt(11, false)));
+    EXPECT_EQ(readAll(changeFileExt(good, ".srt")), encodeSubtitleText(expectedSrt(10, false)));
     for (const char *ext : {".ass", ".ssa", ".srt.style"}) {
         EXPECT_FALSE(QFile::exists(changeFileExt(good, ext))) << ext;
         EXPECT_EQ(trash.trashed(QStringLiteral("good") + ext), QByteArray("old")) << ext;
@@ -295,7 +306,7 @@ TEST(SubtitleWriter, CaptionCountFollowsTheDecodedLength)
     ASSERT_EQ(outcomes.size(), 3u);
     for (const auto &o : outcomes)
         EXPECT_TRUE(o.ok()) << o.sourcePath.toStdString();
-    EXPECT_EQ(readAll(dir.filePath("ten.lrc")), encodeSubtitleText(expectedLrc(11)));
+    EXPECT_EQ(readAll(dir.filePath("ten.lrc")), encodeSubtitleText(expectedLrc(10)));
     EXPECT_EQ(readAll(dir.filePath("short.lrc")), encodeSubtitleText(expectedLrc(1)));
     EXPECT_EQ(readAll(dir.filePath("broken.lrc")), encodeSubtitleText(QString()));
 }
@@ -344,7 +355,7 @@ TEST(SubtitleWriter, HandMadeFilesGoToTheTrashAndNoFileIsWrittenTwiceOrOverASour
     EXPECT_EQ(outcomes[1].written, QStringList{dir.filePath("clip(1).srt")});
     EXPECT_EQ(outcomes[2].written, QStringList{dir.filePath("odd(1).srt")});
     for (const char *name : {"clip.srt", "clip(1).srt", "odd(1).srt"})
-        EXPECT_EQ(readAll(dir.filePath(name)), encodeSubtitleText(expectedSrt(11, false))) << name;
+        EXPECT_EQ(readAll(dir.filePath(name)), encodeSubtitleText(expectedSrt(10, false))) << name;
     EXPECT_EQ(readAll(mp4), QByteArray("video 1"));
     EXPECT_EQ(readAll(mod), QByteArray("video 2"));
     EXPECT_EQ(readAll(odd), QByteArray("video 3"));
@@ -363,7 +374,7 @@ TEST(SubtitleWriter, HandMadeFilesGoToTheTrashAndNoFileIsWrittenTwiceOrOverASour
                                        {fixedRegion(), false}, tenSeconds);
     ASSERT_TRUE(lrc[0].ok());
     EXPECT_EQ(trash.trashed("clip.lrc"), QByteArray("my lrc"));
-    EXPECT_EQ(readAll(dir.filePath("clip.lrc")), encodeSubtitleText(expectedLrc(11)));
+    EXPECT_EQ(readAll(dir.filePath("clip.lrc")), encodeSubtitleText(expectedLrc(10)));
 }
 
 TEST(SubtitleWriter, AFileTheTrashWillNotTakeStaysAndTheNewOnesTakeANumberedName)
@@ -389,7 +400,7 @@ TEST(SubtitleWriter, AFileTheTrashWillNotTakeStaysAndTheNewOnesTakeANumberedName
     EXPECT_EQ(readAll(dir.filePath("clip.ssa")), QByteArray("my ssa"));
     EXPECT_EQ(outcomes[0].written,
               (QStringList{dir.filePath("clip(1).srt"), dir.filePath("clip(1).srt.style")}));
-    EXPECT_EQ(readAll(dir.filePath("clip(1).srt")), encodeSubtitleText(expectedSrt(11, true)));
+    EXPECT_EQ(readAll(dir.filePath("clip(1).srt")), encodeSubtitleText(expectedSrt(10, true)));
     EXPECT_TRUE(
         subtitleKeptText(outcomes[0], LanguageSlot::English).contains(dir.filePath("clip.srt")));
 }
@@ -490,7 +501,23 @@ TEST(SubtitleWriter, DvCaptionsFollowTheTapesOwnDatesAcrossASceneChange)
             captions << block.split(QStringLiteral("\r\n")).value(2);
         EXPECT_EQ(captions, c.captions) << text.toStdString();
     }
+    // The same tape cut after its 75th frame ends on a whole second (3.0 s): its last caption
+    // is the second recording's, and none follows at 3 s, where no frame is left to date it and
+    // the first recording's start plus three seconds would show.
+    const QString cut = dir.filePath("cut.avi");
+    ASSERT_TRUE(enginetest::runFfmpeg({"-i", tape, "-c", "copy", "-frames:v", "75", cut}));
+    entry.SourcePath = cut;
+    const SubtitleSource cutSource
+        = subtitleSourceOf(entry, cut, CaptionContext{fixedRegion(), false}, decoderDuration);
+    const std::vector<TextCue> cues
+        = captionsOf(cutSource, stamp.timeFormat, CaptionContext{fixedRegion(), false});
+    ASSERT_EQ(cues.size(), 3u);
+    EXPECT_EQ(cues[2].text, QStringLiteral("2005-07-04 23:59:59"));
+    EXPECT_EQ(cues[2].startMs, 2000);
+    EXPECT_EQ(cues[2].endMs, 3000);
+
     // Any other source counts seconds from its start.
+    entry.SourcePath = tape;
     entry.Codec = CodecClass::Other;
     const std::vector<DateTimeValue> times = captionTimes(entry, 4, true);
     ASSERT_EQ(times.size(), 4u);

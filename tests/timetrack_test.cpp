@@ -47,11 +47,11 @@ TEST(TimeTrack, CuesRunOneASecondAndCrossMidnightLikeTheFiles)
     const FileEntry entry = entryStartingAt(*tryEncodeDateTime({2009, 3, 5, 23, 59, 58, 0}));
     const std::vector<TextCue> cues
         = timeTrackCues(entry, twoLineStamp(), fixedContext(), lengthOf(3'500'000));
-    // A clip of three whole seconds has four captions, as its subtitle file has.
+    // A clip of 3.5 s has four captions, as its subtitle file has, the last ending with it.
     const std::vector<TextCue> expected{{0, 1000, QStringLiteral("2009-03-05\\N23:59:58")},
                                         {1000, 2000, QStringLiteral("2009-03-05\\N23:59:59")},
                                         {2000, 3000, QStringLiteral("2009-03-06\\N00:00:00")},
-                                        {3000, 4000, QStringLiteral("2009-03-06\\N00:00:01")}};
+                                        {3000, 3500, QStringLiteral("2009-03-06\\N00:00:01")}};
     ASSERT_EQ(cues.size(), expected.size());
     for (size_t i = 0; i < cues.size(); ++i) {
         EXPECT_EQ(cues[i].startMs, expected[i].startMs) << i;

@@ -14,12 +14,13 @@ namespace marvane {
 
 namespace {
 
-// N + 1 captions for a video of N whole seconds; none when it could not be loaded, nor for a
-// length no clip has (the lines are built before anything is written).
-int64_t captionCount(const SubtitleSource &source)
+// One caption for each second a picture starts in (at least one); none when the video could not
+// be loaded, nor for a length no clip has (the lines are built before anything is written).
+int64_t captionCount(std::optional<int64_t> durationUs)
 {
-    const bool known = source.durationUs && *source.durationUs <= kMaxPlausibleDurationUs;
-    return known ? std::max<int64_t>(0, *source.durationUs / 1000000 + 1) : 0;
+    if (!durationUs || *durationUs < 0 || *durationUs > kMaxPlausibleDurationUs)
+        return 0;
+    return std::max<int64_t>(1, (*durationUs + kUsPerSecond - 1) / kUsPerSecond);
 }
 
 } // namespace
@@ -76,24 +77,30 @@ SubtitleSource subtitleSourceOf(const FileEntry &entry, const QString &besidePat
     source.resolutionText = entry.ResolutionText;
     source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
     const bool ownClocks = (entry.isDv() && context.dvFrameDates) || !entry.ClockSidecar.isEmpty();
-    if (source.durationUs && *source.durationUs >= 0 && ownClocks)
+    if (ownClocks && captionCount(source.durationUs) > 0)
         source.captionTimes
-            = captionTimes(entry, *source.durationUs / 1000000 + 1, context.dvFrameDates);
+            = captionTimes(entry, captionCount(source.durationUs), context.dvFrameDates);
     return source;
 }
 
-QStringList captionsOf(const SubtitleSource &source, const QString &timeFormat,
-                       const CaptionContext &context)
+std::vector<TextCue> captionsOf(const SubtitleSource &source, const QString &timeFormat,
+                                const CaptionContext &context)
 {
-    const int64_t count = captionCount(source);
-    QStringList captions;
-    captions.reserve(qsizetype(count));
+    const int64_t count = captionCount(source.durationUs);
+    std::vector<TextCue> captions;
+    captions.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
         const DateTimeValue time = size_t(i) < source.captionTimes.size()
                                        ? source.captionTimes[size_t(i)]
                                        : addSeconds(source.startTime, i);
-        captions << captionText(timeFormat, time, context);
+        captions.push_back({i * 1000, (i + 1) * 1000, captionText(timeFormat, time, context)});
     }
+    // A whole millisecond at least, so that a length of a few microseconds past a second still
+    // shows its last caption.
+    if (count > 0 && *source.durationUs > 0)
+        captions.back().endMs
+            = std::max(captions.back().startMs + 1,
+                       std::min(captions.back().endMs, *source.durationUs / 1000));
     return captions;
 }
 

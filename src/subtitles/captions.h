@@ -14,6 +14,7 @@
 #include <QTimeZone>
 
 #include "base/datetime.h"
+#include "base/textcue.h"
 #include "media/fileentry.h"
 #include "stamp/regionalsettings.h"
 
@@ -74,9 +75,12 @@ std::optional<int64_t> decoderDuration(const QString &path);
 SubtitleSource subtitleSourceOf(const FileEntry &entry, const QString &besidePath,
                                 const CaptionContext &context, const DurationProbe &probe);
 
-// The captions of a source in order, caption i running from i to i + 1 seconds into the video:
-// N + 1 for a video of N whole seconds, none when its length is not known or no clip has it.
-QStringList captionsOf(const SubtitleSource &source, const QString &timeFormat,
-                       const CaptionContext &context);
+// The captions of a source in order, caption i running from i to i + 1 seconds into the video,
+// for every second in which a picture starts: a video of 4.5 s has five, one of exactly 4 s has
+// four. The last ends with the video, not a second later, so that no caption outlasts the
+// pictures it dates (a DV tape has no frame date to give it there). A video of no length gets one
+// caption of a second; none when its length is not known or no clip has it.
+std::vector<TextCue> captionsOf(const SubtitleSource &source, const QString &timeFormat,
+                                const CaptionContext &context);
 
 } // namespace marvane

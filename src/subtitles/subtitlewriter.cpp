@@ -26,17 +26,20 @@ namespace {
 constexpr const char *kKindNames[] = {"ass", "ssa", "srt", "srt-style", "lrc", "utf"};
 constexpr const char *kExtensions[] = {".ass", ".ssa", ".srt", ".srt", ".lrc", ".utf"};
 
-// Hours (wrapped at 24), minutes and seconds of a whole number of seconds.
+// Hours (wrapped at 24), minutes, seconds and milliseconds of a time from the video's start.
 struct Clock
 {
     int64_t hours;
     int64_t minutes;
     int64_t seconds;
+    int64_t milliseconds;
 };
 
-Clock clockOf(int64_t totalSeconds)
+Clock clockOf(int64_t totalMs)
 {
-    return {(totalSeconds / 3600) % 24, (totalSeconds / 60) % 60, totalSeconds % 60};
+    const int64_t totalSeconds = totalMs / 1000;
+    return {(totalSeconds / 3600) % 24, (totalSeconds / 60) % 60, totalSeconds % 60,
+            totalMs % 1000};
 }
 
 // Delphi's "%-.2d": at least two digits, zero-filled.
@@ -45,23 +48,29 @@ QString d2(int64_t v)
     return QString::number(v).rightJustified(2, QLatin1Char('0'));
 }
 
-// Captions start and end on whole seconds: the milliseconds are always zero.
-QString srtTime(int64_t seconds)
+QString srtTime(int64_t ms)
 {
-    const Clock c = clockOf(seconds);
-    return d2(c.hours) + ':' + d2(c.minutes) + ':' + d2(c.seconds) + QStringLiteral(",000");
+    const Clock c = clockOf(ms);
+    return d2(c.hours) + ':' + d2(c.minutes) + ':' + d2(c.seconds) + ','
+           + QString::number(c.milliseconds).rightJustified(3, QLatin1Char('0'));
 }
 
-QString ssaTime(int64_t seconds)
+// SSA, ASS and LRC count hundredths; a caption's end is cut down to one, never past the video.
+QString hundredths(const Clock &c)
 {
-    const Clock c = clockOf(seconds);
-    return d2(c.hours) + ':' + d2(c.minutes) + ':' + d2(c.seconds) + QStringLiteral(".00");
+    return d2(c.milliseconds / 10);
 }
 
-QString lrcTime(int64_t seconds)
+QString ssaTime(int64_t ms)
 {
-    const Clock c = clockOf(seconds);
-    return '[' + d2(c.hours * 60 + c.minutes) + ':' + d2(c.seconds) + QStringLiteral(".00]");
+    const Clock c = clockOf(ms);
+    return d2(c.hours) + ':' + d2(c.minutes) + ':' + d2(c.seconds) + '.' + hundredths(c);
+}
+
+QString lrcTime(int64_t ms)
+{
+    const Clock c = clockOf(ms);
+    return '[' + d2(c.hours * 60 + c.minutes) + ':' + d2(c.seconds) + '.' + hundredths(c) + ']';
 }
 
 // W and H of "1920 x 1080"; 1 when a part is not a number.
@@ -281,9 +290,7 @@ std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSo
                                              const CaptionContext &context)
 {
     const auto [width, height] = resolutionOf(source.resolutionText);
-    const QStringList captionList = captionsOf(source, stamp.timeFormat, context);
-    const int64_t captions = captionList.size();
-    const auto caption = [&](int64_t i) { return captionList[qsizetype(i)]; };
+    const std::vector<TextCue> captions = captionsOf(source, stamp.timeFormat, context);
     const QString text = colorText(stamp.textColor);
     const QString outline = colorText(stamp.outlineColor);
     const QString shadow = colorText(stamp.shadowColor);
@@ -300,18 +307,19 @@ std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSo
     case SubtitleKind::Srt:
     case SubtitleKind::SrtStyle:
     case SubtitleKind::Utf:
-        for (int64_t i = 0; i < captions; ++i) {
+        for (size_t i = 0; i < captions.size(); ++i) {
+            const TextCue &cue = captions[i];
             lines << QString::number(i + 1);
-            lines << srtTime(i) + QStringLiteral(" --> ") + srtTime(i + 1);
+            lines << srtTime(cue.startMs) + QStringLiteral(" --> ") + srtTime(cue.endMs);
             if (kind == SubtitleKind::SrtStyle)
                 lines << QStringLiteral("{\\a5\\fn") + font + QStringLiteral("\\fs") + size
                              + QStringLiteral("\\pos(") + x + ',' + y + QStringLiteral(")}");
-            lines << caption(i) << QString();
+            lines << cue.text << QString();
         }
         break;
     case SubtitleKind::Lrc:
-        for (int64_t i = 0; i < captions; ++i)
-            lines << lrcTime(i) + caption(i);
+        for (const TextCue &cue : captions)
+            lines << lrcTime(cue.startMs) + cue.text;
         break;
     case SubtitleKind::Ssa:
         lines << QStringLiteral("[Script Info]") << QStringLiteral("ScriptType: V4.00")
@@ -330,11 +338,11 @@ std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSo
         lines << QStringLiteral("[Events]")
               << QStringLiteral("Format: Marked,Start,End,Style,Name,MarginL,MarginR,MarginV,"
                                 "Effect,Text");
-        for (int64_t i = 0; i < captions; ++i)
-            lines << QStringLiteral("Dialogue: Marked=0,") + ssaTime(i) + ',' + ssaTime(i + 1)
-                         + QStringLiteral(",AAbc,NTP,0000,0000,0000,,{\\1c") + text
-                         + QStringLiteral(", \\2c0, \\3c") + outline + QStringLiteral(", \\4c")
-                         + shadow + '}' + caption(i);
+        for (const TextCue &cue : captions)
+            lines << QStringLiteral("Dialogue: Marked=0,") + ssaTime(cue.startMs) + ','
+                         + ssaTime(cue.endMs) + QStringLiteral(",AAbc,NTP,0000,0000,0000,,{\\1c")
+                         + text + QStringLiteral(", \\2c0, \\3c") + outline
+                         + QStringLiteral(", \\4c") + shadow + '}' + cue.text;
         break;
     case SubtitleKind::Ass:
         lines << QStringLiteral("[Script Info]") << QStringLiteral("ScriptType: V4.00+")
@@ -354,9 +362,10 @@ std::vector<SubtitleFile> buildSubtitleFiles(SubtitleKind kind, const SubtitleSo
         lines << QStringLiteral("[Events]")
               << QStringLiteral("Format: Layer, Start,End,Style,Name,MarginL,MarginR,MarginV, "
                                 "Effect, Text");
-        for (int64_t i = 0; i < captions; ++i)
-            lines << QStringLiteral("Dialogue: 0,") + ssaTime(i) + ',' + ssaTime(i + 1)
-                         + QStringLiteral(",AAbc,,0000,0000,0000,,") + caption(i);
+        for (const TextCue &cue : captions)
+            lines << QStringLiteral("Dialogue: 0,") + ssaTime(cue.startMs) + ','
+                         + ssaTime(cue.endMs) + QStringLiteral(",AAbc,,0000,0000,0000,,")
+                         + cue.text;
         break;
     }
     files.push_back({changeFileExt(source.sourcePath, QString::fromLatin1(kExtensions[int(kind)])),

@@ -5,15 +5,10 @@ namespace marvane {
 std::vector<TextCue> timeTrackCues(const FileEntry &entry, const SubtitleStamp &stamp,
                                    const CaptionContext &context, const DurationProbe &probe)
 {
-    std::vector<TextCue> cues;
     if (!isCaptionableTime(entry.StartTime))
-        return cues;
-    const QStringList captions = captionsOf(
-        subtitleSourceOf(entry, entry.SourcePath, context, probe), stamp.timeFormat, context);
-    cues.reserve(size_t(captions.size()));
-    for (qsizetype i = 0; i < captions.size(); ++i)
-        cues.push_back({int64_t(i) * 1000, int64_t(i + 1) * 1000, captions[i]});
-    return cues;
+        return {};
+    return captionsOf(subtitleSourceOf(entry, entry.SourcePath, context, probe), stamp.timeFormat,
+                      context);
 }
 
 TimeTrackCues timeTrackCueMaker(const SubtitleStamp &stamp, const CaptionContext &context)
