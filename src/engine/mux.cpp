@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/finishedfile.h"
 #include "base/nativename.h"
 #include "base/outputnames.h"
 
@@ -183,11 +184,12 @@ void Muxer::finish()
 
 void Muxer::publish(const std::string &targetPath)
 {
-    // rename() replaces an older file of that name in one step.
-    if (std::rename(m_tempPath.c_str(), targetPath.c_str()) != 0)
+    const int error = placeFinishedFile(QByteArray::fromStdString(m_tempPath),
+                                        QByteArray::fromStdString(targetPath));
+    if (error != 0)
         m_task.fail(
             QStringLiteral("cannot give the output its name %1: %2")
-                .arg(m_task.job.output.fileName, QString::fromLocal8Bit(std::strerror(errno))));
+                .arg(m_task.job.output.fileName, QString::fromLocal8Bit(std::strerror(error))));
     m_tempCreated = false;
 }
 

@@ -14,6 +14,7 @@
 #include <QStorageInfo>
 
 #include "base/filetime.h"
+#include "base/finishedfile.h"
 #include "base/nativename.h"
 #include "base/outputnames.h"
 #include "base/settingskeys.h"
@@ -205,12 +206,10 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *reason)
         else
             done += n;
     }
-    if (fd >= 0 && error == 0 && ::fsync(fd) != 0)
-        error = errno;
     if (fd >= 0 && ::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && std::rename(native.constData(), fileNameBytes(path).constData()) != 0)
-        error = errno;
+    if (error == 0)
+        error = placeFinishedFile(native, fileNameBytes(path));
     if (error == 0)
         return true;
     *reason = QString::fromLocal8Bit(std::strerror(error));
