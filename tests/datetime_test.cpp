@@ -77,6 +77,8 @@ TEST(DateTime, StoredDayCountsOutsideTheCalendarAreNone)
         EXPECT_FALSE(fromLegacyDays(days));
     }
     EXPECT_EQ(toLegacyDays(std::nullopt), 0.0);
+    // The JSON lines have always written a time not known as day 0.
+    EXPECT_EQ(legacyIsoText(std::nullopt), QStringLiteral("1899-12-30 00:00:00"));
     EXPECT_EQ(isoOf(fromLegacyDays(-693593.0)), QStringLiteral("0001-01-01 00:00:00"));
 }
 

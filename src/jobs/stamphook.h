@@ -91,7 +91,7 @@ public:
 
     // Drops the task's DV reader (its task has ended).
     void releaseTask(int taskIndex);
-    // The latest time drawn on a presentation-time frame of the task (none yet: none).
+    // The latest time drawn on a presentation-time frame of the task (none before the first).
     std::optional<LocalTime> lastStampTime(int taskIndex) const;
     // How many distinct stamps were drawn so far (the rest were blended from them).
     int renderedStampCount() const;
