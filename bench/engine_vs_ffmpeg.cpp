@@ -94,7 +94,7 @@ int runEngine(const QString &in, const QString &out, const QString &inputFormat,
     if (stamped) {
         StampTask t;
         t.sourcePath = in;
-        t.startTime = fromUnixSeconds(double(kCreation));
+        t.startTime = utcClockReading(UtcTime{std::chrono::seconds{kCreation}});
         hook.addTask(task, t);
         // As the job runner hands it over: an overlay blended in the frame's own format.
         engine.setVideoOverlayHook([&hook](HookInfo &info) { return hook.overlay(info); });

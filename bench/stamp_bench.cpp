@@ -151,7 +151,7 @@ void HookPerFrame(benchmark::State &state)
     StampHook hook(run, nullptr, &fonts);
     StampTask task;
     task.sourcePath = QStringLiteral("clip.mp4");
-    task.startTime = tryEncodeDateTime({2010, 5, 13, 14, 5, 9}).value_or(0);
+    task.startTime = tryEncodeDateTime({2010, 5, 13, 14, 5, 9});
     hook.addTask(0, task);
     Frame frame;
     HookInfo info;

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(clock->frames[i - 1].mediaMs <= clock->frames[i].mediaMs);
         // Every time the stamp can ask for is a calendar time.
         for (const int64_t ms : {int64_t(-1), int64_t(0), clock->frames.back().mediaMs + 1}) {
-            const marvane::DateTimeValue t
+            const marvane::LocalTime t
                 = marvane::frameClockTime(*clock, clock->frames.front().clock, ms);
             FUZZ_CHECK(marvane::tryEncodeDateTime(marvane::decodeDateTime(t)));
         }

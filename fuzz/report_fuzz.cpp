@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // into a UTC tag is spotted with it.
     const char *const paths[] = {"/clips/00001.MTS", "/clips/MAH01234.MP4"};
     const int biases[] = {0, -480, 300};
-    const std::optional<DateTimeValue> written[] = {39877.0 + (4 * 60 + 40) / 1440.0, {}};
+    const std::optional<UtcTime> written[]
+        = {onUtcClock(*tryEncodeDateTime({2009, 3, 5, 4, 40, 0, 0})), {}};
     const size_t pick = fuzz::pick(data, size);
     const ReportTimes times
         = readReportTimes(QString::fromLatin1(paths[pick % 2]), report, durationUs,
@@ -45,8 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ReportTime &t = times.chosen;
     // Fields that form no date give no value.
     FUZZ_CHECK(!(t.invalidDate && t.value));
-    if (t.value)
-        FUZZ_CHECK(std::isfinite(*t.value));
     // The tag the time came from is among the tags listed as sources.
     if (t.value) {
         bool listed = false;

@@ -14,20 +14,20 @@ namespace {
 
 using namespace marvane;
 
-DateTimeValue at(int year, int month, int day, int hour, int minute, int second, int ms)
+LocalTime at(int year, int month, int day, int hour, int minute, int second, int ms)
 {
     return *tryEncodeDateTime({year, month, day, hour, minute, second, ms});
 }
 
 // Midnight and the last millisecond of a day, noon, a leap day, both ends of the calendar, a day
-// before 1899-12-30 (negative values) and a year that folds back a century.
-const DateTimeValue kValues[] = {
+// before 1970 (a negative count) and a year that folds back a century.
+const LocalTime kValues[] = {
     at(2009, 3, 5, 0, 0, 0, 0),  at(2009, 3, 5, 23, 59, 59, 999),   at(2000, 2, 29, 12, 0, 0, 0),
     at(1, 1, 1, 0, 0, 0, 0),     at(9999, 12, 31, 23, 59, 59, 999), at(1850, 7, 14, 13, 5, 9, 7),
     at(2096, 2, 29, 1, 2, 3, 4),
 };
 
-void formatAll(const QString &format, DateTimeValue value, const RegionalSettings &regional)
+void formatAll(const QString &format, LocalTime value, const RegionalSettings &regional)
 {
     const StampText text = composeStampText(format, foldYear(value), regional);
     (void)text.line2Drawn();
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString format = fuzz::textOf(data, size);
     // One value per input, picked by its bytes so that a mutation can reach each.
-    const DateTimeValue value = kValues[fuzz::pick(data, size) % std::size(kValues)];
+    const LocalTime value = kValues[fuzz::pick(data, size) % std::size(kValues)];
     static const RegionalSettings english = RegionalSettings::english();
     static const RegionalSettings chinese = RegionalSettings::fromLocale(QLocale(QLocale::Chinese));
     formatAll(format, value, english);

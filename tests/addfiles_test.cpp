@@ -64,28 +64,28 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
 
     const FileEntry *mts = find(list, "00001.MTS");
     ASSERT_TRUE(mts);
-    EXPECT_EQ(toIsoText(mts->StartTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(isoOf(mts->StartTime), "2009-03-05 12:34:56");
     EXPECT_FALSE(mts->AmbiguousEndpoint);
     EXPECT_EQ(mts->Source, TimeSource::Content);
     EXPECT_EQ(mts->DurationUs, 960'000); // the report's decimal duration, integer part
 
     const FileEntry *mod = find(list, "MOV001.MOD");
     ASSERT_TRUE(mod);
-    EXPECT_EQ(toIsoText(mod->StartTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(isoOf(mod->StartTime), "2009-03-05 12:34:56");
     EXPECT_TRUE(mod->Is16x9);
 
     const FileEntry *dv = find(list, "tape.avi");
     ASSERT_TRUE(dv);
     EXPECT_EQ(dv->Codec, CodecClass::DvVideo);
     EXPECT_EQ(dv->ResolutionText, "720 x 576");
-    EXPECT_EQ(toIsoText(dv->StartTime), "2009-03-05 04:34:56");
+    EXPECT_EQ(isoOf(dv->StartTime), "2009-03-05 04:34:56");
     EXPECT_FALSE(dv->AmbiguousEndpoint);
 
     const FileEntry *portrait = find(list, "portrait.mp4");
     ASSERT_TRUE(portrait);
     EXPECT_EQ(portrait->Rotation, 90);
     // MP4 keeps the UTC value.
-    EXPECT_EQ(toIsoText(portrait->StartTime), "2009-03-05 04:34:56");
+    EXPECT_EQ(isoOf(portrait->StartTime), "2009-03-05 04:34:56");
     EXPECT_TRUE(portrait->AmbiguousEndpoint);
 
     const FileEntry *interlaced = find(list, "interlaced.ts");
@@ -97,11 +97,11 @@ TEST_F(AddFiles, ProbesEveryCameraKind)
 
     const FileEntry *modd = find(list, "MAH01234.MP4");
     ASSERT_TRUE(modd);
-    EXPECT_EQ(toIsoText(modd->StartTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(isoOf(modd->StartTime), "2009-03-05 12:34:56");
 
     const FileEntry *mov = find(list, "clip_utc.mov");
     ASSERT_TRUE(mov);
-    EXPECT_EQ(toIsoText(mov->StartTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(isoOf(mov->StartTime), "2009-03-05 12:34:56");
 
     EXPECT_TRUE(r.HasHDSource); // the ".MTS" extension
     EXPECT_FALSE(r.HasWideSource);
@@ -234,7 +234,7 @@ TEST_F(AddFiles, NonAsciiPathsReachTheMetadataReport)
     ASSERT_EQ(list.size(), 1);
     // Only the report knows the UTC creation time.
     EXPECT_EQ(list.at(0).Source, TimeSource::Content);
-    EXPECT_EQ(toIsoText(list.at(0).BaseTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(isoOf(list.at(0).BaseTime), "2009-03-05 12:34:56");
     EXPECT_EQ(list.at(0).FrameRateText, "25.000");
 }
 
@@ -345,7 +345,7 @@ TEST_F(AddFiles, WorkersSideBySideGiveTheOneWorkerBatch)
             s << o.path + ':' + (o.row ? QString::number(*o.row) : skipReasonText(*o.skip)) + ':'
                      + o.detail + ':' + QString::number(int(o.origin));
         for (const FileEntry &e : list.entries())
-            s << e.SourcePath + ':' + toIsoText(e.StartTime) + ':' + toIsoText(e.EndTime) + ':'
+            s << e.SourcePath + ':' + isoOf(e.StartTime) + ':' + isoOf(e.EndTime) + ':'
                      + QString::number(e.DurationUs) + ':' + e.ResolutionText;
         s << r.warningTexts(LanguageSlot::English) << r.refusalTexts(LanguageSlot::English);
         s << QString::number(r.firstAddedRow) << QString::number(r.HasHDSource)

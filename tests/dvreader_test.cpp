@@ -16,7 +16,7 @@ namespace {
 QString frameTime(DvReader &reader, int64_t frame)
 {
     reader.setFramePosition(frame);
-    const std::optional<DateTimeValue> value = reader.frameDateTime();
+    const std::optional<LocalTime> value = reader.frameDateTime();
     return value ? toIsoText(*value) : QStringLiteral("(none)");
 }
 

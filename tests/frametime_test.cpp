@@ -9,7 +9,7 @@ using namespace marvane::stamp;
 
 namespace {
 
-DateTimeValue at(int y, int mo, int d, int h, int mi, int s)
+LocalTime at(int y, int mo, int d, int h, int mi, int s)
 {
     return *tryEncodeDateTime({y, mo, d, h, mi, s, 0});
 }
@@ -114,7 +114,7 @@ TEST(FrameTime, LineOneOriginAppliesPadsAndDiscFactors)
 
 TEST(FrameTime, PresentationTimeInWholeSecondsNeverRunsBackwards)
 {
-    const DateTimeValue start = at(2009, 3, 5, 4, 34, 56);
+    const LocalTime start = at(2009, 3, 5, 4, 34, 56);
     PresentationClock clock;
     EXPECT_EQ(clock.timeFor(start, 0), start);
     EXPECT_EQ(clock.timeFor(start, 999'999), start);

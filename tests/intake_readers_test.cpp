@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "base/datetime.h"
+#include "base/legacydays.h"
 #include "media/filename_reader.h"
 #include "media/mdpm_reader.h"
 #include "media/modd_reader.h"
@@ -169,7 +170,9 @@ TEST(ModdReader, FollowsThePlistPathAndRefusesEverythingElse)
                             "</real></dict></array></dict></plist>";
     const auto v = parseModd(good);
     ASSERT_TRUE(v);
-    EXPECT_NEAR(*v, 39877.52426, 1e-9);
+    EXPECT_NEAR(toLegacyDays(v), 39877.52426, 1e-9);
+    // 0.52426 of a day is 45296.064 seconds.
+    EXPECT_EQ(decodeDateTime(*v), (DateParts{2009, 3, 5, 12, 34, 56, 64}));
     EXPECT_FALSE(parseModd("not xml at all"));
     EXPECT_FALSE(parseModd("<plist><dict><array><dict><real>abc</real></dict></array></dict>"
                            "</plist>"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ QString stateText(const FileEntry &entry)
 
 const QString kFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
 
-DateTimeValue at(int y, int mo, int d, int h, int mi, int s)
+LocalTime at(int y, int mo, int d, int h, int mi, int s)
 {
     return *tryEncodeDateTime({y, mo, d, h, mi, s, 0});
 }
@@ -297,6 +298,45 @@ TEST_F(JobRunnerTest, DvScenesShowTheirOwnDatesForTheirFirstSeconds)
     EXPECT_FALSE(isRed(after.pixel(12, 22)));
     EXPECT_EQ(closestStamp(first, style, 20, QPointF(10, 20), texts), texts[0]);
     EXPECT_EQ(closestStamp(second, style, 20, QPointF(10, 20), texts), texts[1]);
+}
+
+// A row whose recording time is not known has no date to keep: its output carries no creation
+// time and keeps the file time of its writing, instead of a date made from the empty time (day 0
+// of the old day count, 1899-12-30). A dated row of the same run keeps its own.
+TEST_F(JobRunnerTest, ARowWithoutARecordingTimeKeepsNoDate)
+{
+    JobList list;
+    addClip(list, QStringLiteral("undated.mp4"), "320x240", 1.0);
+    list.at(0).BaseTime.reset();
+    list.at(0).StartTime.reset();
+    list.at(0).EndTime.reset();
+    addClip(list, QStringLiteral("dated.mp4"), "320x240", 1.0);
+    Options o = options(QStringLiteral("MP4(H264)"));
+    o.keepRecordingDate = true;
+    JobRunner runner(list, environment());
+    JobLog log;
+    record(runner, log);
+    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-60);
+    ASSERT_EQ(runner.start(o, false), StartRefusal::None);
+    ASSERT_TRUE(waitForIdle(log));
+    ASSERT_EQ(log.ended.size(), 2u);
+
+    const auto creationTime = [](const QString &path) {
+        const auto in = av::openInput(QFile::encodeName(path).constData());
+        if (!in)
+            return QStringLiteral("(unreadable)");
+        const AVDictionaryEntry *e = av_dict_get(in->metadata, "creation_time", nullptr, 0);
+        return e ? QString::fromUtf8(e->value) : QString();
+    };
+    const QString undated = list.at(0).TargetPath;
+    ASSERT_TRUE(QFile::exists(undated)) << undated.toStdString();
+    EXPECT_EQ(creationTime(undated), QString());
+    EXPECT_GE(QFileInfo(undated).lastModified().toUTC(), started);
+
+    const QString dated = list.at(1).TargetPath;
+    EXPECT_TRUE(creationTime(dated).startsWith(QLatin1String("2009-03-0")))
+        << creationTime(dated).toStdString();
+    EXPECT_EQ(QFileInfo(dated).lastModified().toUTC().date().year(), 2009);
 }
 
 TEST_F(JobRunnerTest, RowsKeepTheirOwnStateWhenAFileCanNoLongerBeRead)

@@ -32,18 +32,20 @@ QString factsOf(const FileProbe &p)
                       QString::number(p.bitRate),
                       QString::number(p.hdSource),
                       QString::number(p.wideSource)};
+    const auto ms = [](const std::optional<LocalTime> &t) {
+        return t ? QString::number(t->time_since_epoch().count()) : QStringLiteral("none");
+    };
     if (const auto &e = p.entry) {
         facts << e->SourcePath << e->FileName << e->ResolutionText << codecClassToken(e->Codec)
               << QString::number(e->FrameRate, 'g', 17) << e->FrameRateText
               << QString::number(e->DurationUs) << e->DurationText << QString::number(e->Rotation)
               << QString::number(e->Interlaced) << e->DisplayAspect << QString::number(e->Is16x9)
-              << QString::number(e->Is4x3) << QString::number(e->BaseTime, 'g', 17)
-              << timeKindToken(e->BaseTimeKind) << QString::number(e->AmbiguousEndpoint)
-              << QString::number(e->Source ? int(*e->Source) : -1)
-              << QString::number(e->StartTime, 'g', 17) << QString::number(e->EndTime, 'g', 17)
-              << QString::number(e->Conflict.has_value());
+              << QString::number(e->Is4x3) << ms(e->BaseTime) << timeKindToken(e->BaseTimeKind)
+              << QString::number(e->AmbiguousEndpoint)
+              << QString::number(e->Source ? int(*e->Source) : -1) << ms(e->StartTime)
+              << ms(e->EndTime) << QString::number(e->Conflict.has_value());
         for (const TimeSourceValue &s : e->TimeSources)
-            facts << s.key << QString::number(s.value, 'g', 17) << QString::number(s.chosen);
+            facts << s.key << ms(s.value) << QString::number(s.chosen);
     }
     return facts.join(QLatin1Char('|'));
 }

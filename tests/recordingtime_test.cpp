@@ -52,7 +52,7 @@ protected:
 
     static QString interval(const FileEntry &e)
     {
-        return toIsoText(e.StartTime) + QLatin1String("-->") + toIsoText(e.EndTime);
+        return isoOf(e.StartTime) + QLatin1String("-->") + isoOf(e.EndTime);
     }
 
     QTemporaryDir m_dir;
@@ -125,7 +125,7 @@ TEST_F(RecordingTime, MoiSideFileAnyCaseAndItsFailures)
     make("MOV001.MOI", moi);
     FileEntry e = entry(mod, 5);
     EXPECT_EQ(acquire(e, MetadataReport(), {}, m_batch).origin, TimeOrigin::Moi);
-    EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(isoOf(e.StartTime), "2009-03-05 12:34:56");
     EXPECT_FALSE(e.AmbiguousEndpoint);
     EXPECT_TRUE(m_batch.TimeZoneHintDue);
     EXPECT_FALSE(m_batch.MoiMissing);
@@ -152,7 +152,7 @@ TEST_F(RecordingTime, ModWithoutMoiTakesTheNameAndRaisesBothWarnings)
     const QString mod = make("20090305123456.MOD");
     FileEntry e = entry(mod, 5);
     EXPECT_EQ(acquire(e, MetadataReport(), {}, m_batch).origin, TimeOrigin::FileName);
-    EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(isoOf(e.StartTime), "2009-03-05 12:34:56");
     EXPECT_TRUE(m_batch.MoiMissing);
     EXPECT_TRUE(m_batch.TimeZoneHintDue);
 }
@@ -164,7 +164,7 @@ TEST_F(RecordingTime, ModdSideFileComesBeforeTheName)
          "<plist><dict><array><dict><real>39877.5</real></dict></array></dict></plist>");
     FileEntry e = entry(mp4, 5);
     EXPECT_EQ(acquire(e, MetadataReport(), {}, m_batch).origin, TimeOrigin::Modd);
-    EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:00:00");
+    EXPECT_EQ(isoOf(e.StartTime), "2009-03-05 12:00:00");
     EXPECT_TRUE(m_batch.TimeZoneHintDue);
 }
 
@@ -177,7 +177,7 @@ TEST_F(RecordingTime, OffsetMovesContentTimesOfOrdinaryFiles)
     FileEntry e = entry(path, 90);
     acquire(e, MetadataReport(), ctx, m_batch);
     EXPECT_EQ(interval(e), "2015-07-04 15:23:15-->2015-07-04 15:24:45");
-    EXPECT_EQ(toIsoText(e.BaseTime), "2015-07-03 14:23:15");
+    EXPECT_EQ(isoOf(e.BaseTime), "2015-07-03 14:23:15");
     EXPECT_FALSE(m_batch.TimeZoneHintDue);
 }
 
@@ -205,7 +205,7 @@ TEST_F(RecordingTime, CameraZoneUnlikeTheComputersRaisesTheHintWithTheShift)
         ctx.biasMinutes = c.biasMinutes;
         FileEntry e = entry(mediaFixture(c.file), 1);
         EXPECT_EQ(acquire(e, MetadataReport(), ctx, batch).origin, TimeOrigin::Mdpm);
-        EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
+        EXPECT_EQ(isoOf(e.StartTime), "2009-03-05 12:34:56");
         EXPECT_EQ(batch.TimeZoneHintDue, c.shift.has_value());
         EXPECT_EQ(batch.cameraZoneShiftMinutes, c.shift);
     }
@@ -217,7 +217,7 @@ TEST(TimeSources, ConflictIsTheFirstPairMoreThanAMinuteApart)
         TimeSourceValue s;
         s.key = QLatin1String(key);
         s.nature = nature;
-        s.asUsed = addSeconds(39877.0, seconds); // 2009-03-05 00:00:00
+        s.asUsed = LocalTime{*tryEncodeDate(2009, 3, 5)} + std::chrono::seconds{seconds};
         return s;
     };
     using N = SourceNature;
@@ -278,7 +278,7 @@ TEST_F(RecordingTime, SourcesListWhatEachReaderGaveAndMarkTheChoice)
         EXPECT_EQ(e.TimeSources[i].nature, natures[i]);
         EXPECT_EQ(e.TimeSources[i].chosen, i == 0);
     }
-    EXPECT_EQ(toIsoText(e.StartTime), "2009-03-05 12:34:56");
+    EXPECT_EQ(isoOf(e.StartTime), "2009-03-05 12:34:56");
     ASSERT_TRUE(e.Conflict);
     EXPECT_EQ(e.Conflict->first, "moi");
     EXPECT_EQ(e.Conflict->second, "file_name");
@@ -294,6 +294,6 @@ TEST_F(RecordingTime, SourcesListWhatEachReaderGaveAndMarkTheChoice)
     ASSERT_EQ(b.TimeSources.size(), 2u);
     EXPECT_EQ(b.TimeSources[0].key, "file_name");
     EXPECT_TRUE(b.TimeSources[0].chosen);
-    EXPECT_EQ(toIsoText(b.StartTime), "2009-03-05 13:34:57");
+    EXPECT_EQ(isoOf(b.StartTime), "2009-03-05 13:34:57");
     EXPECT_FALSE(b.Conflict);
 }

@@ -27,19 +27,19 @@ QString report(std::initializer_list<std::pair<const char *, const char *>> fiel
     return text + QLatin1Char('\n');
 }
 
-DateTimeValue at(int y, int mo, int d, int h, int mi, int s)
+LocalTime at(int y, int mo, int d, int h, int mi, int s)
 {
     return *tryEncodeDateTime({y, mo, d, h, mi, s, 0});
 }
 
-QString iso(const std::optional<DateTimeValue> &v)
+QString iso(const std::optional<LocalTime> &v)
 {
     return v ? toIsoText(*v) : QStringLiteral("(none)");
 }
 
 constexpr int kChina = -480;
 // A modification time far from any tag value, so that the local-time exception never applies.
-const DateTimeValue kFarMtime = at(2020, 1, 1, 0, 0, 0);
+const UtcTime kFarMtime = onUtcClock(at(2020, 1, 1, 0, 0, 0));
 
 } // namespace
 
@@ -61,7 +61,7 @@ TEST(ReportTimeReader, KeepsUtcValueWhereTheCameraWroteLocalTimeOrTheFileIsMp4)
     const QString r = report(
         {{"Encoded date", "2009-03-05 04:34:56 UTC"}, {"Tagged date", "2009-03-05 04:34:56 UTC"}});
     // Started (modification time minus duration, local) in the 04:00 hour of that day.
-    const DateTimeValue mtimeUtc = at(2009, 3, 4, 20, 41, 0); // 04:41 local, 60 s long
+    const UtcTime mtimeUtc = onUtcClock(at(2009, 3, 4, 20, 41, 0)); // 04:41 local, 60 s long
     EXPECT_EQ(
         iso(readReportTime("/v/clip.mov", MetadataReport(r), 60'000'000, kChina, mtimeUtc).value),
         "2009-03-05 04:34:56");

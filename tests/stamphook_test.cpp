@@ -25,7 +25,7 @@ namespace {
 constexpr QRgb kGrey = 0xFF404040;
 const QString kFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
 
-DateTimeValue at(int y, int mo, int d, int h, int mi, int s)
+LocalTime at(int y, int mo, int d, int h, int mi, int s)
 {
     return *tryEncodeDateTime({y, mo, d, h, mi, s, 0});
 }
@@ -93,7 +93,7 @@ TEST(StampHook, StampsPresentationTimeAtTheScaledPlaceWithTheDrawingsPixels)
 {
     const StampRun run = boxedRun();
     StampHook hook(run, nullptr);
-    const DateTimeValue start = at(2009, 3, 5, 4, 34, 56);
+    const LocalTime start = at(2009, 3, 5, 4, 34, 56);
     hook.addTask(0, {QStringLiteral("a.mp4"), start, false, false});
     int firstFrames = 0;
     hook.setFirstFrameNotice([&](int task) {
@@ -206,7 +206,7 @@ TEST(StampHook, DvFramesShowTheirOwnDatesPerSceneAndFallBackWithoutAReader)
     run.onlyHead = true;
     run.onlyHeadSeconds = 5; // 5 steps of 0.2 s: one second per scene
     StampHook hook(run, nullptr);
-    const DateTimeValue start = at(2001, 1, 1, 0, 0, 0);
+    const LocalTime start = at(2001, 1, 1, 0, 0, 0);
     hook.addTask(0, {QStringLiteral("tape.dv"), start, false, true});
     hook.addTask(1, {QStringLiteral("other.dv"), start, false, true});
 
@@ -266,15 +266,16 @@ TEST(StampHook, FramesWithTheirOwnClockShowItAcrossAJump)
     for (int frame = 0; frame < 50; ++frame) {
         const int64_t ms = frame * 40;
         clock->frames.push_back(
-            {ms, frame < 25 ? addMilliseconds(at(2023, 8, 2, 9, 15, 40), 120 + ms)
-                            : addMilliseconds(at(2023, 8, 2, 9, 20, 0), (frame - 25) * 40)});
+            {ms, frame < 25
+                     ? at(2023, 8, 2, 9, 15, 40) + std::chrono::milliseconds{120 + ms}
+                     : at(2023, 8, 2, 9, 20, 0) + std::chrono::milliseconds{(frame - 25) * 40}});
     }
     StampTask task{QStringLiteral("DJI_0001.MP4"), clock->frames.front().clock, false, false};
     task.frameClock = clock;
     hook.addTask(0, task);
     // The same clock with the recording start moved an hour on (the all-files offset).
     StampTask moved = task;
-    moved.startTime = addSeconds(task.startTime, 3600);
+    moved.startTime = *task.startTime + std::chrono::hours{1};
     hook.addTask(1, moved);
 
     const auto looksLike = [&](int taskIndex, int64_t ptsUs, const char *text) {

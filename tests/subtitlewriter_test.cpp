@@ -45,7 +45,7 @@ SubtitleStamp testStamp()
     return s;
 }
 
-const DateTimeValue kStart = *tryEncodeDateTime({2009, 3, 5, 23, 59, 55, 0});
+const LocalTime kStart = *tryEncodeDateTime({2009, 3, 5, 23, 59, 55, 0});
 
 SubtitleSource source(std::optional<int64_t> durationUs)
 {
@@ -255,7 +255,7 @@ TEST(SubtitleWriter, GenerateReplacesCompanionsSkipsBadEntriesAndGoesOn)
 
     std::vector<FileEntry> entries(3);
     entries[0].SourcePath = bad;
-    entries[0].StartTime = std::nan("");
+    entries[0].StartTime = std::nullopt;
     entries[1].SourcePath = lost;
     entries[1].StartTime = kStart;
     entries[2].SourcePath = good;
@@ -519,7 +519,7 @@ TEST(SubtitleWriter, DvCaptionsFollowTheTapesOwnDatesAcrossASceneChange)
     // Any other source counts seconds from its start.
     entry.SourcePath = tape;
     entry.Codec = CodecClass::Other;
-    const std::vector<DateTimeValue> times = captionTimes(entry, 4, true);
+    const std::vector<LocalTime> times = captionTimes(entry, 4, true);
     ASSERT_EQ(times.size(), 4u);
     EXPECT_EQ(toIsoText(times[3]), "1998-02-03 10:00:03");
 }

@@ -14,9 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "base/datetime.h"
+
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
+}
+
+// A time as "YYYY-MM-DD hh:mm:ss", or "none": a failure shows which it was.
+inline QString isoOf(const std::optional<marvane::LocalTime> &time)
+{
+    return time ? marvane::toIsoText(*time) : QStringLiteral("none");
 }
 
 // The whole content of a file; empty when it cannot be read.

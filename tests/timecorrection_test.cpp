@@ -26,7 +26,7 @@ FileEntry entry(int64_t seconds, TimeKind kind, CodecClass codec = CodecClass::O
 
 QString interval(const FileEntry &e)
 {
-    return toIsoText(e.StartTime) + QLatin1String("-->") + toIsoText(e.EndTime);
+    return isoOf(e.StartTime) + QLatin1String("-->") + isoOf(e.EndTime);
 }
 
 } // namespace
@@ -66,7 +66,7 @@ TEST(TimeCorrection, LongVideosRecomputeLikeShortOnes)
 
 TEST(TimeCorrection, SingleFileTimeNeedsConsentForDvAndIsLostOnRecompute)
 {
-    const DateTimeValue t = *tryEncodeDateTime({2010, 1, 2, 3, 4, 5, 0});
+    const LocalTime t = *tryEncodeDateTime({2010, 1, 2, 3, 4, 5, 0});
     FileEntry dv = entry(10, TimeKind::Start, CodecClass::DvVideo);
     EXPECT_FALSE(setSingleFileTime(dv, t, false));
     EXPECT_EQ(interval(dv), "2009-03-05 12:00:00-->2009-03-05 12:00:10");

@@ -23,12 +23,12 @@ RegionalSettings testRegion()
     return r;
 }
 
-DateTimeValue at(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+LocalTime at(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
     return *tryEncodeDateTime({y, mo, d, h, mi, s, ms});
 }
 
-const DateTimeValue kThursday = at(2010, 5, 13, 14, 5, 9);
+const LocalTime kThursday = at(2010, 5, 13, 14, 5, 9);
 
 } // namespace
 
@@ -37,11 +37,11 @@ TEST(TimeFormat, DialectTable)
     struct Case
     {
         const char16_t *format;
-        DateTimeValue value;
+        LocalTime value;
         const char16_t *expected;
     };
-    const DateTimeValue morning = at(2010, 5, 13, 0, 7, 3, 7);
-    const DateTimeValue late = at(2010, 5, 13, 14, 37, 9);
+    const LocalTime morning = at(2010, 5, 13, 0, 7, 3, 7);
+    const LocalTime late = at(2010, 5, 13, 14, 37, 9);
     const Case cases[] = {
         // The documented examples.
         {u"yyyy'年'mm'月'dd'日' hh:mm:ss", kThursday, u"2010年05月13日 14:05:09"},

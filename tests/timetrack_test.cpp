@@ -3,15 +3,13 @@
 
 #include "subtitles/timetrack.h"
 
-#include <cmath>
-
 #include <gtest/gtest.h>
 
 using namespace marvane;
 
 namespace {
 
-FileEntry entryStartingAt(DateTimeValue start)
+FileEntry entryStartingAt(std::optional<LocalTime> start)
 {
     FileEntry entry;
     entry.SourcePath = QStringLiteral("/clips/MVI_0002.MTS");
@@ -74,15 +72,17 @@ TEST(TimeTrack, NoCuesWhereNoSubtitleFileWouldBeWritten)
     struct Case
     {
         const char *what;
-        DateTimeValue start;
+        std::optional<LocalTime> start;
         std::optional<int64_t> durationUs;
     };
-    const DateTimeValue good = *tryEncodeDateTime({2009, 3, 5, 12, 0, 0, 0});
+    const LocalTime good = *tryEncodeDateTime({2009, 3, 5, 12, 0, 0, 0});
     for (const Case &c :
          {Case{"unloadable video", good, std::nullopt}, Case{"length no clip has", good, INT64_MAX},
-          Case{"start before the year 1", -700000.0, 2'000'000},
-          Case{"start after the year 9999", 3000000.0, 2'000'000},
-          Case{"start not a number", std::nan(""), 2'000'000}}) {
+          Case{"start before the year 1", LocalTime{LocalDate{std::chrono::year{0} / 12 / 31}},
+               2'000'000},
+          Case{"start after the year 9999", LocalTime{LocalDate{std::chrono::year{10000} / 1 / 1}},
+               2'000'000},
+          Case{"no start", std::nullopt, 2'000'000}}) {
         EXPECT_TRUE(timeTrackCues(entryStartingAt(c.start), twoLineStamp(), fixedContext(),
                                   lengthOf(c.durationUs))
                         .empty())

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "base/inifile.h"
+#include "base/legacydays.h"
 #include "i18n/languagedispatcher.h"
 #include "update/updatefile.h"
 #include "update/updateserverrace.h"
@@ -94,7 +95,8 @@ struct FakePrompter : UpdatePrompter
     void openUrl(const QUrl &url) override { opened << url; }
 };
 
-constexpr double kToday = 46000;
+constexpr double kToday = 46000; // as the settings store it: 2025-12-09
+const LocalDate kTodayDate = std::chrono::floor<std::chrono::days>(*fromLegacyDays(kToday));
 
 struct Fixture
 {
@@ -119,7 +121,7 @@ struct Fixture
     std::unique_ptr<UpdateCheck> check(Edition edition = Edition::Chinese)
     {
         auto c = std::make_unique<UpdateCheck>(edition, settings, &prompter);
-        c->setToday([] { return kToday; });
+        c->setToday([] { return kTodayDate; });
         c->setRaceWaitMs(3000);
         c->setFetchTimeoutMs(3000);
         return c;
@@ -184,13 +186,16 @@ TEST(UpdateFile, NineDayRule)
         AutoCheckDecision decision;
     } cases[] = {{0, true, AutoCheckDecision::FirstStart},
                  {kToday - 8, true, AutoCheckDecision::NotDue},
+                 // A stored time of day counts: eight and a half days are eight whole days.
+                 {kToday - 8.5, true, AutoCheckDecision::NotDue},
                  {kToday - 9, true, AutoCheckDecision::Due},
                  {kToday - 9, false, AutoCheckDecision::SwitchedOff},
                  {kToday - 400, true, AutoCheckDecision::Due},
                  {kToday, true, AutoCheckDecision::NotDue},
                  {kToday + 30, true, AutoCheckDecision::NotDue}};
     for (const Case &c : cases)
-        EXPECT_EQ(autoCheckDecision(c.last, kToday, c.on), c.decision) << kToday - c.last;
+        EXPECT_EQ(autoCheckDecision(fromLegacyDays(c.last), kTodayDate, c.on), c.decision)
+            << kToday - c.last;
 }
 
 TEST(UpdateFile, OnlyWebAddressesAreOpened)

@@ -19,7 +19,7 @@ using namespace marvane;
 
 namespace {
 
-DateTimeValue at(const char *iso)
+LocalTime at(const char *iso)
 {
     const QDateTime d = QDateTime::fromString(QLatin1String(iso), Qt::ISODateWithMs);
     const QDate day = d.date();
@@ -28,7 +28,17 @@ DateTimeValue at(const char *iso)
         {day.year(), day.month(), day.day(), t.hour(), t.minute(), t.second(), t.msec()});
 }
 
-QString isoMs(DateTimeValue v)
+UtcTime utcAt(const char *iso)
+{
+    return onUtcClock(at(iso));
+}
+
+QString utcIso(UtcTime v)
+{
+    return toIsoText(utcClockReading(v));
+}
+
+QString isoMs(LocalTime v)
 {
     const DateParts p = decodeDateTime(v);
     return toIsoText(v) + QStringLiteral(".%1").arg(p.millisecond, 3, 10, QLatin1Char('0'));
@@ -106,15 +116,17 @@ TEST(ZoneConversion, UsesTheOffsetInForceAtTheInstantNotTheStandardOne)
 {
     const QTimeZone newYork("America/New_York");
     ASSERT_TRUE(newYork.isValid());
-    EXPECT_EQ(toIsoText(utcToZoneLocal(newYork, at("2023-07-14T16:30:05"))), "2023-07-14 12:30:05");
-    EXPECT_EQ(toIsoText(utcToZoneLocal(newYork, at("2023-01-14T16:30:05"))), "2023-01-14 11:30:05");
-    EXPECT_EQ(zoneOffsetMinutesAt(newYork, at("2023-07-14T16:30:05")), -240);
+    EXPECT_EQ(toIsoText(utcToZoneLocal(newYork, utcAt("2023-07-14T16:30:05"))),
+              "2023-07-14 12:30:05");
+    EXPECT_EQ(toIsoText(utcToZoneLocal(newYork, utcAt("2023-01-14T16:30:05"))),
+              "2023-01-14 11:30:05");
+    EXPECT_EQ(zoneOffsetMinutesAt(newYork, utcAt("2023-07-14T16:30:05")), -240);
     // Back again, including the day the clocks went forward (12 March 2023, 02:00 EST).
-    EXPECT_EQ(toIsoText(zoneLocalToUtc(newYork, at("2023-07-14T12:30:05"))), "2023-07-14 16:30:05");
-    EXPECT_EQ(toIsoText(zoneLocalToUtc(newYork, at("2023-03-12T12:00:00"))), "2023-03-12 16:00:00");
-    EXPECT_EQ(toIsoText(zoneLocalToUtc(newYork, at("2023-03-12T01:00:00"))), "2023-03-12 06:00:00");
+    EXPECT_EQ(utcIso(zoneLocalToUtc(newYork, at("2023-07-14T12:30:05"))), "2023-07-14 16:30:05");
+    EXPECT_EQ(utcIso(zoneLocalToUtc(newYork, at("2023-03-12T12:00:00"))), "2023-03-12 16:00:00");
+    EXPECT_EQ(utcIso(zoneLocalToUtc(newYork, at("2023-03-12T01:00:00"))), "2023-03-12 06:00:00");
     // Without a zone, the fixed standard bias as before.
-    EXPECT_EQ(toIsoText(utcToZoneLocal(zoneOrFixedBias({}, 300), at("2023-07-14T16:30:05"))),
+    EXPECT_EQ(toIsoText(utcToZoneLocal(zoneOrFixedBias({}, 300), utcAt("2023-07-14T16:30:05"))),
               "2023-07-14 11:30:05");
 }
 

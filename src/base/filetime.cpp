@@ -1,6 +1,6 @@
 #include "base/filetime.h"
 
-#include <cmath>
+#include <chrono>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,20 +9,13 @@
 
 namespace marvane {
 
-bool setModificationTime(const QString &path, DateTimeValue utc)
+bool setModificationTime(const QString &path, UtcTime utc)
 {
-    const double seconds = toUnixSeconds(utc);
-    if (!std::isfinite(seconds))
-        return false;
-    const auto whole = static_cast<time_t>(std::floor(seconds));
+    const auto whole = std::chrono::floor<std::chrono::seconds>(utc);
     timespec times[2];
-    times[0].tv_sec = whole;
-    times[0].tv_nsec
-        = static_cast<long>(std::llround((seconds - double(whole)) * 1000.0)) * 1000000;
-    if (times[0].tv_nsec >= 1000000000) {
-        times[0].tv_sec += 1;
-        times[0].tv_nsec -= 1000000000;
-    }
+    times[0].tv_sec = static_cast<time_t>(whole.time_since_epoch().count());
+    times[0].tv_nsec = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(utc - whole).count());
     times[1] = times[0];
     return ::utimensat(AT_FDCWD, fileNameBytes(path).constData(), times, 0) == 0;
 }

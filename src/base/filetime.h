@@ -10,6 +10,6 @@ namespace marvane {
 
 // Sets the file's modification time (and its access time) to the UTC moment utc, through the
 // name's own bytes. False when the file system refuses.
-bool setModificationTime(const QString &path, DateTimeValue utc);
+bool setModificationTime(const QString &path, UtcTime utc);
 
 } // namespace marvane

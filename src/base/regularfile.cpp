@@ -44,8 +44,8 @@ FileStatus fileStatus(const QString &path)
     status.regular = S_ISREG(info.st_mode);
     status.notRegularReason = reasonFor(info.st_mode);
     // Milliseconds, as the file's time has always been read.
-    const int64_t ms = int64_t(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-    status.modifiedUtc = fromUnixSeconds(double(ms) / 1000.0);
+    status.modifiedUtc = UtcTime{std::chrono::milliseconds{int64_t(info.st_mtim.tv_sec) * 1000
+                                                           + info.st_mtim.tv_nsec / 1000000}};
     return status;
 }
 

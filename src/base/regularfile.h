@@ -28,7 +28,7 @@ struct FileStatus
     bool regular = false;
     QString notRegularReason; // as notRegularFileReason() gives it
     // The last-write time (UTC, whole milliseconds), when something is there.
-    std::optional<DateTimeValue> modifiedUtc;
+    std::optional<UtcTime> modifiedUtc;
 };
 FileStatus fileStatus(const QString &path);
 

@@ -9,6 +9,7 @@ extern "C" {
 
 #include "av/mediainfo_library.h"
 #include "base/inifile.h"
+#include "base/legacydays.h"
 #include "base/nativename.h"
 #include "batch/addfiles.h"
 #include "batch/fileprobe.h"
@@ -79,11 +80,11 @@ void printEntry(const FileEntry &e)
         .text("is4x3", yesNo(e.Is4x3))
         .text("time_source", e.Source == TimeSource::Content ? QStringLiteral("content")
                                                              : QStringLiteral("file_time"))
-        .text("base_time", toIsoText(e.BaseTime))
+        .text("base_time", legacyIsoText(e.BaseTime))
         .text("kind", timeKindToken(e.BaseTimeKind))
         .boolean("ambiguous", e.AmbiguousEndpoint)
-        .text("start", toIsoText(e.StartTime))
-        .text("end", toIsoText(e.EndTime))
+        .text("start", legacyIsoText(e.StartTime))
+        .text("end", legacyIsoText(e.EndTime))
         .objects("sources", sourcesJson(e.TimeSources));
     if (e.Conflict)
         line.object("conflict", conflictJson(*e.Conflict));

@@ -71,7 +71,7 @@ public:
     {
         DvReader &reader = m_pool.reader(m_index);
         reader.setFramePosition(frame);
-        const std::optional<DateTimeValue> value = reader.frameDateTime();
+        const std::optional<LocalTime> value = reader.frameDateTime();
         if (!value)
             return std::nullopt;
         return decodeDateTime(*value);
@@ -108,7 +108,7 @@ struct JobRunner::Run
     std::unique_ptr<StampHook> hook;
     std::vector<bool> reported; // per row
     // Per row, when outputs keep the recording date: the recording's start (UTC).
-    std::vector<std::optional<DateTimeValue>> recordingUtc;
+    std::vector<std::optional<UtcTime>> recordingUtc;
     int biasMinutes = 0;
     QTimeZone zone{};
 };
@@ -262,23 +262,25 @@ void JobRunner::prepareRow(int row)
             OutputOptions output;
             output.fileName = profile->outputPath;
             output.options = profile->options;
-            if (run.options.keepRecordingDate) {
+            // An entry without a start has no recording date to keep.
+            const std::optional<UtcTime> utc = recordingStartUtc(entry, run.biasMinutes, run.zone);
+            if (run.options.keepRecordingDate && utc) {
                 // Photo managers sort by the container's creation time: the recording's, not
                 // the moment of encoding.
-                const DateTimeValue utc = recordingStartUtc(entry, run.biasMinutes, run.zone);
                 output.metadata.push_back(
                     {QStringLiteral("creation_time"),
-                     toIsoText(utc).replace(QLatin1Char(' '), 'T') + QLatin1Char('Z')});
+                     toIsoText(utcClockReading(*utc)).replace(QLatin1Char(' '), 'T')
+                         + QLatin1Char('Z')});
                 // Galleries that date a clip by this key show the recording's own local time;
                 // creation_time alone they show in the viewer's zone. The muxer writes keys it
                 // has no atom for only as metadata tags.
                 if (isQuickTimeFormat(run.options.outputFormat)) {
-                    output.metadata.push_back(
-                        {QLatin1String(kQuickTimeCreationDateKey),
-                         quickTimeDateText(recordingStartZoned(entry, run.biasMinutes, run.zone))});
+                    output.metadata.push_back({QLatin1String(kQuickTimeCreationDateKey),
+                                               quickTimeDateText(*recordingStartZoned(
+                                                   entry, run.biasMinutes, run.zone))});
                     output.metadataAsTags = true;
                 }
-                run.recordingUtc[size_t(row)] = utc;
+                run.recordingUtc[size_t(row)] = *utc;
             }
             if (run.options.softTimeTrack && isQuickTimeFormat(run.options.outputFormat)
                 && m_env.timeTrackCues)
@@ -438,8 +440,7 @@ void JobRunner::onTaskEnded(const TaskEndInfo &info)
     Run &run = *m_run;
     if (run.hook) {
         run.hook->releaseTask(info.taskIndex);
-        const DateTimeValue last = run.hook->lastStampTime(info.taskIndex);
-        if (last != 0)
+        if (const std::optional<LocalTime> last = run.hook->lastStampTime(info.taskIndex))
             m_list.at(*row).LastStampTime = last;
     }
     if (info.result.finished()) {

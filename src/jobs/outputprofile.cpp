@@ -39,7 +39,7 @@ QString two(int v)
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
-QString timeName(DateTimeValue value, bool keepPath)
+QString timeName(LocalTime value, bool keepPath)
 {
     const DateParts p = decodeDateTime(value);
     const QString date = QStringLiteral("%1.%2.%3")
@@ -248,8 +248,8 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     const bool pal = o.pal;
 
     // 1. Output path.
-    const QString name
-        = o.renameByTime ? timeName(s.startTime, o.keepPath) : baseName(s.sourcePath);
+    const QString name = o.renameByTime && s.startTime ? timeName(*s.startTime, o.keepPath)
+                                                       : baseName(s.sourcePath);
     QString folder = o.outputFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');

@@ -33,7 +33,7 @@ struct ProfileSource
 {
     // From the file entry.
     QString sourcePath;
-    DateTimeValue startTime = 0;
+    std::optional<LocalTime> startTime; // none: the output is not named by time
     int rotation = 0; // degrees clockwise the picture is stored turned (0, 90, 180, 270)
     bool interlaced = false;
     QString displayAspect; // as stored, e.g. "16:9" or "1.778"; empty when unknown

@@ -44,10 +44,9 @@ struct StampHook::Slot
     std::optional<DvDateReader> reader;
     DvSceneClock dvClock;
     PresentationClock ptsClock;
-    DateTimeValue lastFrameClockTime = 0; // the latest time a per-frame clock gave
-    StampText dvText;                     // the lines of the current DV step
-    bool ptsTextValid = false;
-    DateTimeValue ptsTextTime = 0; // the time ptsText was composed from
+    std::optional<LocalTime> lastFrameClockTime; // the latest time a per-frame clock gave
+    StampText dvText;                            // the lines of the current DV step
+    std::optional<LocalTime> ptsTextTime;        // the time ptsText was composed from
     StampText ptsText;
     bool outside = false;
     // The last two distinct stamps the task showed, newest first: what keeps a stamp cached.
@@ -99,12 +98,12 @@ void StampHook::releaseTask(int taskIndex)
     }
 }
 
-DateTimeValue StampHook::lastStampTime(int taskIndex) const
+std::optional<LocalTime> StampHook::lastStampTime(int taskIndex) const
 {
     const std::lock_guard lock(m_mutex);
     const auto it = m_slots.find(taskIndex);
     if (it == m_slots.end())
-        return 0;
+        return std::nullopt;
     return it->second->task.frameClock ? it->second->lastFrameClockTime
                                        : it->second->ptsClock.lastStampTime();
 }
@@ -216,17 +215,18 @@ const RenderedStamp *StampHook::stampFrame(HookInfo &info, Slot &slot, QSize fra
 
     if (m_run.onlyHead && beyondFirstSeconds(info.pts, m_run.onlyHeadSeconds))
         return nullptr;
-    DateTimeValue t = 0;
+    if (!slot.task.startTime)
+        return nullptr;
+    LocalTime t{};
     if (slot.task.frameClock) {
-        t = frameClockTime(*slot.task.frameClock, slot.task.startTime, info.pts / 1000);
+        t = frameClockTime(*slot.task.frameClock, *slot.task.startTime, info.pts / 1000);
         slot.lastFrameClockTime = t;
     } else {
-        t = slot.ptsClock.timeFor(slot.task.startTime, info.pts);
+        t = slot.ptsClock.timeFor(*slot.task.startTime, info.pts);
     }
-    if (!slot.ptsTextValid || slot.ptsTextTime != t) {
+    if (slot.ptsTextTime != t) {
         slot.ptsText = splitStampText(formatDateTime(m_run.timeFormat, t));
         slot.ptsTextTime = t;
-        slot.ptsTextValid = true;
     }
     return draw(slot, frameSize, presentationLineOneOrigin(placement, k, width, height), k,
                 slot.ptsText);

@@ -56,7 +56,8 @@ struct StampRun
 struct StampTask
 {
     QString sourcePath;
-    DateTimeValue startTime = 0;
+    // None: frames stamped from their presentation time get no stamp.
+    std::optional<LocalTime> startTime;
     bool rotatedEntry = false; // the source's own rotation is 90 or 270 degrees
     bool dvFrameMode = false;  // a DV source stamped from its frames' own dates
     // A source whose side file gives every frame its own clock (a drone's subtitles): its frames
@@ -90,8 +91,8 @@ public:
 
     // Drops the task's DV reader (its task has ended).
     void releaseTask(int taskIndex);
-    // The latest time drawn on a presentation-time frame of the task (0: none yet).
-    DateTimeValue lastStampTime(int taskIndex) const;
+    // The latest time drawn on a presentation-time frame of the task (none before the first).
+    std::optional<LocalTime> lastStampTime(int taskIndex) const;
     // How many distinct stamps were drawn so far (the rest were blended from them).
     int renderedStampCount() const;
     // A stamp of the task fell wholly outside its frame: the position lies off the picture.

@@ -29,7 +29,7 @@ std::optional<int64_t> cueStartMs(const QString &line)
            + m.captured(4).toLongLong();
 }
 
-std::optional<DateTimeValue> clockOf(const QString &line)
+std::optional<LocalTime> clockOf(const QString &line)
 {
     // Some models add microseconds after the milliseconds ("09:15:40,120,518"); they are dropped.
     thread_local const QRegularExpression clock(
@@ -52,7 +52,7 @@ bool namesFrameCount(const QString &line)
 
 } // namespace
 
-DateTimeValue DjiFrameClock::clockAt(int64_t mediaMs) const
+LocalTime DjiFrameClock::clockAt(int64_t mediaMs) const
 {
     const auto after
         = std::upper_bound(frames.begin(), frames.end(), mediaMs,
@@ -60,14 +60,15 @@ DateTimeValue DjiFrameClock::clockAt(int64_t mediaMs) const
     return after == frames.begin() ? frames.front().clock : std::prev(after)->clock;
 }
 
-DateTimeValue frameClockTime(const DjiFrameClock &clock, DateTimeValue startTime, int64_t mediaMs)
+LocalTime frameClockTime(const DjiFrameClock &clock, LocalTime startTime, int64_t mediaMs)
 {
-    const int64_t shiftMs
-        = std::llround((startTime - clock.frames.front().clock) * double(kMsPerDay));
-    DateParts p = decodeDateTime(addMilliseconds(clock.clockAt(mediaMs), shiftMs));
-    // A stamp shows the second a frame lies in, as a clock does, not the nearest one.
-    p.millisecond = 0;
-    return tryEncodeDateTime(p).value_or(startTime);
+    const auto shift = startTime - clock.frames.front().clock;
+    const LocalTime shown = clock.clockAt(mediaMs) + shift;
+    // A stamp shows the second a frame lies in, as a clock does, not the nearest one; a shift
+    // that moves the clock out of the calendar leaves the start.
+    if (!tryEncodeDateTime(decodeDateTime(shown)))
+        return startTime;
+    return std::chrono::floor<std::chrono::seconds>(shown);
 }
 
 std::optional<DjiFrameClock> parseDjiSrt(const QByteArray &data, bool firstOnly)
@@ -99,7 +100,7 @@ std::optional<DjiFrameClock> parseDjiSrt(const QByteArray &data, bool firstOnly)
                 return std::nullopt;
             continue;
         }
-        const std::optional<DateTimeValue> when = clockOf(line);
+        const std::optional<LocalTime> when = clockOf(line);
         if (!when)
             return clock.frames.empty() ? std::nullopt : std::optional(clock);
         // Cues out of order are no per-frame clock the stamp could follow.
@@ -122,13 +123,13 @@ std::optional<DjiSrtSideFile> findDjiSrt(const QString &videoPath, SideFileFinde
         = sideFiles.find(replaceExtension(videoPath, QStringLiteral(".SRT")), kMaxDjiSrtBytes);
     if (!path)
         return std::nullopt;
-    const std::optional<DateTimeValue> start = readDjiSrtStart(*path);
+    const std::optional<LocalTime> start = readDjiSrtStart(*path);
     if (!start)
         return std::nullopt;
     return DjiSrtSideFile{*path, *start};
 }
 
-std::optional<DateTimeValue> readDjiSrtStart(const QString &srtPath)
+std::optional<LocalTime> readDjiSrtStart(const QString &srtPath)
 {
     if (!isRegularFile(srtPath))
         return std::nullopt;

@@ -29,8 +29,8 @@ inline constexpr qint64 kMaxDjiSrtBytes = 128 * 1024 * 1024;
 
 struct DjiFrameTime
 {
-    int64_t mediaMs = 0;     // where the cue starts in the video
-    DateTimeValue clock = 0; // the camera's clock for that frame
+    int64_t mediaMs = 0; // where the cue starts in the video
+    LocalTime clock{};   // the camera's clock for that frame
 };
 
 // The frames' clock, in the file's order; never empty.
@@ -40,12 +40,12 @@ struct DjiFrameClock
 
     // The clock of the frame shown at mediaMs: the last cue that starts at or before it (the
     // first cue before the first).
-    DateTimeValue clockAt(int64_t mediaMs) const;
+    LocalTime clockAt(int64_t mediaMs) const;
 };
 
 // The time a frame at mediaMs shows, in whole seconds: its own clock, moved as far as the
 // recording start was moved from the first frame's (an offset, a time set by hand).
-DateTimeValue frameClockTime(const DjiFrameClock &clock, DateTimeValue startTime, int64_t mediaMs);
+LocalTime frameClockTime(const DjiFrameClock &clock, LocalTime startTime, int64_t mediaMs);
 
 // firstOnly: stop after the first cue (the recording start is all a probe needs). A cue cut off
 // at the end of data is left out.
@@ -54,7 +54,7 @@ std::optional<DjiFrameClock> parseDjiSrt(const QByteArray &data, bool firstOnly 
 struct DjiSrtSideFile
 {
     QString path;
-    DateTimeValue start = 0; // the first frame's clock
+    LocalTime start{}; // the first frame's clock
 };
 
 // "<name>.SRT" beside the video, in any letter case, when it holds DJI's form; only its head is
@@ -62,7 +62,7 @@ struct DjiSrtSideFile
 std::optional<DjiSrtSideFile> findDjiSrt(const QString &videoPath, SideFileFinder &sideFiles);
 
 // The first frame's clock, read from the head of the side file alone.
-std::optional<DateTimeValue> readDjiSrtStart(const QString &srtPath);
+std::optional<LocalTime> readDjiSrtStart(const QString &srtPath);
 // Every frame's clock.
 std::optional<DjiFrameClock> readDjiSrtClock(const QString &srtPath);
 

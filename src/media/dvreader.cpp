@@ -117,7 +117,7 @@ bool DvReader::readFrame(int64_t frame)
     return false;
 }
 
-std::optional<DateTimeValue> DvReader::frameDateTime()
+std::optional<LocalTime> DvReader::frameDateTime()
 {
     if (m_cachedFrame != m_position) {
         m_cached.reset();

@@ -37,7 +37,7 @@ public:
 
     // The recording date and time of the frame at the current position; none for a frame
     // without a valid one, or any failure.
-    std::optional<DateTimeValue> frameDateTime();
+    std::optional<LocalTime> frameDateTime();
 
     // The name of the decoder that the file's video stream needs ("dvvideo" for DV).
     QString videoCodecName() const;

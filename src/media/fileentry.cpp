@@ -1,6 +1,6 @@
 #include "media/fileentry.h"
 
-#include <cmath>
+#include <chrono>
 
 #include "media/zonedtime.h"
 
@@ -8,8 +8,10 @@ namespace marvane {
 
 std::optional<int> recordingStartOffsetMinutes(const FileEntry &entry)
 {
+    using std::chrono::milliseconds;
     const bool uncorrected
-        = std::llabs(std::llround((entry.StartTime - entry.BaseTime) * double(kMsPerDay))) < 500;
+        = entry.StartTime && entry.BaseTime
+          && std::chrono::abs(*entry.StartTime - *entry.BaseTime) < milliseconds{500};
     if (!uncorrected)
         return std::nullopt;
     for (const TimeSourceValue &s : entry.TimeSources)
@@ -18,20 +20,26 @@ std::optional<int> recordingStartOffsetMinutes(const FileEntry &entry)
     return std::nullopt;
 }
 
-DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes, const QTimeZone &zone)
+std::optional<UtcTime> recordingStartUtc(const FileEntry &entry, int biasMinutes,
+                                         const QTimeZone &zone)
 {
+    if (!entry.StartTime)
+        return std::nullopt;
     if (const std::optional<int> offset = recordingStartOffsetMinutes(entry))
-        return ZonedTime{entry.StartTime, *offset}.utc();
-    return zoneLocalToUtc(zoneOrFixedBias(zone, biasMinutes), entry.StartTime);
+        return ZonedTime{*entry.StartTime, *offset}.utc();
+    return zoneLocalToUtc(zoneOrFixedBias(zone, biasMinutes), *entry.StartTime);
 }
 
-ZonedTime recordingStartZoned(const FileEntry &entry, int biasMinutes, const QTimeZone &zone)
+std::optional<ZonedTime> recordingStartZoned(const FileEntry &entry, int biasMinutes,
+                                             const QTimeZone &zone)
 {
+    if (!entry.StartTime)
+        return std::nullopt;
     if (const std::optional<int> offset = recordingStartOffsetMinutes(entry))
-        return {entry.StartTime, *offset};
+        return ZonedTime{*entry.StartTime, *offset};
     const QTimeZone computer = zoneOrFixedBias(zone, biasMinutes);
-    return {entry.StartTime,
-            zoneOffsetMinutesAt(computer, zoneLocalToUtc(computer, entry.StartTime))};
+    return ZonedTime{*entry.StartTime,
+                     zoneOffsetMinutesAt(computer, zoneLocalToUtc(computer, *entry.StartTime))};
 }
 
 QString codecClassToken(CodecClass codec)

@@ -55,7 +55,7 @@ struct FileEntry
     bool Is16x9 = false; // the report names a 16:9 display aspect
     bool Is4x3 = false;  // the report names a 4:3 display aspect
     QString DisplayAspect;
-    DateTimeValue BaseTime = 0;
+    std::optional<LocalTime> BaseTime; // none until the recording time is looked for
     TimeKind BaseTimeKind = TimeKind::Start;
     bool AmbiguousEndpoint = false;
     std::optional<TimeSource> Source; // none until the recording time is looked for
@@ -67,14 +67,14 @@ struct FileEntry
     QString ClockSidecar;
     // Why a source that was there gave no time (a broken clip file), in English, one each.
     QStringList TimeNotes;
-    DateTimeValue StartTime = 0;
-    DateTimeValue EndTime = 0;
+    std::optional<LocalTime> StartTime;
+    std::optional<LocalTime> EndTime;
     bool Analysing = false; // the run is looking at the file before its task is queued
     RowState State = RowState::None;
     TaskOutcome Outcome = TaskOutcome::Stopped; // when State is Ended
     QString StateNote;                          // a finished task's warning, shown after its state
     std::optional<int64_t> EncodedUs;           // none before the running task's first report
-    DateTimeValue LastStampTime = 0;
+    std::optional<LocalTime> LastStampTime;     // none until a run stamped a presentation time
     QString TargetPath;
 
     bool hasEnded(TaskOutcome outcome) const
@@ -88,11 +88,14 @@ struct FileEntry
 // The start of the recording as a UTC moment: the recording's own zone turns it back when its
 // source named one and the start is still that clock (no correction moved it); otherwise the
 // computer's zone does, the way its times were made local (zone invalid: fixed at biasMinutes).
-DateTimeValue recordingStartUtc(const FileEntry &entry, int biasMinutes,
-                                const QTimeZone &zone = {});
+// None while the entry has no start.
+std::optional<UtcTime> recordingStartUtc(const FileEntry &entry, int biasMinutes,
+                                         const QTimeZone &zone = {});
 // The recording start on the clock it is written in with that clock's offset: the recording's own
-// zone as recordingStartUtc takes it, else the computer's at that instant.
-ZonedTime recordingStartZoned(const FileEntry &entry, int biasMinutes, const QTimeZone &zone = {});
+// zone as recordingStartUtc takes it, else the computer's at that instant. None while the entry
+// has no start.
+std::optional<ZonedTime> recordingStartZoned(const FileEntry &entry, int biasMinutes,
+                                             const QTimeZone &zone = {});
 // The offset from UTC of the clock the recording start is written in, where its source named one
 // and no correction moved the start: what an output's local creation date carries.
 std::optional<int> recordingStartOffsetMinutes(const FileEntry &entry);

@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include "base/datetime.h"
+#include "base/legacydays.h"
 #include "base/regularfile.h"
 #include "media/sidefile.h"
 
@@ -45,7 +46,7 @@ std::optional<QString> moddPathFor(const QString &videoPath, SideFileFinder &sid
     return sideFiles.find(videoPath + QStringLiteral(".modd"), kMaxModdBytes);
 }
 
-std::optional<DateTimeValue> parseModd(const QByteArray &data)
+std::optional<LocalTime> parseModd(const QByteArray &data)
 {
     QXmlStreamReader xml(data);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("plist"))
@@ -63,21 +64,18 @@ std::optional<DateTimeValue> parseModd(const QByteArray &data)
         value = QLocale::c().toDouble(text, &ok);
     if (!ok || !std::isfinite(value) || value < kFirstDay || value >= kLastDay)
         return std::nullopt;
-    // The rest of the program counts whole milliseconds: the last half millisecond of 9999 would
-    // round into the year 10000, which no date field can show.
-    value = addMilliseconds(value, 0);
-    if (value == 0.0 || value >= kLastDay)
-        return std::nullopt;
-    return value;
+    // Rounded to the millisecond: the last half millisecond of 9999 would be the year 10000, which
+    // no date field can show, and gives none, as a count of 0 does.
+    return fromLegacyDays(value);
 }
 
-std::optional<DateTimeValue> readModd(const QString &videoPath)
+std::optional<LocalTime> readModd(const QString &videoPath)
 {
     SideFileFinder sideFiles;
     return readModd(videoPath, sideFiles);
 }
 
-std::optional<DateTimeValue> readModd(const QString &videoPath, SideFileFinder &sideFiles)
+std::optional<LocalTime> readModd(const QString &videoPath, SideFileFinder &sideFiles)
 {
     const std::optional<QString> path = moddPathFor(videoPath, sideFiles);
     if (!path)

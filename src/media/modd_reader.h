@@ -1,8 +1,8 @@
 #pragma once
 // The ".modd" side file of some cameras: an XML property list whose plist/dict/array/dict/real
-// element holds the recording time as a date-time value. Any thread. A missing file, one that is
-// no side file (see media/sidefile.h), a file that is not XML, a missing element or a value that is
-// 0 or no date gives nothing.
+// element holds the recording time as a day count (base/legacydays.h). Any thread. A missing file,
+// one that is no side file (see media/sidefile.h), a file that is not XML, a missing element or a
+// value that is 0 or no date gives nothing.
 
 #include <optional>
 
@@ -21,8 +21,8 @@ std::optional<QString> moddPathFor(const QString &videoPath);
 // The same, with the finder that serves this video's probe.
 std::optional<QString> moddPathFor(const QString &videoPath, SideFileFinder &sideFiles);
 
-std::optional<DateTimeValue> parseModd(const QByteArray &xml);
-std::optional<DateTimeValue> readModd(const QString &videoPath);
-std::optional<DateTimeValue> readModd(const QString &videoPath, SideFileFinder &sideFiles);
+std::optional<LocalTime> parseModd(const QByteArray &xml);
+std::optional<LocalTime> readModd(const QString &videoPath);
+std::optional<LocalTime> readModd(const QString &videoPath, SideFileFinder &sideFiles);
 
 } // namespace marvane

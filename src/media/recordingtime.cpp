@@ -1,5 +1,6 @@
 #include "media/recordingtime.h"
 
+#include <chrono>
 #include <cstdint>
 
 #include <sys/stat.h>
@@ -35,41 +36,42 @@ bool hasExtension(const QString &path, std::initializer_list<const char *> exten
     return false;
 }
 
-void finishAsContentTime(FileEntry &entry, DateTimeValue value, const TimeCorrection &correction)
+void finishAsContentTime(FileEntry &entry, LocalTime value, const TimeCorrection &correction)
 {
-    const int64_t s = entry.durationSeconds();
-    entry.BaseTime = value;
-    entry.StartTime = value;
+    const std::chrono::seconds s{entry.durationSeconds()};
+    LocalTime start = value;
     if (entry.AmbiguousEndpoint && !correction.startChosen)
-        entry.StartTime = addSeconds(value, -s);
+        start -= s;
     if (!entry.isDv())
-        entry.StartTime = addSeconds(entry.StartTime, correction.offsetSeconds());
+        start += std::chrono::seconds{correction.offsetSeconds()};
+    entry.BaseTime = value;
+    entry.StartTime = start;
     entry.Source = TimeSource::Content;
-    entry.EndTime = addSeconds(entry.StartTime, s);
+    entry.EndTime = start + s;
 }
 
-void finishAsFileTime(FileEntry &entry, DateTimeValue modified, const TimeCorrection &correction)
+void finishAsFileTime(FileEntry &entry, LocalTime modified, const TimeCorrection &correction)
 {
-    const int64_t s = entry.durationSeconds();
+    const std::chrono::seconds s{entry.durationSeconds()};
     entry.BaseTime = modified;
     entry.AmbiguousEndpoint = true;
-    const DateTimeValue m = addSeconds(modified, correction.offsetSeconds());
+    const LocalTime m = modified + std::chrono::seconds{correction.offsetSeconds()};
     entry.Source = TimeSource::FileTime;
     if (!correction.startChosen) {
         entry.BaseTimeKind = TimeKind::End;
         entry.EndTime = m;
-        entry.StartTime = addSeconds(m, -s);
+        entry.StartTime = m - s;
     } else {
         // Stored as the start it was taken for, so that a later recompute keeps the interval.
         entry.BaseTimeKind = TimeKind::Start;
         entry.StartTime = m;
-        entry.EndTime = addSeconds(m, s);
+        entry.EndTime = m + s;
     }
 }
 
 } // namespace
 
-std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path)
+std::optional<UtcTime> lastWriteTimeUtc(const QString &path)
 {
     // On the name's own bytes: Qt could not find a name that is not UTF-8.
     return fileStatus(path).modifiedUtc;
@@ -85,12 +87,12 @@ struct SourceReadings
     std::optional<MdpmRecord> mdpm; // AVCHD files
     bool moiFound = false;          // MOD and TOD files: the ".moi" side file is there
     std::optional<DateParts> moi;
-    std::optional<DateTimeValue> modd;
+    std::optional<LocalTime> modd;
     std::optional<ZonedTime> quickTime;
     std::optional<XavcSideFile> xavc;
     std::optional<DjiSrtSideFile> dji;
     std::optional<DateParts> fileName;
-    std::optional<DateTimeValue> modifiedUtc;
+    std::optional<UtcTime> modifiedUtc;
     ReportTimes report;
 };
 
@@ -134,17 +136,17 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
     const TimeCorrection &correction = context.correction;
     entry.DurationText = durationText(entry.durationSeconds());
 
-    const auto content = [&](TimeOrigin origin, const char *key, DateTimeValue value) {
+    const auto content = [&](TimeOrigin origin, const char *key, LocalTime value) {
         outcome.origin = origin;
         outcome.sourceKey = QLatin1String(key);
         finishAsContentTime(entry, value, correction);
         return outcome;
     };
     const auto checked = [&](const std::optional<DateParts> &parts,
-                             const char *source) -> std::optional<DateTimeValue> {
+                             const char *source) -> std::optional<LocalTime> {
         if (!parts)
             return std::nullopt;
-        const std::optional<DateTimeValue> v = tryEncodeDateTime(*parts);
+        const std::optional<LocalTime> v = tryEncodeDateTime(*parts);
         if (!v)
             outcome.invalidSources << QLatin1String(source);
         return v;
@@ -188,7 +190,7 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
     // computer's zone; the hint proposes the difference for a user who wants their own instead.
     const QTimeZone computerZone = zoneOrFixedBias(context.zone, context.biasMinutes);
     const auto zoned = [&](TimeOrigin origin, const char *key, const ZonedTime &t) {
-        const DateTimeValue utc = t.utc();
+        const UtcTime utc = t.utc();
         const int computerOffset = zoneOffsetMinutesAt(computerZone, utc);
         if (t.offsetMinutes != computerOffset) {
             batch.TimeZoneHintDue = true;
@@ -219,15 +221,16 @@ AcquireOutcome chooseTime(FileEntry &entry, const SourceReadings &readings,
         for (const ReportTagTime &tag : readings.report.tags)
             if (tag.utc && QLatin1String(tag.key) == QLatin1String(fromReport.tagKey)
                 && !batch.utcTagBiasMinutes)
-                batch.utcTagBiasMinutes = -zoneOffsetMinutesAt(computerZone, tag.value);
+                batch.utcTagBiasMinutes = -zoneOffsetMinutesAt(computerZone, onUtcClock(tag.value));
         entry.AmbiguousEndpoint = !entry.isDv() && fromReport.endpointMark;
         entry.BaseTimeKind = (entry.AmbiguousEndpoint && !correction.startChosen) ? TimeKind::End
                                                                                   : TimeKind::Start;
         return content(TimeOrigin::Report, fromReport.tagKey, *fromReport.value);
     }
 
-    const DateTimeValue modifiedLocal
-        = utcToZoneLocal(computerZone, readings.modifiedUtc.value_or(fromUnixSeconds(0)));
+    // A file system that gives no time gives the start of its count, 1970-01-01 UTC.
+    const LocalTime modifiedLocal
+        = utcToZoneLocal(computerZone, readings.modifiedUtc.value_or(UtcTime{}));
     outcome.origin = TimeOrigin::FileTime;
     outcome.sourceKey = QStringLiteral("file_time");
     finishAsFileTime(entry, modifiedLocal, correction);
@@ -239,8 +242,8 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const Source
                                             const AcquireContext &context)
 {
     std::vector<TimeSourceValue> sources;
-    const auto add = [&sources](const char *key, SourceNature nature, DateTimeValue value,
-                                DateTimeValue asUsed) -> TimeSourceValue & {
+    const auto add = [&sources](const char *key, SourceNature nature, LocalTime value,
+                                LocalTime asUsed) -> TimeSourceValue & {
         TimeSourceValue s;
         s.key = QLatin1String(key);
         s.nature = nature;
@@ -253,13 +256,13 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const Source
         = [&add](const char *key, SourceNature nature, const std::optional<DateParts> &parts) {
               if (!parts)
                   return;
-              if (const std::optional<DateTimeValue> v = tryEncodeDateTime(*parts))
+              if (const std::optional<LocalTime> v = tryEncodeDateTime(*parts))
                   add(key, nature, *v, *v);
           };
     const QString &path = entry.SourcePath;
 
     if (const std::optional<MdpmRecord> &record = readings.mdpm) {
-        if (const std::optional<DateTimeValue> v = tryEncodeDateTime(record->date)) {
+        if (const std::optional<LocalTime> v = tryEncodeDateTime(record->date)) {
             // The stamp shows the camera's clock as it is.
             TimeSourceValue &s = add("mdpm", SourceNature::Content, *v, *v);
             if (record->zone) {
@@ -270,7 +273,7 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const Source
     }
     if (readings.moiFound)
         local("moi", SourceNature::SideFile, readings.moi);
-    if (const std::optional<DateTimeValue> &v = readings.modd)
+    if (const std::optional<LocalTime> &v = readings.modd)
         add("modd", SourceNature::SideFile, *v, *v);
     if (const std::optional<ZonedTime> &t = readings.quickTime)
         add("quicktime_creationdate", SourceNature::TagLocal, t->local, t->local).utcOffsetMinutes
@@ -285,12 +288,12 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const Source
         add("dji_srt", SourceNature::SideFile, dji->start, dji->start);
     local("file_name", SourceNature::Name, readings.fileName);
 
-    const std::optional<DateTimeValue> &modifiedUtc = readings.modifiedUtc;
+    const std::optional<UtcTime> &modifiedUtc = readings.modifiedUtc;
     for (const ReportTagTime &tag : readings.report.tags) {
         if (tag.utc) {
             add(tag.key, SourceNature::TagUtc, tag.value,
-                reportUtcAsUsed(path, tag.value, entry.DurationUs, context.biasMinutes, modifiedUtc,
-                                context.zone))
+                reportUtcAsUsed(path, onUtcClock(tag.value), entry.DurationUs, context.biasMinutes,
+                                modifiedUtc, context.zone))
                 .utcOffsetMinutes
                 = 0;
         } else {
@@ -298,7 +301,7 @@ std::vector<TimeSourceValue> collectSources(const FileEntry &entry, const Source
         }
     }
     if (modifiedUtc)
-        add("file_time", SourceNature::FileTime, *modifiedUtc,
+        add("file_time", SourceNature::FileTime, utcClockReading(*modifiedUtc),
             utcToZoneLocal(zoneOrFixedBias(context.zone, context.biasMinutes), *modifiedUtc))
             .utcOffsetMinutes
             = 0;

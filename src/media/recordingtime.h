@@ -77,6 +77,6 @@ AcquireOutcome acquire(FileEntry &entry, const MetadataReport &report,
                        const AcquireContext &context, AcquireBatchState &batch);
 
 // The file's last-write time (UTC), if the file system gives one.
-std::optional<DateTimeValue> lastWriteTimeUtc(const QString &path);
+std::optional<UtcTime> lastWriteTimeUtc(const QString &path);
 
 } // namespace marvane

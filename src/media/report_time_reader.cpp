@@ -92,7 +92,7 @@ int monthFromName(const QString &name)
     return 1;
 }
 
-std::optional<DateTimeValue> valueOf(const QRegularExpressionMatch &m, const FormSpec &spec)
+std::optional<LocalTime> valueOf(const QRegularExpressionMatch &m, const FormSpec &spec)
 {
     DateParts p;
     const auto num = [&m](int g) { return m.captured(g).toInt(); };
@@ -131,7 +131,7 @@ struct BareDate
         Valid,
     };
     State state = State::None;
-    DateTimeValue value = 0;
+    LocalTime value{};
     bool withTime = false; // ICRT gave the time of day
 };
 
@@ -143,19 +143,19 @@ BareDate readBareDate(const QString &text, const char *tag)
     const QRegularExpressionMatch m = matchForm(text, tag, f6);
     if (!m.hasMatch() || firstThreeZero(m))
         return {};
-    const std::optional<DateTimeValue> date
+    const std::optional<LocalDate> date
         = tryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (!date)
         return {BareDate::State::InvalidDate};
     const QRegularExpressionMatch icrt
         = regex(QStringLiteral("ICRT : (\\d+):(\\d+):(\\d+)\\b")).match(text);
     if (!icrt.hasMatch() || firstThreeZero(icrt))
-        return {BareDate::State::Valid, *date};
-    const std::optional<DateTimeValue> timeOfDay = tryEncodeTime(
+        return {BareDate::State::Valid, LocalTime{*date}};
+    const std::optional<TimeOfDay> timeOfDay = tryEncodeTime(
         icrt.captured(1).toInt(), icrt.captured(2).toInt(), icrt.captured(3).toInt());
     if (!timeOfDay)
-        return {BareDate::State::InvalidTime, *date};
-    return {BareDate::State::Valid, *date + *timeOfDay, true};
+        return {BareDate::State::InvalidTime, LocalTime{*date}};
+    return {BareDate::State::Valid, LocalTime{*date} + *timeOfDay, true};
 }
 
 } // namespace
@@ -178,7 +178,7 @@ QString taggedDateText(const MetadataReport &report)
 }
 
 ReportTimes readReportTimes(const QString &path, const MetadataReport &report, int64_t durationUs,
-                            int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                            int biasMinutes, std::optional<UtcTime> lastWriteUtc,
                             const QTimeZone &zone)
 {
     ReportTimes times;
@@ -191,7 +191,7 @@ ReportTimes readReportTimes(const QString &path, const MetadataReport &report, i
     {
         const FormSpec *spec = nullptr;
         QRegularExpressionMatch match;
-        std::optional<DateTimeValue> value; // none: the fields form no calendar date
+        std::optional<LocalTime> value; // none: the fields form no calendar date
     };
     std::array<std::optional<FullDate>, kTagNames.size()> full;
     std::array<BareDate, kTagNames.size()> bare;
@@ -207,7 +207,7 @@ ReportTimes readReportTimes(const QString &path, const MetadataReport &report, i
             QRegularExpressionMatch m = matchForm(text, tag, spec);
             if (!m.hasMatch() || timeIsZero(m, spec))
                 continue;
-            const std::optional<DateTimeValue> v = valueOf(m, spec);
+            const std::optional<LocalTime> v = valueOf(m, spec);
             full[t] = FullDate{&spec, std::move(m), v};
             break;
         }
@@ -280,33 +280,33 @@ ReportTimes readReportTimes(const QString &path, const MetadataReport &report, i
     // UTC values become local time, except in MP4 files and where the camera plainly wrote local
     // time into the UTC tag (the value falls in the hour the file was started, local time).
     if (result.value && localNeed)
-        result.value
-            = reportUtcAsUsed(path, *result.value, durationUs, biasMinutes, lastWriteUtc, zone);
+        result.value = reportUtcAsUsed(path, onUtcClock(*result.value), durationUs, biasMinutes,
+                                       lastWriteUtc, zone);
     return times;
 }
 
 ReportTime readReportTime(const QString &path, const MetadataReport &report, int64_t durationUs,
-                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                          int biasMinutes, std::optional<UtcTime> lastWriteUtc,
                           const QTimeZone &zone)
 {
     return readReportTimes(path, report, durationUs, biasMinutes, lastWriteUtc, zone).chosen;
 }
 
-DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64_t durationUs,
-                              int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
-                              const QTimeZone &zone)
+LocalTime reportUtcAsUsed(const QString &path, UtcTime utcValue, int64_t durationUs,
+                          int biasMinutes, std::optional<UtcTime> lastWriteUtc,
+                          const QTimeZone &zone)
 {
     if (path.toUpper().contains(QLatin1String(".MP4")))
-        return utcValue;
+        return utcClockReading(utcValue);
     // The offset in force when the clip was recorded, not the zone's standard one: a summer clip
     // is an hour off otherwise.
     const QTimeZone z = zoneOrFixedBias(zone, biasMinutes);
     if (lastWriteUtc && zoneOffsetMinutesAt(z, utcValue) / 60 != 0) {
-        const DateParts e = decodeDateTime(
-            addSeconds(utcToZoneLocal(z, *lastWriteUtc), -(durationUs / kUsPerSecond)));
-        const DateParts v = decodeDateTime(utcValue);
+        const DateParts e = decodeDateTime(utcToZoneLocal(z, *lastWriteUtc)
+                                           - std::chrono::seconds{durationUs / kUsPerSecond});
+        const DateParts v = decodeDateTime(utcClockReading(utcValue));
         if (e.hour == v.hour && e.day == v.day && e.month == v.month && e.year == v.year)
-            return utcValue;
+            return utcClockReading(utcValue);
     }
     return utcToZoneLocal(z, utcValue);
 }

@@ -21,7 +21,7 @@ namespace marvane {
 
 struct ReportTime
 {
-    std::optional<DateTimeValue> value;
+    std::optional<LocalTime> value;
     // A creation-type tag was read: the value may mark either end of the recording.
     bool endpointMark = false;
     // A tag held fields that form no calendar date; the reader then gives no value.
@@ -34,7 +34,7 @@ struct ReportTime
 struct ReportTagTime
 {
     const char *key = nullptr; // "mastered_date", "encoded_date", "tagged_date", "recorded_date"
-    DateTimeValue value = 0;   // as the tag holds it
+    LocalTime value{};         // as the tag holds it (a UTC tag: what a clock set to UTC read)
     bool utc = false;
 };
 
@@ -43,9 +43,9 @@ struct ReportTagTime
 // started, local time).
 // zone: the computer's, whose rules at the value's instant make it local; invalid, a zone fixed at
 // biasMinutes.
-DateTimeValue reportUtcAsUsed(const QString &path, DateTimeValue utcValue, int64_t durationUs,
-                              int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
-                              const QTimeZone &zone = {});
+LocalTime reportUtcAsUsed(const QString &path, UtcTime utcValue, int64_t durationUs,
+                          int biasMinutes, std::optional<UtcTime> lastWriteUtc,
+                          const QTimeZone &zone = {});
 
 // What the date tags of one report say, read in one pass over them.
 struct ReportTimes
@@ -61,11 +61,11 @@ struct ReportTimes
 // path: the video's path (".MP4" paths keep UTC values unconverted). lastWriteUtc: the file's
 // modification time (UTC), used to spot cameras that write local time into a UTC tag.
 ReportTimes readReportTimes(const QString &path, const MetadataReport &report, int64_t durationUs,
-                            int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                            int biasMinutes, std::optional<UtcTime> lastWriteUtc,
                             const QTimeZone &zone = {});
 // The time the reader takes alone (readReportTimes(...).chosen).
 ReportTime readReportTime(const QString &path, const MetadataReport &report, int64_t durationUs,
-                          int biasMinutes, std::optional<DateTimeValue> lastWriteUtc,
+                          int biasMinutes, std::optional<UtcTime> lastWriteUtc,
                           const QTimeZone &zone = {});
 
 // The first usable "Tagged date" of the report as its six fields written one after the other

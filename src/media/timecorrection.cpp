@@ -1,6 +1,7 @@
 #include "media/timecorrection.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QRegularExpression>
 
@@ -14,13 +15,6 @@ int64_t TimeCorrection::offsetSeconds() const
     if (!offsetOn)
         return 0;
     return int64_t(hours) * 3600 + int64_t(minutes) * 60 + seconds;
-}
-
-DateTimeValue TimeCorrection::offsetDays() const
-{
-    if (!offsetOn)
-        return 0;
-    return seconds / 86400.0 + minutes / 1440.0 + hours / 24.0;
 }
 
 TimeCorrection TimeCorrection::load(const IniFile &settings)
@@ -49,14 +43,17 @@ void TimeCorrection::save(IniFile &settings) const
 void recomputeEntry(FileEntry &entry, const TimeCorrection &correction)
 {
     // Whole milliseconds, so that repeated recomputes never drift.
-    const int64_t d = entry.durationSeconds();
-    const int64_t offset = correction.offsetSeconds();
-    if (entry.BaseTimeKind == TimeKind::Start) {
-        entry.StartTime = addSeconds(entry.BaseTime, offset);
-        entry.EndTime = addSeconds(entry.StartTime, d);
+    const std::chrono::seconds d{entry.durationSeconds()};
+    const std::chrono::seconds offset{correction.offsetSeconds()};
+    if (!entry.BaseTime) {
+        entry.StartTime.reset();
+        entry.EndTime.reset();
+    } else if (entry.BaseTimeKind == TimeKind::Start) {
+        entry.StartTime = *entry.BaseTime + offset;
+        entry.EndTime = *entry.StartTime + d;
     } else if (entry.BaseTimeKind == TimeKind::End) {
-        entry.EndTime = addSeconds(entry.BaseTime, offset);
-        entry.StartTime = addSeconds(entry.EndTime, -d);
+        entry.EndTime = *entry.BaseTime + offset;
+        entry.StartTime = *entry.EndTime - d;
     }
 }
 
@@ -75,7 +72,7 @@ void applyOffset(std::vector<FileEntry> &entries, const TimeCorrection &correcti
         recomputeEntry(e, correction);
 }
 
-bool setSingleFileTime(FileEntry &entry, DateTimeValue start, bool dvConfirmed)
+bool setSingleFileTime(FileEntry &entry, LocalTime start, bool dvConfirmed)
 {
     if (entry.isDv()) {
         if (!dvConfirmed)
@@ -83,7 +80,7 @@ bool setSingleFileTime(FileEntry &entry, DateTimeValue start, bool dvConfirmed)
         entry.Codec = CodecClass::Other;
     }
     entry.StartTime = start;
-    entry.EndTime = addSeconds(start, entry.durationSeconds());
+    entry.EndTime = start + std::chrono::seconds{entry.durationSeconds()};
     return true;
 }
 

@@ -27,8 +27,6 @@ struct TimeCorrection
     int minutes = 0; // -60..60
     int seconds = 0; // -60..60
 
-    // The offset in days while it is switched on, else 0.
-    DateTimeValue offsetDays() const;
     // The offset in whole seconds while it is switched on, else 0.
     int64_t offsetSeconds() const;
 
@@ -37,7 +35,7 @@ struct TimeCorrection
 };
 
 // Recomputes StartTime and EndTime from BaseTime, BaseTimeKind and the offset. Entries of another
-// kind stay as they are.
+// kind stay as they are; an entry without a base time has no start and end either.
 void recomputeEntry(FileEntry &entry, const TimeCorrection &correction);
 
 // The start/end choice changed: every kind follows it (DV entries always start), non-DV entries
@@ -49,7 +47,7 @@ void applyOffset(std::vector<FileEntry> &entries, const TimeCorrection &correcti
 
 // Sets the start of one entry by hand. A DV entry needs dvConfirmed (the user agreed that the file
 // holds one scene); it then becomes an ordinary file with one start time. False: nothing changed.
-bool setSingleFileTime(FileEntry &entry, DateTimeValue start, bool dvConfirmed);
+bool setSingleFileTime(FileEntry &entry, LocalTime start, bool dvConfirmed);
 
 // Parses "[+|-]H:M:S" (each part an integer) into the three offset fields.
 bool parseOffsetText(const QString &text, TimeCorrection &correction);

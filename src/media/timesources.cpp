@@ -1,6 +1,6 @@
 #include "media/timesources.h"
 
-#include <cmath>
+#include <chrono>
 
 namespace marvane {
 
@@ -34,12 +34,14 @@ std::optional<TimeConflict> findConflict(const std::vector<TimeSourceValue> &sou
             // A zoned local clock and a UTC tag of one moment differ by the zone's offset on any
             // computer; only their instants say whether they disagree.
             const auto instants = [](const TimeSourceValue &s) {
-                return addSeconds(s.value, -int64_t(*s.clockOffsetMinutes()) * 60);
+                return s.value - std::chrono::minutes{*s.clockOffsetMinutes()};
             };
             const bool bothZoned = sources[i].utcOffsetMinutes && sources[j].utcOffsetMinutes;
-            const DateTimeValue a = bothZoned ? instants(sources[i]) : sources[i].asUsed;
-            const DateTimeValue b = bothZoned ? instants(sources[j]) : sources[j].asUsed;
-            const int64_t seconds = std::llabs(std::llround((b - a) * double(kMsPerDay) / 1000.0));
+            const LocalTime a = bothZoned ? instants(sources[i]) : sources[i].asUsed;
+            const LocalTime b = bothZoned ? instants(sources[j]) : sources[j].asUsed;
+            // Whole seconds, half a second rounding away from zero.
+            const int64_t ms = std::chrono::abs(b - a).count();
+            const int64_t seconds = (ms + 500) / 1000;
             if (seconds > kConflictSeconds)
                 return TimeConflict{sources[i].key, sources[j].key, seconds};
         }

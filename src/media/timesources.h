@@ -32,13 +32,14 @@ struct TimeSourceValue
     // "mastered_date", "encoded_date", "tagged_date", "recorded_date", "file_time".
     QString key;
     SourceNature nature = SourceNature::FileTime;
-    DateTimeValue value = 0; // as the source holds it
+    // As the source holds it: a UTC tag and the file time as a clock set to UTC reads them.
+    LocalTime value{};
     // The offset from UTC of the zone the value is written in, where the source names one; for
     // the AVCHD record the camera's standard zone, the summer hour in dst.
     std::optional<int> utcOffsetMinutes;
     bool dst = false;
     // The value as the chain takes it, on the local clock the stamp shows: what is compared.
-    DateTimeValue asUsed = 0;
+    LocalTime asUsed{};
     bool chosen = false; // the chain took its time from here
     QString device;      // the camera the source names ("Sony ILCE-7M3"), where it names one
 

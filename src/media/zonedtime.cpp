@@ -1,6 +1,5 @@
 #include "media/zonedtime.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include <QDateTime>
@@ -10,10 +9,9 @@ namespace marvane {
 
 namespace {
 
-QDateTime toQtUtc(DateTimeValue utc)
+QDateTime toQtUtc(UtcTime utc)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(toUnixSeconds(utc) * 1000.0)),
-                                          QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(qint64(utc.time_since_epoch().count()), QTimeZone::utc());
 }
 
 } // namespace
@@ -36,7 +34,7 @@ std::optional<ZonedTime> parseZonedIsoTime(const QString &text)
         return std::nullopt;
     const QDate d = parsed.date();
     const QTime t = parsed.time();
-    const std::optional<DateTimeValue> local = tryEncodeDateTime(
+    const std::optional<LocalTime> local = tryEncodeDateTime(
         {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
     if (!local)
         return std::nullopt;
@@ -53,23 +51,24 @@ QString quickTimeDateText(const ZonedTime &time)
                  .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
 }
 
-int zoneOffsetMinutesAt(const QTimeZone &zone, DateTimeValue utc)
+int zoneOffsetMinutesAt(const QTimeZone &zone, UtcTime utc)
 {
     return zone.offsetFromUtc(toQtUtc(utc)) / 60;
 }
 
-DateTimeValue utcToZoneLocal(const QTimeZone &zone, DateTimeValue utc)
+LocalTime utcToZoneLocal(const QTimeZone &zone, UtcTime utc)
 {
-    return addSeconds(utc, int64_t(zoneOffsetMinutesAt(zone, utc)) * 60);
+    return utcClockReading(utc) + std::chrono::minutes{zoneOffsetMinutesAt(zone, utc)};
 }
 
-DateTimeValue zoneLocalToUtc(const QTimeZone &zone, DateTimeValue local)
+UtcTime zoneLocalToUtc(const QTimeZone &zone, LocalTime local)
 {
     // The offset at the instant the reading would be in UTC is right except within a day of a
     // change of offset; a second look from the instant it gives settles those.
-    int offset = zoneOffsetMinutesAt(zone, local);
-    offset = zoneOffsetMinutesAt(zone, addSeconds(local, -int64_t(offset) * 60));
-    return addSeconds(local, -int64_t(offset) * 60);
+    const UtcTime asIfUtc = onUtcClock(local);
+    int offset = zoneOffsetMinutesAt(zone, asIfUtc);
+    offset = zoneOffsetMinutesAt(zone, asIfUtc - std::chrono::minutes{offset});
+    return asIfUtc - std::chrono::minutes{offset};
 }
 
 QTimeZone zoneOrFixedBias(const QTimeZone &zone, int biasMinutes)

@@ -15,11 +15,11 @@ namespace marvane {
 // A local clock reading and the offset from UTC of the zone it was read in.
 struct ZonedTime
 {
-    DateTimeValue local = 0; // the wall clock of the place, to the millisecond
-    int offsetMinutes = 0;   // east of UTC positive
+    LocalTime local{};     // the wall clock of the place, to the millisecond
+    int offsetMinutes = 0; // east of UTC positive
 
     // The instant the reading names.
-    DateTimeValue utc() const { return addSeconds(local, -int64_t(offsetMinutes) * 60); }
+    UtcTime utc() const { return onUtcClock(local) - std::chrono::minutes{offsetMinutes}; }
     friend bool operator==(const ZonedTime &, const ZonedTime &) = default;
 };
 
@@ -32,12 +32,12 @@ std::optional<ZonedTime> parseZonedIsoTime(const QString &text);
 QString quickTimeDateText(const ZonedTime &time);
 
 // The zone's offset from UTC, in minutes, in force at the UTC instant.
-int zoneOffsetMinutesAt(const QTimeZone &zone, DateTimeValue utc);
+int zoneOffsetMinutesAt(const QTimeZone &zone, UtcTime utc);
 // The zone's clock at the UTC instant.
-DateTimeValue utcToZoneLocal(const QTimeZone &zone, DateTimeValue utc);
+LocalTime utcToZoneLocal(const QTimeZone &zone, UtcTime utc);
 // The UTC instant at which the zone's clock read local. A reading the clock showed twice (the
 // autumn hour) is taken at its later offset; one it skipped, at the offset before the change.
-DateTimeValue zoneLocalToUtc(const QTimeZone &zone, DateTimeValue local);
+UtcTime zoneLocalToUtc(const QTimeZone &zone, LocalTime local);
 
 // The zone to convert with: the given one, or, where none is, a zone fixed at the standard bias
 // (UTC = local + bias).

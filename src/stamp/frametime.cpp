@@ -62,11 +62,11 @@ QPointF presentationLineOneOrigin(const Placement &p, ScaleFactors k, int width,
     return {x0, p.y * k.ky + p.pads.left};
 }
 
-DateTimeValue PresentationClock::timeFor(DateTimeValue startTime, int64_t ptsUs)
+LocalTime PresentationClock::timeFor(LocalTime startTime, int64_t ptsUs)
 {
-    const DateTimeValue t = addSeconds(startTime, ptsUs / kUsPerSecond);
-    if (m_last > t)
-        return m_last;
+    const LocalTime t = startTime + std::chrono::seconds{ptsUs / kUsPerSecond};
+    if (m_last && *m_last > t)
+        return *m_last;
     m_last = t;
     return t;
 }
@@ -80,7 +80,7 @@ DvSceneClock::Read DvSceneClock::enterStep(int64_t ptsUs, const std::optional<Da
     }
     DateParts parts = *date;
     parts.millisecond = 0;
-    const std::optional<DateTimeValue> value = tryEncodeDateTime(parts);
+    const std::optional<LocalTime> value = tryEncodeDateTime(parts);
     if (!value) {
         // Read again on the next frame: a damaged pack should not silence a whole step.
         m_step = 999'999'999;
@@ -90,7 +90,7 @@ DvSceneClock::Read DvSceneClock::enterStep(int64_t ptsUs, const std::optional<Da
     m_time = marvane::foldYear(*value);
     // Two seconds of slack: DV dates advance once a second, so anything more is a new recording.
     // A clock that runs backwards does not start a scene.
-    if (std::llround((m_time - m_previous) * double(kMsPerDay)) > 2000)
+    if (!m_previous || m_time - *m_previous > std::chrono::seconds{2})
         m_sceneStep = m_step;
     m_previous = m_time;
     m_current = Read::Dated;

@@ -70,11 +70,12 @@ class PresentationClock
 {
 public:
     // Time shown on a frame whose presentation time is ptsUs (from the source start).
-    DateTimeValue timeFor(DateTimeValue startTime, int64_t ptsUs);
-    DateTimeValue lastStampTime() const { return m_last; }
+    LocalTime timeFor(LocalTime startTime, int64_t ptsUs);
+    // None before the first frame.
+    std::optional<LocalTime> lastStampTime() const { return m_last; }
 
 private:
-    DateTimeValue m_last = 0;
+    std::optional<LocalTime> m_last;
 };
 
 // Follows the DV dates of one task in 0.2-second steps: the reader is consulted once per step, a
@@ -100,7 +101,7 @@ public:
     // The state of the current step for a frame that did not need a read.
     Read current() const { return m_current; }
 
-    DateTimeValue time() const { return m_time; }
+    LocalTime time() const { return m_time; }
 
     // With only-first-N on, N counts 0.2-second steps from the start of the current scene.
     bool beyondSceneHead(int steps) const { return m_step - m_sceneStep >= steps; }
@@ -109,8 +110,8 @@ private:
     // No real step has this value when a task starts, so its first frame always reads.
     int64_t m_step = 94949;
     int64_t m_sceneStep = 0;
-    DateTimeValue m_time = 0;
-    DateTimeValue m_previous = 0; // 0 before the first read: that read starts a scene
+    LocalTime m_time{};
+    std::optional<LocalTime> m_previous; // none before the first read: that read starts a scene
     Read m_current = Read::Undated;
 };
 

@@ -31,7 +31,7 @@ QString number(int value, int digits)
 class Formatter
 {
 public:
-    Formatter(DateTimeValue value, const RegionalSettings &regional)
+    Formatter(LocalTime value, const RegionalSettings &regional)
         : m_parts(decodeDateTime(value))
         , m_regional(regional)
     {
@@ -49,8 +49,7 @@ private:
         const auto date = tryEncodeDate(m_parts.year, m_parts.month, m_parts.day);
         if (!date)
             return 0;
-        const auto days = int64_t(*date);
-        return int(((days % 7) + 7 + 6) % 7); // day 0 (1899-12-30) was a Saturday
+        return int(std::chrono::weekday{*date}.c_encoding());
     }
 
     void appendFormat(QStringView format)
@@ -229,7 +228,7 @@ private:
 
 } // namespace
 
-QString formatDateTime(const QString &format, DateTimeValue value, const RegionalSettings &regional)
+QString formatDateTime(const QString &format, LocalTime value, const RegionalSettings &regional)
 {
     return Formatter(value, regional).run(format);
 }
@@ -262,8 +261,7 @@ StampText splitStampText(const QString &formattedText)
     return {line1, line2};
 }
 
-StampText composeStampText(const QString &format, DateTimeValue value,
-                           const RegionalSettings &regional)
+StampText composeStampText(const QString &format, LocalTime value, const RegionalSettings &regional)
 {
     const auto [format1, format2] = splitOnLineSeparator(format);
     StampText text;
@@ -273,7 +271,7 @@ StampText composeStampText(const QString &format, DateTimeValue value,
     return text;
 }
 
-DateTimeValue foldYear(DateTimeValue value)
+LocalTime foldYear(LocalTime value)
 {
     DateParts parts = decodeDateTime(value);
     if (parts.year < 2080)

@@ -23,7 +23,7 @@
 
 namespace marvane {
 
-QString formatDateTime(const QString &format, DateTimeValue value,
+QString formatDateTime(const QString &format, LocalTime value,
                        const RegionalSettings &regional = RegionalSettings::system());
 
 // The line separator: a backslash and a capital R.
@@ -52,12 +52,12 @@ StampText splitStampText(const QString &formattedText);
 
 // The stamp lines of a format (the preview's way: split the format, format each half; an empty
 // line-2 part gives no line 2).
-StampText composeStampText(const QString &format, DateTimeValue value,
+StampText composeStampText(const QString &format, LocalTime value,
                            const RegionalSettings &regional = RegionalSettings::system());
 
 // Values in 2080 or later moved 100 years back (cameras with an unset clock); 29 February of a
 // year whose counterpart is no leap year becomes 28 February.
-DateTimeValue foldYear(DateTimeValue value);
+LocalTime foldYear(LocalTime value);
 
 // The options window's one-line sample: "yyyy mm dd" for the Chinese edition, else "mm dd yyyy".
 QString optionsSampleFormat(bool chineseEdition);

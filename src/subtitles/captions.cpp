@@ -25,13 +25,12 @@ int64_t captionCount(std::optional<int64_t> durationUs)
 
 } // namespace
 
-bool isCaptionableTime(DateTimeValue value)
+bool isCaptionableTime(const std::optional<LocalTime> &value)
 {
-    // 0001-01-01 .. 9999-12-31 23:59:59.999
-    return std::isfinite(value) && value >= -693593.0 && value < 2958466.0;
+    return value && tryEncodeDateTime(decodeDateTime(*value));
 }
 
-QString captionText(const QString &format, DateTimeValue time, const CaptionContext &context)
+QString captionText(const QString &format, LocalTime time, const CaptionContext &context)
 {
     QString text = formatDateTime(format, time, context.regional);
     text.replace(QLatin1String("\\R"), QLatin1String("\\N"), Qt::CaseInsensitive);
@@ -40,16 +39,17 @@ QString captionText(const QString &format, DateTimeValue time, const CaptionCont
     return text;
 }
 
-std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates)
+std::vector<LocalTime> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates)
 {
-    std::vector<DateTimeValue> times;
-    if (count <= 0 || count > kMaxPlausibleDurationUs / 1000000 + 1)
+    std::vector<LocalTime> times;
+    if (count <= 0 || count > kMaxPlausibleDurationUs / 1000000 + 1 || !entry.StartTime)
         return times;
+    const LocalTime start = *entry.StartTime;
     times.reserve(size_t(count));
     if (!entry.ClockSidecar.isEmpty()) {
         if (const std::optional<DjiFrameClock> clock = readDjiSrtClock(entry.ClockSidecar)) {
             for (int64_t i = 0; i < count; ++i)
-                times.push_back(frameClockTime(*clock, entry.StartTime, i * 1000));
+                times.push_back(frameClockTime(*clock, start, i * 1000));
             return times;
         }
     }
@@ -57,13 +57,13 @@ std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, b
     const bool frames
         = dvFrameDates && entry.isDv() && entry.FrameRate > 0 && reader.open(entry.SourcePath);
     for (int64_t i = 0; i < count; ++i) {
-        std::optional<DateTimeValue> dated;
+        std::optional<LocalTime> dated;
         if (frames) {
             reader.setFramePosition(std::llround(double(i) * entry.FrameRate) + 1);
             if (const auto v = reader.frameDateTime())
                 dated = foldYear(*v);
         }
-        times.push_back(dated ? *dated : addSeconds(entry.StartTime, i));
+        times.push_back(dated ? *dated : start + std::chrono::seconds{i});
     }
     return times;
 }
@@ -73,8 +73,10 @@ SubtitleSource subtitleSourceOf(const FileEntry &entry, const QString &besidePat
 {
     SubtitleSource source;
     source.sourcePath = besidePath;
-    source.startTime = entry.StartTime;
     source.resolutionText = entry.ResolutionText;
+    if (!entry.StartTime)
+        return source; // no length, so no captions: nothing to count them from
+    source.startTime = *entry.StartTime;
     source.durationUs = probe ? probe(entry.SourcePath) : std::nullopt;
     const bool ownClocks = (entry.isDv() && context.dvFrameDates) || !entry.ClockSidecar.isEmpty();
     if (ownClocks && captionCount(source.durationUs) > 0)
@@ -90,9 +92,9 @@ std::vector<TextCue> captionsOf(const SubtitleSource &source, const QString &tim
     std::vector<TextCue> captions;
     captions.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
-        const DateTimeValue time = size_t(i) < source.captionTimes.size()
-                                       ? source.captionTimes[size_t(i)]
-                                       : addSeconds(source.startTime, i);
+        const LocalTime time = size_t(i) < source.captionTimes.size()
+                                   ? source.captionTimes[size_t(i)]
+                                   : source.startTime + std::chrono::seconds{i};
         captions.push_back({i * 1000, (i + 1) * 1000, captionText(timeFormat, time, context)});
     }
     // A whole millisecond at least, so that a length of a few microseconds past a second still

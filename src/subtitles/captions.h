@@ -41,19 +41,20 @@ struct CaptionContext
 struct SubtitleSource
 {
     QString sourcePath;
-    DateTimeValue startTime = 0;
+    LocalTime startTime{};
     QString resolutionText;            // "1920 x 1080"
     std::optional<int64_t> durationUs; // none: the video could not be loaded (no captions)
     // The time of caption i where one is given here; past its end, startTime + i seconds.
-    std::vector<DateTimeValue> captionTimes = {};
+    std::vector<LocalTime> captionTimes = {};
 };
 
-// Whether a recording start can be captioned at all: a date from the year 1 to 9999.
-bool isCaptionableTime(DateTimeValue value);
+// Whether a recording start can be captioned at all: there is one, and it lies in the years 1 to
+// 9999.
+bool isCaptionableTime(const std::optional<LocalTime> &value);
 
 // The caption text of one second: the format applied to the time, "\R" (any case) turned into
 // "\N", and with a Simplified Chinese interface every pair of spaces into "　".
-QString captionText(const QString &format, DateTimeValue time, const CaptionContext &context);
+QString captionText(const QString &format, LocalTime time, const CaptionContext &context);
 
 // The recording time of captions 0 to count - 1 (caption i starts i seconds into the video). A
 // DV source whose frames are read (dvFrameDates) takes the date of the frame at each caption's
@@ -61,7 +62,7 @@ QString captionText(const QString &format, DateTimeValue time, const CaptionCont
 // shows each one's own dates; a source with a per-frame clock (ClockSidecar) takes that clock at
 // each caption's start; a frame without a date, and any other source, gives the start time plus i
 // seconds.
-std::vector<DateTimeValue> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates);
+std::vector<LocalTime> captionTimes(const FileEntry &entry, int64_t count, bool dvFrameDates);
 
 // The video's length in microseconds, or none when it cannot be loaded.
 using DurationProbe = std::function<std::optional<int64_t>(const QString &path)>;
@@ -71,7 +72,8 @@ using DurationProbe = std::function<std::optional<int64_t>(const QString &path)>
 std::optional<int64_t> decoderDuration(const QString &path);
 
 // What an entry's captions are made from: its start, picture size and length, and for a DV tape
-// the dates of its own frames. The files are named after besidePath.
+// the dates of its own frames. The files are named after besidePath. An entry without a start
+// gives no length, hence no captions.
 SubtitleSource subtitleSourceOf(const FileEntry &entry, const QString &besidePath,
                                 const CaptionContext &context, const DurationProbe &probe);
 

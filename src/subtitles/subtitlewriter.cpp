@@ -487,8 +487,8 @@ SubtitleOutcome writeSubtitlesBeside(const FileEntry &entry, const QString &besi
         outcome.written << file.path;
         // A file time is a courtesy to file browsers: failing to set it loses nothing.
         if (context.keepRecordingDate)
-            setModificationTime(file.path,
-                                recordingStartUtc(entry, context.biasMinutes, context.zone));
+            if (const auto utc = recordingStartUtc(entry, context.biasMinutes, context.zone))
+                setModificationTime(file.path, *utc);
     }
     return outcome;
 }

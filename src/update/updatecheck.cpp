@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "base/inifile.h"
+#include "base/legacydays.h"
 #include "base/settingskeys.h"
 #include "i18n/languagedispatcher.h"
 #include "i18n/shelltexts.h"
@@ -96,7 +97,7 @@ UpdateCheck::UpdateCheck(Edition edition, QString settingsPath, UpdatePrompter *
     , m_prompter(prompter)
     , m_texts(updateCheckTexts())
     , m_network(new QNetworkAccessManager(this))
-    , m_today(&todayDayNumber)
+    , m_today(&todayLocalDate)
 {
 }
 
@@ -127,7 +128,7 @@ UpdateCheck::Result UpdateCheck::updateSoft(const QString &url, bool silent)
         return Result::NotVisible;
     {
         IniFile ini(m_settingsPath);
-        ini.writeFloat(inisection::kUpdate, inikey::kLastDate, m_today());
+        ini.writeFloat(inisection::kUpdate, inikey::kLastDate, toLegacyDays(LocalTime{m_today()}));
     }
 
     const Fetched fetched = getAndWait(m_network, QUrl(url), m_fetchTimeoutMs);
@@ -189,17 +190,17 @@ UpdateCheck::Result UpdateCheck::autoUpdate()
 {
     if (!m_prompter->windowVisible())
         return Result::NotVisible;
-    const double today = m_today();
-    double lastDate = 0;
+    const LocalDate today = m_today();
+    std::optional<LocalTime> lastCheck;
     bool autoOn = true;
     {
         IniFile ini(m_settingsPath);
-        lastDate = ini.readFloat(inisection::kUpdate, inikey::kLastDate, 0);
+        lastCheck = fromLegacyDays(ini.readFloat(inisection::kUpdate, inikey::kLastDate, 0));
         autoOn = ini.readBool(inisection::kUpdate, inikey::kAuto, true);
-        if (lastDate == 0)
-            ini.writeFloat(inisection::kUpdate, inikey::kLastDate, today);
+        if (!lastCheck)
+            ini.writeFloat(inisection::kUpdate, inikey::kLastDate, toLegacyDays(LocalTime{today}));
     }
-    switch (autoCheckDecision(lastDate, today, autoOn)) {
+    switch (autoCheckDecision(lastCheck, today, autoOn)) {
     case AutoCheckDecision::FirstStart:
         return Result::FirstStart;
     case AutoCheckDecision::NotDue:

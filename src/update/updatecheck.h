@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "base/datetime.h"
 #include "i18n/edition.h"
 #include "i18n/messages.h"
 
@@ -83,10 +84,10 @@ public:
     bool autoCheckOn() const;
     void setAutoCheckOn(bool on);
 
-    // For tests: the race wait (10 s), the fetch timeout (30 s) and today's day number.
+    // For tests: the race wait (10 s), the fetch timeout (30 s) and today's date.
     void setRaceWaitMs(int ms) { m_raceWaitMs = ms; }
     void setFetchTimeoutMs(int ms) { m_fetchTimeoutMs = ms; }
-    void setToday(std::function<double()> today) { m_today = std::move(today); }
+    void setToday(std::function<LocalDate()> today) { m_today = std::move(today); }
 
 private:
     QString text(const QString &id) const;
@@ -101,7 +102,7 @@ private:
     QString m_chosenBase;
     int m_raceWaitMs = 10000;
     int m_fetchTimeoutMs = 30000;
-    std::function<double()> m_today;
+    std::function<LocalDate()> m_today;
 };
 
 } // namespace marvane

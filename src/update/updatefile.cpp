@@ -1,6 +1,6 @@
 #include "update/updatefile.h"
 
-#include <cmath>
+#include <chrono>
 
 #include <QDate>
 #include <QTemporaryFile>
@@ -35,18 +35,23 @@ std::optional<bool> isNewerVersion(const QString &remote, const QString &running
     return *r > *own;
 }
 
-AutoCheckDecision autoCheckDecision(double lastDate, double today, bool autoCheckOn)
+AutoCheckDecision autoCheckDecision(std::optional<LocalTime> lastCheck, LocalDate today,
+                                    bool autoCheckOn)
 {
-    if (lastDate == 0)
+    if (!lastCheck)
         return AutoCheckDecision::FirstStart;
-    if (!(today > lastDate) || std::floor(today - lastDate) <= 8)
+    // A clock that went back makes no check due either.
+    const auto since = LocalTime{today} - *lastCheck;
+    if (since <= since.zero() || std::chrono::floor<std::chrono::days>(since).count() <= 8)
         return AutoCheckDecision::NotDue;
     return autoCheckOn ? AutoCheckDecision::Due : AutoCheckDecision::SwitchedOff;
 }
 
-double todayDayNumber()
+LocalDate todayLocalDate()
 {
-    return double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+    const QDate today = QDate::currentDate();
+    return LocalDate{std::chrono::year{today.year()} / unsigned(today.month())
+                     / unsigned(today.day())};
 }
 
 bool isOpenableDownloadUrl(const QString &url)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/datetime.h"
+
 namespace marvane {
 
 struct UpdateInfo
@@ -31,12 +33,13 @@ enum class AutoCheckDecision {
     Due,
     SwitchedOff
 };
-// lastDate and today are day numbers (days since 1899-12-30); the check is due when more than
-// eight whole days lie between them.
-AutoCheckDecision autoCheckDecision(double lastDate, double today, bool autoCheckOn);
+// lastCheck: when the automatic check last ran, none when it never did. The check is due when
+// more than eight whole days lie between then and the start of today.
+AutoCheckDecision autoCheckDecision(std::optional<LocalTime> lastCheck, LocalDate today,
+                                    bool autoCheckOn);
 
-// Today's local date as a day number.
-double todayDayNumber();
+// Today on the computer's clock.
+LocalDate todayLocalDate();
 
 // The update file's address comes from the network: only http and https addresses with a host
 // are opened.

@@ -397,8 +397,9 @@ TEST_F(WindowList, TheOffsetMovesTheIntervalColumn)
     minutes->setValue(0);
     seconds->setValue(0);
     const FileEntry &after = f.window->jobs().at(0);
-    EXPECT_EQ(toIsoText(after.StartTime), toIsoText(addSeconds(before.StartTime, 25 * 3600)));
-    EXPECT_EQ(toIsoText(after.EndTime), toIsoText(addSeconds(before.EndTime, 25 * 3600)));
+    ASSERT_TRUE(before.StartTime && before.EndTime && after.StartTime && after.EndTime);
+    EXPECT_EQ(toIsoText(*after.StartTime), toIsoText(*before.StartTime + std::chrono::hours{25}));
+    EXPECT_EQ(toIsoText(*after.EndTime), toIsoText(*before.EndTime + std::chrono::hours{25}));
     // 25 hours on: the next day, an hour later.
     EXPECT_EQ(list()->cell(0, JobListView::ColInterval),
               QStringLiteral("6 Mar 2009 05:34:55-->6 Mar 2009 05:34:56"));

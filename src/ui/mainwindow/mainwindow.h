@@ -210,7 +210,7 @@ private:
     void showTimeSources(int row);
     void syncRows();
     void refreshAllRows();
-    QString dateTimeText(double value) const;
+    QString dateTimeText(const std::optional<LocalTime> &value) const;
     QString intervalText(const FileEntry &entry) const;
     void showCountForm();
     void showPositionForm();
@@ -231,7 +231,7 @@ private:
     // The frame at the given time of the file open in the preview decoder, at its own size.
     QImage decodePreviewFrame(int64_t timeUs);
     // The preview time of a DV entry: the frame's own recorded date when the reader has one.
-    double previewDvTime(const FileEntry &entry, int64_t seconds, double fallback);
+    LocalTime previewDvTime(const FileEntry &entry, int64_t seconds, LocalTime fallback);
     void writeSubtitles(int kind);
     void redrawStampAndLimits();
     void redrawStamp();

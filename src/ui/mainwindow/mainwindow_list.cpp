@@ -29,10 +29,10 @@
 
 namespace marvane::ui {
 
-QString MainWindow::dateTimeText(double value) const
+QString MainWindow::dateTimeText(const std::optional<LocalTime> &value) const
 {
     // The regional short date with the long time, the time left out at midnight.
-    return formatDateTime(QStringLiteral("c"), value);
+    return value ? formatDateTime(QStringLiteral("c"), *value) : QString();
 }
 
 QString MainWindow::intervalText(const FileEntry &entry) const

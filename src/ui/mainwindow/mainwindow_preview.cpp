@@ -236,7 +236,9 @@ void MainWindow::drawStampOverlay()
             overlay.setDotsPerMeterY(2835);
 
             const int64_t s = previewSeconds(m_scrubberSlider->value(), m_scrubber.step);
-            double t = addSeconds(entry->StartTime, s);
+            if (!entry->StartTime)
+                return; // no time to show yet
+            LocalTime t = *entry->StartTime + std::chrono::seconds{s};
             t = previewDvTime(*entry, s, t);
             t = foldYear(t);
 
@@ -331,7 +333,7 @@ QImage MainWindow::decodePreviewFrame(int64_t timeUs)
     return frame;
 }
 
-double MainWindow::previewDvTime(const FileEntry &entry, int64_t seconds, double fallback)
+LocalTime MainWindow::previewDvTime(const FileEntry &entry, int64_t seconds, LocalTime fallback)
 {
     if (!entry.isDv())
         return fallback;
@@ -343,7 +345,7 @@ double MainWindow::previewDvTime(const FileEntry &entry, int64_t seconds, double
         const int64_t frame = int64_t(std::trunc(double(seconds) * entry.FrameRate));
         if (frame != 0)
             m_previewDvReader->setFramePosition(frame);
-        if (const std::optional<DateTimeValue> date = m_previewDvReader->frameDateTime())
+        if (const std::optional<LocalTime> date = m_previewDvReader->frameDateTime())
             return *date;
     } catch (...) {
     }

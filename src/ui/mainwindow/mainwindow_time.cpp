@@ -16,13 +16,15 @@ namespace marvane::ui {
 
 namespace {
 
-QDateTime toQDateTime(double value)
+QDateTime toQDateTime(const std::optional<LocalTime> &value)
 {
-    const DateParts p = decodeDateTime(value);
+    if (!value)
+        return {};
+    const DateParts p = decodeDateTime(*value);
     return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
 }
 
-std::optional<double> fromQDateTime(const QDateTime &dt)
+std::optional<LocalTime> fromQDateTime(const QDateTime &dt)
 {
     DateParts p;
     p.year = dt.date().year();
@@ -140,7 +142,7 @@ void MainWindow::singleStartChanged(const QDateTime &start)
         }
         m_dvChangeConfirmed = true;
     }
-    const std::optional<double> value = fromQDateTime(start);
+    const std::optional<LocalTime> value = fromQDateTime(start);
     if (!value || !setSingleFileTime(entry, *value, m_dvChangeConfirmed || !entry.isDv()))
         return;
     m_jobListView->setCell(*current, JobListView::ColInterval, intervalText(entry));

@@ -57,11 +57,11 @@ namespace marvane::ui {
 
 namespace {
 
-// The computer's local date and time now, as a date-time value.
-DateTimeValue currentDateTimeValue()
+// What the computer's clock reads now, to the second.
+LocalTime currentLocalTime()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    return fromUnixSeconds(double(now.toSecsSinceEpoch() + now.offsetFromUtc()));
+    return LocalTime{std::chrono::seconds{now.toSecsSinceEpoch() + now.offsetFromUtc()}};
 }
 
 int processorThreads()
@@ -447,7 +447,7 @@ void OptionsWindow::refreshpreview2()
     style.boxOn = false; // the sample shows the text's own look, never the box
     const StampRenderer renderer(style, look.size, RenderHints::optionsSample());
     const QString sample
-        = formatDateTime(optionsSampleFormat(m_context.chineseEdition), currentDateTimeValue());
+        = formatDateTime(optionsSampleFormat(m_context.chineseEdition), currentLocalTime());
     const QRectF measured = renderer.measure(sample);
     StampLayout layout;
     layout.line1 = {sample, QPointF((size.width() - measured.width()) / 2,
