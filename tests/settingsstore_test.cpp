@@ -296,7 +296,8 @@ TEST_F(SettingsStoreTest, UnknownStoredFormatIsNamedWithTheKnownOnes)
     EXPECT_EQ(result.unknownFormat, QStringLiteral("FOO"));
     EXPECT_EQ(unknownFormatText(result.unknownFormat),
               QStringLiteral("Unknown output format \"FOO\"; known: DV-AVI, VCD, SVCD, DVD, WMV, "
-                             "FLV, AVI(H264), MOV, MP4(MPEG4), MP4(H264), M2TS, AVI(MPEG4), WEBM"));
+                             "FLV, AVI(H264), MOV, MP4(MPEG4), MP4(H264), M2TS, AVI(MPEG4), WEBM, "
+                             "MKV(ORIGINAL), MOV(ORIGINAL), MP4(ORIGINAL)"));
     write("[output]\r\nformat=M2TS\r\n");
     EXPECT_EQ(load().unknownFormat, QString());
 }
