@@ -560,7 +560,7 @@ struct CopiedFile
     // Per video or audio stream in file order: its codec and the checksum of each packet's
     // payload, in decoding order. H.264 counts by its NAL units: MPEG-TS frames them with start
     // codes, MP4 with lengths, and the units themselves are the picture.
-    std::vector<std::pair<AVCodecID, std::vector<QByteArray>>> streams;
+    std::vector<std::pair<AVCodecID, std::vector<std::string>>> streams;
     double displayAspect = 0; // as the container states it, before any decoder is asked
     AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
     int64_t startUs = AV_NOPTS_VALUE;
@@ -655,7 +655,7 @@ CopiedFile copiedFile(const QString &path)
                       ? nalUnits(par, pkt)
                       : QByteArray(reinterpret_cast<const char *>(pkt->data), pkt->size);
             f.streams[size_t(s)].second.push_back(
-                QCryptographicHash::hash(payload, QCryptographicHash::Md5));
+                QCryptographicHash::hash(payload, QCryptographicHash::Md5).toHex().toStdString());
         }
         av_packet_unref(pkt);
     }
@@ -789,4 +789,37 @@ TEST_F(EmbedCli, OriginalFormatRefusesWhatItsContainerCannotHold)
     EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("00001.mp4")});
     EXPECT_EQ(r.err.count(QLatin1String("no stamp is burned in")), 1) << r.err.toStdString();
+}
+
+// A clip with two sound tracks keeps both, each packet as it was, in the order the source has
+// them.
+TEST_F(EmbedCli, OriginalFormatCopiesEverySoundTrack)
+{
+    const QString source = m_dir.filePath(QStringLiteral("two_tracks.MTS"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-y",      "-loglevel", "error",
+                  "-f",       "lavfi",   "-i",        "testsrc2=size=320x240:rate=25",
+                  "-f",       "lavfi",   "-i",        "sine=frequency=440:sample_rate=48000",
+                  "-f",       "lavfi",   "-i",        "sine=frequency=880:sample_rate=48000",
+                  "-t",       "1",       "-map",      "0:v",
+                  "-map",     "1:a",     "-map",      "2:a",
+                  "-c:v",     "libx264", "-preset",   "ultrafast",
+                  "-pix_fmt", "yuv420p", "-c:a:0",    "ac3",
+                  "-c:a:1",   "mp2",     "-f",        "mpegts",
+                  source});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    const Result r = embed({QStringLiteral("--format"), QStringLiteral("MKV(ORIGINAL)"),
+                            QStringLiteral("--output"), m_out, source});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines.size(), 1u);
+    const CopiedFile copy = copiedFile(r.lines[0].value(QLatin1String("output")).toString());
+    const CopiedFile original = copiedFile(source);
+    ASSERT_EQ(copy.streams.size(), 3u);
+    EXPECT_EQ(copy.streams[1].first, AV_CODEC_ID_AC3);
+    EXPECT_EQ(copy.streams[2].first, AV_CODEC_ID_MP2);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(copy.streams[i].second, original.streams[i].second) << i;
 }

@@ -514,6 +514,25 @@ TEST_F(SettingsStoreTest, SchemeForAnotherFrameSizeIsRefusedAndNothingChanges)
     EXPECT_EQ(readAll(broken).size(), 24);
 }
 
+// The formats that copy the picture are format names like the others: a settings file and a
+// scheme keep them.
+TEST_F(SettingsStoreTest, OriginalFormatsAreKeptBySettingsAndSchemes)
+{
+    const QString scheme = dir.filePath(QStringLiteral("copy.int"));
+    select(1920, 1080);
+    for (const char *name : {"MKV(ORIGINAL)", "MOV(ORIGINAL)", "MP4(ORIGINAL)"}) {
+        SCOPED_TRACE(name);
+        write(QByteArray("[output]\r\nformat=") + name + "\r\n");
+        const LoadResult fromSettings = load();
+        EXPECT_EQ(fromSettings.unknownFormat, QString());
+        EXPECT_EQ(options.outputFormat, QLatin1String(name));
+        ASSERT_TRUE(saveScheme(scheme, options, inputs).ok);
+        Options loaded;
+        ASSERT_TRUE(loadScheme(scheme, loaded, inputs).applied);
+        EXPECT_EQ(loaded.outputFormat, QLatin1String(name));
+    }
+}
+
 TEST_F(SettingsStoreTest, SchemeRoundTripsAndHasItsOwnDefaults)
 {
     const QString scheme = dir.filePath(QStringLiteral("hd.int"));

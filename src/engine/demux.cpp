@@ -23,16 +23,16 @@ void Demuxer::open(const std::string &sourcePath, Audio audio)
     }
     m_video = m_in->streams[m_videoIndex];
     m_audio = m_audioIndex >= 0 ? m_in->streams[m_audioIndex] : nullptr;
-    if (m_audio)
-        m_audioStreams.push_back(m_audio);
+    // Every audio stream of a copy in the source's order: its first sound track stays first.
     for (unsigned i = 0; i < m_in->nb_streams; ++i) {
         AVStream *st = m_in->streams[i];
         const int index = static_cast<int>(i);
-        if (index == m_videoIndex || index == m_audioIndex)
-            continue;
-        if (audio == Audio::Every && m_audio && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        const bool kept = index == m_audioIndex
+                          || (audio == Audio::Every && m_audio
+                              && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO);
+        if (kept)
             m_audioStreams.push_back(st);
-        else
+        else if (index != m_videoIndex)
             st->discard = AVDISCARD_ALL;
     }
 

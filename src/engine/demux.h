@@ -43,7 +43,7 @@ public:
     AVFormatContext *context() const { return m_in.get(); }
     AVStream *video() const { return m_video; }
     AVStream *audio() const { return m_audio; } // null: no audio stream is used
-    // Every audio stream read, the best first; empty: none.
+    // Every audio stream read, in the source's order; empty: none.
     const std::vector<AVStream *> &audioStreams() const { return m_audioStreams; }
     int videoIndex() const { return m_videoIndex; }
     int audioIndex() const { return m_audioIndex; }
