@@ -79,7 +79,8 @@ protected:
 
     // `marvane subtitles` with the same settings and clock, run on a link to the source so that
     // its file lands in the test's folder: the SRT text the subtitle writer makes for it.
-    QString subtitleWriterSrt(const QString &source, const char *tz) const
+    QString subtitleWriterSrt(const QString &source, const char *tz,
+                              const QStringList &more = {}) const
     {
         const QString link = m_dir.filePath(QStringLiteral("srt/") + QFileInfo(source).fileName());
         QDir(m_dir.path()).mkpath(QStringLiteral("srt"));
@@ -93,8 +94,10 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(MARVANE_TOOLS_DIR "/marvane"),
-                {QStringLiteral("subtitles"), QStringLiteral("--settings"), m_settings,
-                 QStringLiteral("--start"), QStringLiteral("--kind"), QStringLiteral("srt"), link});
+                QStringList{QStringLiteral("subtitles"), QStringLiteral("--settings"), m_settings,
+                            QStringLiteral("--start"), QStringLiteral("--kind"),
+                            QStringLiteral("srt")}
+                    + more + QStringList{link});
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return utf16File(QFileInfo(link).path() + QLatin1Char('/')
@@ -681,7 +684,8 @@ TEST_F(EmbedCli, OriginalFormatsKeepTheFootageAndAddTheRecordingTime)
         std::vector<AVCodecID> codecs;
         AVCodecID text;
         std::vector<std::pair<double, QString>> chapters;
-        const char *utc; // the recording start
+        const char *utc;       // the recording start
+        QStringList more = {}; // further options of both commands
     };
     const Case cases[] = {
         // Filmed 16:9; 2 s from 1998-02-03 10:00:00, then a scene from 2005-07-04 23:59:59.
@@ -710,6 +714,16 @@ TEST_F(EmbedCli, OriginalFormatsKeepTheFootageAndAddTheRecordingTime)
          AV_CODEC_ID_MOV_TEXT,
          {{0.0, "2009-03-05 12:34:56"}},
          "2009-03-05T12:34:56"},
+        // An hour added to every file: the chapter, the track and the dates all move.
+        {"00002.MTS",
+         "MKV(ORIGINAL)",
+         0,
+         AV_FIELD_TT,
+         {AV_CODEC_ID_H264, AV_CODEC_ID_AC3},
+         AV_CODEC_ID_SUBRIP,
+         {{0.0, "2009-03-05 13:34:56"}},
+         "2009-03-05T13:34:56",
+         {"--offset", "+1:00:00"}},
     };
     const char *tz = "UTC";
     // The time track is not asked for: a copy carries it all the same.
@@ -719,8 +733,9 @@ TEST_F(EmbedCli, OriginalFormatsKeepTheFootageAndAddTheRecordingTime)
         SCOPED_TRACE(std::string(c.fixture) + " as " + c.format);
         QDir(m_out).removeRecursively();
         const Result r
-            = embed({QStringLiteral("--start"), QStringLiteral("--format"), QLatin1String(c.format),
-                     QStringLiteral("--output"), m_out, mediaFixture(c.fixture)},
+            = embed(QStringList{QStringLiteral("--start"), QStringLiteral("--format"),
+                                QLatin1String(c.format), QStringLiteral("--output"), m_out}
+                        + c.more + QStringList{mediaFixture(c.fixture)},
                     tz);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         ASSERT_EQ(r.lines.size(), 1u);
@@ -750,7 +765,10 @@ TEST_F(EmbedCli, OriginalFormatsKeepTheFootageAndAddTheRecordingTime)
         }
         int textStreams = -1;
         const std::vector<Cue> track = textTrackCues(output, &textStreams);
-        EXPECT_EQ(track, srtCues(subtitleWriterSrt(mediaFixture(c.fixture), tz)));
+        const std::vector<Cue> expectedCues
+            = srtCues(subtitleWriterSrt(mediaFixture(c.fixture), tz, c.more));
+        ASSERT_FALSE(expectedCues.empty());
+        EXPECT_EQ(track, expectedCues);
 
         ASSERT_EQ(copy.chapters.size(), c.chapters.size());
         for (size_t i = 0; i < c.chapters.size(); ++i) {

@@ -57,8 +57,8 @@ struct OutputOptions
     // Call the engine's video output hook for this task's frames. Off: the frames go straight
     // from the filter chain to the encoder, with no 32-bit picture made at all.
     bool videoOutputHook = true;
-    // Captions the output carries as a text track beside the picture (a format that holds
-    // mov_text only); empty: no text track.
+    // Captions the output carries as a text track beside the picture, written and labelled as
+    // textTrack says; empty: no text track.
     std::vector<TextCue> textCues = {};
     TextTrackLabel textTrack = {};
     // The video stream and every audio stream go from the source to the output packet for
