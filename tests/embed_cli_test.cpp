@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -78,7 +79,8 @@ protected:
 
     // `marvane subtitles` with the same settings and clock, run on a link to the source so that
     // its file lands in the test's folder: the SRT text the subtitle writer makes for it.
-    QString subtitleWriterSrt(const QString &source, const char *tz) const
+    QString subtitleWriterSrt(const QString &source, const char *tz,
+                              const QStringList &more = {}) const
     {
         const QString link = m_dir.filePath(QStringLiteral("srt/") + QFileInfo(source).fileName());
         QDir(m_dir.path()).mkpath(QStringLiteral("srt"));
@@ -92,8 +94,10 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(MARVANE_TOOLS_DIR "/marvane"),
-                {QStringLiteral("subtitles"), QStringLiteral("--settings"), m_settings,
-                 QStringLiteral("--start"), QStringLiteral("--kind"), QStringLiteral("srt"), link});
+                QStringList{QStringLiteral("subtitles"), QStringLiteral("--settings"), m_settings,
+                            QStringLiteral("--start"), QStringLiteral("--kind"),
+                            QStringLiteral("srt")}
+                    + more + QStringList{link});
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return utf16File(QFileInfo(link).path() + QLatin1Char('/')
@@ -149,8 +153,8 @@ std::ostream &operator<<(std::ostream &os, const Cue &c)
     return os << c.startMs << "-" << c.endMs << " " << c.text.toStdString();
 }
 
-// The captions of the file's mov_text stream as libavformat reads them back, timed from the
-// first picture (none: the file has no text stream), and how many text streams there are.
+// The captions of the file's mov_text or SubRip stream as libavformat reads them back, timed from
+// the first picture (none: the file has no text stream), and how many text streams there are.
 std::vector<Cue> textTrackCues(const QString &path, int *streams)
 {
     std::vector<Cue> cues;
@@ -169,21 +173,31 @@ std::vector<Cue> textTrackCues(const QString &path, int *streams)
             if (input->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
                 continue;
             ++*streams;
-            if (input->streams[i]->codecpar->codec_id == AV_CODEC_ID_MOV_TEXT)
+            if (input->streams[i]->codecpar->codec_id == AV_CODEC_ID_MOV_TEXT
+                || input->streams[i]->codecpar->codec_id == AV_CODEC_ID_SUBRIP)
                 text = int(i);
         }
     }
+    const bool subRip = text >= 0 && input->streams[text]->codecpar->codec_id == AV_CODEC_ID_SUBRIP;
     AVPacket *pkt = av_packet_alloc();
     while (text >= 0 && av_read_frame(input, pkt) >= 0) {
-        // The muxer closes each caption with an empty sample, which players show as nothing.
-        if (pkt->stream_index == text && pkt->size >= 2 && (pkt->data[0] | pkt->data[1]) != 0) {
-            const AVRational tb = input->streams[text]->time_base;
+        const AVRational tb = input->streams[text]->time_base;
+        const auto cue = [&](const QString &line) {
+            const int64_t start = av_rescale_q(pkt->pts, tb, AVRational{1, 1000}) - pictureMs;
+            cues.push_back(
+                {start, start + av_rescale_q(pkt->duration, tb, AVRational{1, 1000}), line});
+        };
+        if (pkt->stream_index != text) {
+        } else if (subRip) {
+            // A Matroska SubRip block: the caption's text alone, lines broken by CR LF.
+            cue(QString::fromUtf8(reinterpret_cast<const char *>(pkt->data), pkt->size)
+                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        } else if (pkt->size >= 2 && (pkt->data[0] | pkt->data[1]) != 0) {
+            // The muxer closes each caption with an empty sample, which players show as nothing.
             // A sample: its text's length in two bytes (big-endian), then the UTF-8 text.
             const int length = (pkt->data[0] << 8) | pkt->data[1];
-            const int64_t start = av_rescale_q(pkt->pts, tb, AVRational{1, 1000}) - pictureMs;
-            cues.push_back({start, start + av_rescale_q(pkt->duration, tb, AVRational{1, 1000}),
-                            QString::fromUtf8(reinterpret_cast<const char *>(pkt->data) + 2,
-                                              std::min(length, pkt->size - 2))});
+            cue(QString::fromUtf8(reinterpret_cast<const char *>(pkt->data) + 2,
+                                  std::min(length, pkt->size - 2)));
         }
         av_packet_unref(pkt);
     }
@@ -539,4 +553,291 @@ TEST_F(EmbedCli, AStampOffThePictureIsAWarningOnAFinishedTask)
                     .contains(QLatin1String("outside the picture")));
     EXPECT_TRUE(r.err.contains(QLatin1String("warning: the stamp lies outside the picture")))
         << r.err.toStdString();
+}
+
+namespace {
+
+// What a copy must keep of a file and what it adds, as libavformat reads it back.
+struct CopiedFile
+{
+    // Per video or audio stream in file order: its codec and the checksum of each packet's
+    // payload, in decoding order. H.264 counts by its NAL units: MPEG-TS frames them with start
+    // codes, MP4 with lengths, and the units themselves are the picture.
+    std::vector<std::pair<AVCodecID, std::vector<std::string>>> streams;
+    double displayAspect = 0; // as the container states it, before any decoder is asked
+    AVFieldOrder fieldOrder = AV_FIELD_UNKNOWN;
+    int64_t startUs = AV_NOPTS_VALUE;
+    AVCodecID textCodec = AV_CODEC_ID_NONE;
+    QString textTitle;
+    int textDisposition = -1;
+    std::vector<std::pair<double, QString>> chapters; // start in seconds, title
+};
+
+QByteArray nalUnits(const AVCodecParameters *par, const AVPacket *pkt)
+{
+    const auto *d = pkt->data;
+    const int n = pkt->size;
+    QByteArray units;
+    const auto add = [&](int from, int to) {
+        while (to > from && d[to - 1] == 0)
+            --to;
+        units += QByteArray::number(to - from) + ':'
+                 + QByteArray(reinterpret_cast<const char *>(d + from), to - from);
+    };
+    if (par->extradata_size > 4 && par->extradata[0] == 1) {
+        const int lengthSize = (par->extradata[4] & 3) + 1;
+        for (int i = 0; i + lengthSize <= n;) {
+            int length = 0;
+            for (int k = 0; k < lengthSize; ++k)
+                length = (length << 8) | d[i + k];
+            i += lengthSize;
+            add(i, std::min(n, i + length));
+            i += length;
+        }
+        return units;
+    }
+    int start = -1;
+    for (int i = 0; i + 3 <= n; ++i)
+        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1) {
+            if (start >= 0)
+                add(start, i);
+            start = i + 3;
+            i += 2;
+        }
+    if (start >= 0)
+        add(start, n);
+    return units;
+}
+
+CopiedFile copiedFile(const QString &path)
+{
+    CopiedFile f;
+    AVFormatContext *input = nullptr;
+    if (avformat_open_input(&input, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return f;
+    std::vector<int> slot(input->nb_streams, -1);
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream *st = input->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && st->sample_aspect_ratio.num > 0)
+            f.displayAspect
+                = av_q2d(st->sample_aspect_ratio) * st->codecpar->width / st->codecpar->height;
+    }
+    avformat_find_stream_info(input, nullptr);
+    f.startUs = input->start_time;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream *st = input->streams[i];
+        const AVMediaType type = st->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0
+            && f.streams.empty())
+            f.fieldOrder = st->codecpar->field_order;
+        if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) {
+            slot[i] = int(f.streams.size());
+            f.streams.push_back({st->codecpar->codec_id, {}});
+        } else if (type == AVMEDIA_TYPE_SUBTITLE && f.textCodec == AV_CODEC_ID_NONE) {
+            f.textCodec = st->codecpar->codec_id;
+            const AVDictionaryEntry *t = av_dict_get(st->metadata, "title", nullptr, 0);
+            if (!t)
+                t = av_dict_get(st->metadata, "handler_name", nullptr, 0);
+            f.textTitle = t ? QString::fromUtf8(t->value) : QString();
+            f.textDisposition = st->disposition;
+        }
+    }
+    for (unsigned i = 0; i < input->nb_chapters; ++i) {
+        const AVChapter *c = input->chapters[i];
+        const AVDictionaryEntry *t = av_dict_get(c->metadata, "title", nullptr, 0);
+        f.chapters.push_back(
+            {c->start * av_q2d(c->time_base), t ? QString::fromUtf8(t->value) : QString()});
+    }
+    AVPacket *pkt = av_packet_alloc();
+    while (av_read_frame(input, pkt) >= 0) {
+        const int s = slot[size_t(pkt->stream_index)];
+        if (s >= 0) {
+            const AVCodecParameters *par = input->streams[pkt->stream_index]->codecpar;
+            const QByteArray payload
+                = par->codec_id == AV_CODEC_ID_H264
+                      ? nalUnits(par, pkt)
+                      : QByteArray(reinterpret_cast<const char *>(pkt->data), pkt->size);
+            f.streams[size_t(s)].second.push_back(
+                QCryptographicHash::hash(payload, QCryptographicHash::Md5).toHex().toStdString());
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&input);
+    return f;
+}
+
+} // namespace
+
+// The ORIGINAL formats copy the footage untouched and add the recording time around it: every
+// packet of picture and sound as the source has it, its picture shape and field order, time from
+// 0, the time track the subtitle writer makes (not shown unasked), one chapter per recording
+// titled with its start, and the recording start as the creation time and file time.
+TEST_F(EmbedCli, OriginalFormatsKeepTheFootageAndAddTheRecordingTime)
+{
+    struct Case
+    {
+        const char *fixture;
+        const char *format;
+        double displayAspect; // 0: not compared
+        AVFieldOrder fieldOrder;
+        std::vector<AVCodecID> codecs;
+        AVCodecID text;
+        std::vector<std::pair<double, QString>> chapters;
+        const char *utc;       // the recording start
+        QStringList more = {}; // further options of both commands
+    };
+    const Case cases[] = {
+        // Filmed 16:9; 2 s from 1998-02-03 10:00:00, then a scene from 2005-07-04 23:59:59.
+        {"scenes_wide.avi",
+         "MKV(ORIGINAL)",
+         16.0 / 9.0,
+         AV_FIELD_UNKNOWN,
+         {AV_CODEC_ID_DVVIDEO, AV_CODEC_ID_PCM_S16LE},
+         AV_CODEC_ID_SUBRIP,
+         {{0.0, "1998-02-03 10:00:00"}, {2.0, "2005-07-04 23:59:59"}},
+         "1998-02-03T10:00:00"},
+        {"scenes_wide.avi",
+         "MOV(ORIGINAL)",
+         16.0 / 9.0,
+         AV_FIELD_UNKNOWN,
+         {AV_CODEC_ID_DVVIDEO, AV_CODEC_ID_PCM_S16LE},
+         AV_CODEC_ID_MOV_TEXT,
+         {{0.0, "1998-02-03 10:00:00"}, {2.0, "2005-07-04 23:59:59"}},
+         "1998-02-03T10:00:00"},
+        // Recorded 2009-03-05 12:34:56 on a clock at UTC, top field first, AC-3 sound.
+        {"00002.MTS",
+         "MP4(ORIGINAL)",
+         0,
+         AV_FIELD_TT,
+         {AV_CODEC_ID_H264, AV_CODEC_ID_AC3},
+         AV_CODEC_ID_MOV_TEXT,
+         {{0.0, "2009-03-05 12:34:56"}},
+         "2009-03-05T12:34:56"},
+        // An hour added to every file: the chapter, the track and the dates all move.
+        {"00002.MTS",
+         "MKV(ORIGINAL)",
+         0,
+         AV_FIELD_TT,
+         {AV_CODEC_ID_H264, AV_CODEC_ID_AC3},
+         AV_CODEC_ID_SUBRIP,
+         {{0.0, "2009-03-05 13:34:56"}},
+         "2009-03-05T13:34:56",
+         {"--offset", "+1:00:00"}},
+    };
+    const char *tz = "UTC";
+    // The time track is not asked for: a copy carries it all the same.
+    writeAll(m_settings, "[time]\r\nmodel=yyyy-mm-dd hh:nn:ss\r\n[subtitle]\r\nindex=2\r\n"
+                         "[language]\r\ndefault_name=English\r\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " as " + c.format);
+        QDir(m_out).removeRecursively();
+        const Result r
+            = embed(QStringList{QStringLiteral("--start"), QStringLiteral("--format"),
+                                QLatin1String(c.format), QStringLiteral("--output"), m_out}
+                        + c.more + QStringList{mediaFixture(c.fixture)},
+                    tz);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        ASSERT_EQ(r.lines.size(), 1u);
+        const QString output = r.lines[0].value(QLatin1String("output")).toString();
+        const CopiedFile source = copiedFile(mediaFixture(c.fixture));
+        const CopiedFile copy = copiedFile(output);
+
+        ASSERT_EQ(copy.streams.size(), c.codecs.size());
+        for (size_t i = 0; i < c.codecs.size(); ++i) {
+            SCOPED_TRACE(avcodec_get_name(c.codecs[i]));
+            EXPECT_EQ(copy.streams[i].first, c.codecs[i]);
+            ASSERT_FALSE(source.streams[i].second.empty());
+            EXPECT_EQ(copy.streams[i].second, source.streams[i].second);
+        }
+        if (c.displayAspect > 0) {
+            EXPECT_NEAR(copy.displayAspect, c.displayAspect, 0.01);
+        }
+        EXPECT_EQ(copy.fieldOrder, c.fieldOrder);
+        EXPECT_EQ(copy.startUs, 0);
+
+        EXPECT_EQ(copy.textCodec, c.text);
+        EXPECT_EQ(copy.textTitle, QStringLiteral("Recording time"));
+        EXPECT_EQ(copy.textDisposition & AV_DISPOSITION_FORCED, 0);
+        // FFmpeg's QuickTime muxer switches on the first text track of a file whatever it is told.
+        if (c.text == AV_CODEC_ID_SUBRIP) {
+            EXPECT_EQ(copy.textDisposition & AV_DISPOSITION_DEFAULT, 0);
+        }
+        int textStreams = -1;
+        const std::vector<Cue> track = textTrackCues(output, &textStreams);
+        const std::vector<Cue> expectedCues
+            = srtCues(subtitleWriterSrt(mediaFixture(c.fixture), tz, c.more));
+        ASSERT_FALSE(expectedCues.empty());
+        EXPECT_EQ(track, expectedCues);
+
+        ASSERT_EQ(copy.chapters.size(), c.chapters.size());
+        for (size_t i = 0; i < c.chapters.size(); ++i) {
+            EXPECT_NEAR(copy.chapters[i].first, c.chapters[i].first, 0.001);
+            EXPECT_EQ(copy.chapters[i].second, c.chapters[i].second);
+        }
+        EXPECT_TRUE(creationTime(output).startsWith(QLatin1String(c.utc)))
+            << creationTime(output).toStdString();
+        QDateTime expected = QDateTime::fromString(QLatin1String(c.utc), Qt::ISODate);
+        expected.setTimeSpec(Qt::UTC);
+        EXPECT_EQ(QFileInfo(output).lastModified().toUTC(), expected);
+    }
+}
+
+// A source whose streams the chosen container cannot hold is refused before anything is
+// written, with the ORIGINAL format that holds them; the batch's other files are copied, and the
+// command says once that no stamp is burned into a copy.
+TEST_F(EmbedCli, OriginalFormatRefusesWhatItsContainerCannotHold)
+{
+    const Result r = embed({QStringLiteral("--format"), QStringLiteral("MP4(ORIGINAL)"),
+                            QStringLiteral("--output"), m_out, mediaFixture("scenes.avi"),
+                            mediaFixture("00001.MTS")});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    ASSERT_EQ(r.lines.size(), 2u) << r.err.toStdString();
+    const QJsonObject &refused
+        = r.lines[0].value(QLatin1String("file")).toString().endsWith(QLatin1String("scenes.avi"))
+              ? r.lines[0]
+              : r.lines[1];
+    const QJsonObject &copied = &refused == &r.lines[0] ? r.lines[1] : r.lines[0];
+    EXPECT_EQ(refused.value(QLatin1String("state")).toString(), QStringLiteral("error"));
+    EXPECT_EQ(refused.value(QLatin1String("output")).toString(), QString());
+    EXPECT_TRUE(
+        refused.value(QLatin1String("message")).toString().contains(QLatin1String("MKV(ORIGINAL)")))
+        << refused.value(QLatin1String("message")).toString().toStdString();
+    EXPECT_EQ(copied.value(QLatin1String("state")).toString(), QStringLiteral("finished"));
+    EXPECT_EQ(QDir(m_out).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("00001.mp4")});
+    EXPECT_EQ(r.err.count(QLatin1String("no stamp is burned in")), 1) << r.err.toStdString();
+}
+
+// A clip with two sound tracks keeps both, each packet as it was, in the order the source has
+// them.
+TEST_F(EmbedCli, OriginalFormatCopiesEverySoundTrack)
+{
+    const QString source = m_dir.filePath(QStringLiteral("two_tracks.MTS"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-y",      "-loglevel", "error",
+                  "-f",       "lavfi",   "-i",        "testsrc2=size=320x240:rate=25",
+                  "-f",       "lavfi",   "-i",        "sine=frequency=440:sample_rate=48000",
+                  "-f",       "lavfi",   "-i",        "sine=frequency=880:sample_rate=48000",
+                  "-t",       "1",       "-map",      "0:v",
+                  "-map",     "1:a",     "-map",      "2:a",
+                  "-c:v",     "libx264", "-preset",   "ultrafast",
+                  "-pix_fmt", "yuv420p", "-c:a:0",    "ac3",
+                  "-c:a:1",   "mp2",     "-f",        "mpegts",
+                  source});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    const Result r = embed({QStringLiteral("--format"), QStringLiteral("MKV(ORIGINAL)"),
+                            QStringLiteral("--output"), m_out, source});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines.size(), 1u);
+    const CopiedFile copy = copiedFile(r.lines[0].value(QLatin1String("output")).toString());
+    const CopiedFile original = copiedFile(source);
+    ASSERT_EQ(copy.streams.size(), 3u);
+    EXPECT_EQ(copy.streams[1].first, AV_CODEC_ID_AC3);
+    EXPECT_EQ(copy.streams[2].first, AV_CODEC_ID_MP2);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(copy.streams[i].second, original.streams[i].second) << i;
 }

@@ -296,7 +296,8 @@ TEST_F(SettingsStoreTest, UnknownStoredFormatIsNamedWithTheKnownOnes)
     EXPECT_EQ(result.unknownFormat, QStringLiteral("FOO"));
     EXPECT_EQ(unknownFormatText(result.unknownFormat),
               QStringLiteral("Unknown output format \"FOO\"; known: DV-AVI, VCD, SVCD, DVD, WMV, "
-                             "FLV, AVI(H264), MOV, MP4(MPEG4), MP4(H264), M2TS, AVI(MPEG4), WEBM"));
+                             "FLV, AVI(H264), MOV, MP4(MPEG4), MP4(H264), M2TS, AVI(MPEG4), WEBM, "
+                             "MKV(ORIGINAL), MOV(ORIGINAL), MP4(ORIGINAL)"));
     write("[output]\r\nformat=M2TS\r\n");
     EXPECT_EQ(load().unknownFormat, QString());
 }
@@ -511,6 +512,25 @@ TEST_F(SettingsStoreTest, SchemeForAnotherFrameSizeIsRefusedAndNothingChanges)
     }
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(readAll(broken).size(), 24);
+}
+
+// The formats that copy the picture are format names like the others: a settings file and a
+// scheme keep them.
+TEST_F(SettingsStoreTest, OriginalFormatsAreKeptBySettingsAndSchemes)
+{
+    const QString scheme = dir.filePath(QStringLiteral("copy.int"));
+    select(1920, 1080);
+    for (const char *name : {"MKV(ORIGINAL)", "MOV(ORIGINAL)", "MP4(ORIGINAL)"}) {
+        SCOPED_TRACE(name);
+        write(QByteArray("[output]\r\nformat=") + name + "\r\n");
+        const LoadResult fromSettings = load();
+        EXPECT_EQ(fromSettings.unknownFormat, QString());
+        EXPECT_EQ(options.outputFormat, QLatin1String(name));
+        ASSERT_TRUE(saveScheme(scheme, options, inputs).ok);
+        Options loaded;
+        ASSERT_TRUE(loadScheme(scheme, loaded, inputs).applied);
+        EXPECT_EQ(loaded.outputFormat, QLatin1String(name));
+    }
 }
 
 TEST_F(SettingsStoreTest, SchemeRoundTripsAndHasItsOwnDefaults)

@@ -3,7 +3,8 @@
 // bytes where ffmpeg cannot write what cameras write.
 //
 //   make_media_fixtures OUTDIR [KIND...]     kinds: mp4 mov named modd rotated interlaced mod mts
-//                                            mts_zoned dv dv_scenes wide hugeavi phone
+//                                            mts_zoned mts_interlaced dv dv_scenes
+//                                            dv_scenes_wide wide hugeavi phone
 //                                            utc_seasons xavc dji (default: all)
 // Prints the paths it made, one per line. Exit status 0 on success, 1 when a step failed.
 
@@ -20,8 +21,9 @@
 namespace {
 
 const QStringList kKinds
-    = {"mp4", "mov",       "named", "modd",    "rotated", "interlaced",  "mod",  "mts", "mts_zoned",
-       "dv",  "dv_scenes", "wide",  "hugeavi", "phone",   "utc_seasons", "xavc", "dji"};
+    = {"mp4",     "mov",       "named",          "modd", "rotated",   "interlaced",     "mod",
+       "mts",     "mts_zoned", "mts_interlaced", "dv",   "dv_scenes", "dv_scenes_wide", "wide",
+       "hugeavi", "phone",     "utc_seasons",    "xavc", "dji"};
 
 class Maker
 {
@@ -53,10 +55,16 @@ public:
         // eight hours behind it: the record and the name disagree.
         if (kind == QLatin1String("mts_zoned"))
             return mts(QStringLiteral("20090305_043456.MTS"), 0x12);
+        // An AVCHD camera's 1080i kind of clip, small: interlaced H.264, top field first, AC-3.
+        if (kind == QLatin1String("mts_interlaced"))
+            return mts(QStringLiteral("00002.MTS"), 0x00, true);
         if (kind == QLatin1String("dv"))
             return dv();
         if (kind == QLatin1String("dv_scenes"))
-            return dvScenes();
+            return dvScenes(QStringLiteral("scenes.avi"), "4:3");
+        // The same tape filmed in 16:9.
+        if (kind == QLatin1String("dv_scenes_wide"))
+            return dvScenes(QStringLiteral("scenes_wide.avi"), "16:9");
         if (kind == QLatin1String("wide"))
             return wide();
         if (kind == QLatin1String("hugeavi"))
@@ -270,7 +278,7 @@ private:
         return -1;
     }
 
-    bool mts(const QString &name, unsigned char zoneByte)
+    bool mts(const QString &name, unsigned char zoneByte, bool interlaced = false)
     {
         const QString es = path(QStringLiteral("mts_src.h264"));
         QStringList args = source();
@@ -285,9 +293,11 @@ private:
              << "25"
              << "-bf"
              << "0"
-             << "-x264-params"
-             << "force-cfr=1"
-             << "-f"
+             << "-x264-params" << (interlaced ? "force-cfr=1:tff=1" : "force-cfr=1");
+        if (interlaced)
+            args << "-flags"
+                 << "+ildct+ilme";
+        args << "-f"
              << "h264" << es;
         if (!ffmpeg(args))
             return false;
@@ -322,7 +332,8 @@ private:
     }
 
     // Raw DV frames of one dated take: the dv muxer writes the date packs from creation_time.
-    bool dvTake(const QString &out, const char *when, const char *seconds)
+    bool dvTake(const QString &out, const char *when, const char *seconds,
+                const char *aspect = "4:3")
     {
         QStringList args = source(720, 576, "25", seconds);
         args << "-c:v"
@@ -335,20 +346,20 @@ private:
              << "48000"
              << "-ac"
              << "2"
-             << "-aspect"
-             << "4:3"
-             << "-metadata" << QStringLiteral("creation_time=%1").arg(QLatin1String(when)) << "-f"
+             << "-aspect" << aspect << "-metadata"
+             << QStringLiteral("creation_time=%1").arg(QLatin1String(when)) << "-f"
              << "dv" << out;
         return ffmpeg(args);
     }
 
     // A tape capture of two recordings years apart: 2 s from 1998-02-03 10:00:00, then 1.2 s from
     // 2005-07-04 23:59:59 (its date rolls over to the next day after one second).
-    bool dvScenes()
+    bool dvScenes(const QString &name, const char *aspect)
     {
         const QString a = path(QStringLiteral("scene1.dv"));
         const QString b = path(QStringLiteral("scene2.dv"));
-        if (!dvTake(a, "1998-02-03T10:00:00Z", "2") || !dvTake(b, "2005-07-04T23:59:59Z", "1.2"))
+        if (!dvTake(a, "1998-02-03T10:00:00Z", "2", aspect)
+            || !dvTake(b, "2005-07-04T23:59:59Z", "1.2", aspect))
             return false;
         QFile fa(a), fb(b);
         if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
@@ -364,11 +375,10 @@ private:
             if (!out.open(QIODevice::WriteOnly) || out.write(joined) != joined.size())
                 return false;
         }
-        const bool ok = ffmpeg(
-            {"-i", raw, "-c", "copy", "-field_order", "bb", path(QStringLiteral("scenes.avi"))});
+        const bool ok = ffmpeg({"-i", raw, "-c", "copy", "-field_order", "bb", path(name)});
         QFile::remove(raw);
         if (ok)
-            made(QStringLiteral("scenes.avi"));
+            made(name);
         return ok;
     }
 

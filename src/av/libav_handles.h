@@ -152,6 +152,29 @@ private:
     AVPacket *m_pkt;
 };
 
+// Adds a chapter to an output context before its header is written; the context owns it from
+// then on (avformat_free_context frees its chapters with it). False when out of memory.
+inline bool addChapter(AVFormatContext *ctx, int64_t id, AVRational timeBase, int64_t start,
+                       int64_t end, const char *title)
+{
+    auto *chapter = static_cast<AVChapter *>(av_mallocz(sizeof(AVChapter)));
+    if (!chapter)
+        return false;
+    chapter->id = id;
+    chapter->time_base = timeBase;
+    chapter->start = start;
+    chapter->end = end;
+    int count = static_cast<int>(ctx->nb_chapters);
+    if (av_dict_set(&chapter->metadata, "title", title, 0) < 0
+        || av_dynarray_add_nofree(&ctx->chapters, &count, chapter) < 0) {
+        av_dict_free(&chapter->metadata);
+        av_free(chapter);
+        return false;
+    }
+    ctx->nb_chapters = static_cast<unsigned>(count);
+    return true;
+}
+
 // FFmpeg's own text for an error code.
 inline std::string errorText(int code)
 {

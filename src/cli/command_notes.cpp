@@ -15,6 +15,13 @@ QString differentResolutionNote()
                           "time");
 }
 
+QString copyNote()
+{
+    return QStringLiteral("an ORIGINAL format copies the picture and sound untouched: no stamp is "
+                          "burned in and \"only the first seconds\" does not apply; the recording "
+                          "time goes into a text track, chapters and the file's dates instead");
+}
+
 QStringList commandNotes(const AddResult &result, const JobList &list, bool startChosen)
 {
     QStringList notes;

@@ -15,6 +15,9 @@ namespace marvane::cli {
 // Files of different resolutions are left out: embedding refuses them, and says so itself.
 QStringList commandNotes(const AddResult &result, const JobList &list, bool startChosen);
 
+// What an ORIGINAL format leaves out: it copies the picture, so nothing is drawn into it.
+QString copyNote();
+
 // Why files of different resolutions are not embedded in one run.
 QString differentResolutionNote();
 

@@ -301,7 +301,11 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     env.language = LanguageSlot::English;
     env.previewSize = inputs.frame;
     env.idleDelayMs = 0;
-    if (options.softTimeTrack) {
+    const bool copies = copiesOriginal(options.outputFormat);
+    if (copies)
+        printNotes("embed", {copyNote()});
+    // A copy of the original picture always carries the time as a track: it shows it nowhere else.
+    if (options.softTimeTrack || copies) {
         const IniFile settings(settingsPath);
         CaptionContext context{RegionalSettings::system(), interfaceIsSimplifiedChinese(settings)};
         context.keepRecordingDate = options.keepRecordingDate;

@@ -58,8 +58,11 @@ constexpr char kEmbed[]
 
 constexpr char kEmbedOptions[]
     = "  --format NAME         the output format: VCD, SVCD, DVD, WMV, FLV, AVI(H264), MOV,\n"
-      "                        MP4(MPEG4), MP4(H264), M2TS, AVI(MPEG4) or WEBM, in any letter\n"
-      "                        case (default: the format of the settings)\n"
+      "                        MP4(MPEG4), MP4(H264), M2TS, AVI(MPEG4), WEBM, or MKV(ORIGINAL),\n"
+      "                        MOV(ORIGINAL) or MP4(ORIGINAL), which copy the picture and sound\n"
+      "                        untouched and add the recording time as a text track, chapters\n"
+      "                        and dates, in any letter case (default: the format of the\n"
+      "                        settings)\n"
       "  --output DIR          write the new files into DIR\n"
       "  --threads N           encode up to N files at once (1 to 64)\n";
 

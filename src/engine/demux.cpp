@@ -2,7 +2,7 @@
 
 namespace marvane::engine {
 
-void Demuxer::open(const std::string &sourcePath, bool withAudio)
+void Demuxer::open(const std::string &sourcePath, Audio audio)
 {
     const QByteArray format = m_task.job.input.format.toUtf8();
     int rc = 0;
@@ -16,16 +16,25 @@ void Demuxer::open(const std::string &sourcePath, bool withAudio)
     m_videoIndex = av_find_best_stream(m_in.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (m_videoIndex < 0)
         m_task.fail(QStringLiteral("the file has no video stream"));
-    if (withAudio) {
+    if (audio != Audio::None) {
         const int a
             = av_find_best_stream(m_in.get(), AVMEDIA_TYPE_AUDIO, -1, m_videoIndex, nullptr, 0);
         m_audioIndex = a >= 0 ? a : -1;
     }
-    for (unsigned i = 0; i < m_in->nb_streams; ++i)
-        if (static_cast<int>(i) != m_videoIndex && static_cast<int>(i) != m_audioIndex)
-            m_in->streams[i]->discard = AVDISCARD_ALL;
     m_video = m_in->streams[m_videoIndex];
     m_audio = m_audioIndex >= 0 ? m_in->streams[m_audioIndex] : nullptr;
+    // Every audio stream of a copy in the source's order: its first sound track stays first.
+    for (unsigned i = 0; i < m_in->nb_streams; ++i) {
+        AVStream *st = m_in->streams[i];
+        const int index = static_cast<int>(i);
+        const bool kept = index == m_audioIndex
+                          || (audio == Audio::Every && m_audio
+                              && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO);
+        if (kept)
+            m_audioStreams.push_back(st);
+        else if (index != m_videoIndex)
+            st->discard = AVDISCARD_ALL;
+    }
 
     // Without -copyts the output starts near zero, as the tool's input offset does.
     if (!m_task.settings.copyTimestamps && m_in->start_time != AV_NOPTS_VALUE)

@@ -1,7 +1,7 @@
 #pragma once
 // Demux stage: opens the source (forcing a demuxer when the input options name one), picks the
-// best video stream and the best audio stream beside it, discards every other stream, and reads
-// packets with the start offset applied.
+// best video stream and the best audio stream beside it (or, for a copy, every audio stream),
+// discards every other stream, and reads packets with the start offset applied.
 //
 // open() on the worker thread of the task, read() then on the read-ahead thread
 // (engine/readahead.h). open() fails through the task (TaskFailure); read() returns Again for a
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -30,8 +31,10 @@ public:
     {
     }
 
-    // withAudio: look for an audio stream at all ("-an" says no).
-    void open(const std::string &sourcePath, bool withAudio);
+    enum class Audio { None, Best, Every };
+    // Which audio streams to read: none ("-an"), the best one, or every one (a copy keeps them
+    // all).
+    void open(const std::string &sourcePath, Audio audio);
 
     enum class Read { Packet, Again, End };
     // A packet of the video or audio stream, its timestamps moved by the start offset.
@@ -40,6 +43,8 @@ public:
     AVFormatContext *context() const { return m_in.get(); }
     AVStream *video() const { return m_video; }
     AVStream *audio() const { return m_audio; } // null: no audio stream is used
+    // Every audio stream read, in the source's order; empty: none.
+    const std::vector<AVStream *> &audioStreams() const { return m_audioStreams; }
     int videoIndex() const { return m_videoIndex; }
     int audioIndex() const { return m_audioIndex; }
 
@@ -54,6 +59,7 @@ private:
     int m_audioIndex = -1;
     AVStream *m_video = nullptr;
     AVStream *m_audio = nullptr;
+    std::vector<AVStream *> m_audioStreams;
     int64_t m_tsOffset = 0; // microseconds added to every input timestamp
     mutable std::mutex m_reading;
 };

@@ -76,9 +76,11 @@ std::vector<int64_t> nearbyBitRates(int64_t asked, int channels)
 
 void TextTrackEncoder::open(const std::vector<TextCue> &cues, int64_t offsetUs)
 {
-    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_MOV_TEXT);
+    const bool subRip = m_task.job.output.textTrack.codec == TextTrackCodec::SubRip;
+    const AVCodec *codec = avcodec_find_encoder(subRip ? AV_CODEC_ID_SUBRIP : AV_CODEC_ID_MOV_TEXT);
     if (!codec)
-        m_task.fail(QStringLiteral("this build has no mov_text encoder for the time track"));
+        m_task.fail(QStringLiteral("this build has no %1 encoder for the time track")
+                        .arg(QLatin1String(subRip ? "SubRip" : "mov_text")));
     m_enc = av::makeCodecContext(codec);
     if (!m_enc)
         m_task.fail(QStringLiteral("out of memory"));
@@ -92,7 +94,8 @@ void TextTrackEncoder::open(const std::vector<TextCue> &cues, int64_t offsetUs)
     enc->subtitle_header_size = static_cast<int>(headerSize);
     int rc = avcodec_open2(enc, codec, nullptr);
     if (rc < 0)
-        m_task.fail(QStringLiteral("cannot open the mov_text encoder"), rc);
+        m_task.fail(QStringLiteral("cannot open the %1 encoder").arg(QLatin1String(codec->name)),
+                    rc);
     m_muxer.addTextStream(enc);
 
     const int64_t offsetMs = offsetUs / 1000;

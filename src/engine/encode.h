@@ -5,7 +5,8 @@
 // frame-rate conversion the ffmpeg tool would choose for the muxer (cfr, vfr, passthrough) and
 // report the task's progress.
 //
-// The text track's captions are encoded all at once when the output is set up (mov_text) and
+// The text track's captions are encoded all at once when the output is set up (mov_text, or
+// SubRip text for Matroska) and
 // handed to the muxer, which writes each beside the picture of its moment.
 //
 // Worker thread of the task. Every failure goes through the task (TaskFailure). A null frame

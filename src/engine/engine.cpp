@@ -19,6 +19,7 @@ extern "C" {
 }
 
 #include "engine/engineoptions.h"
+#include "engine/streamcopy.h"
 #include "engine/transcoder.h"
 
 Q_LOGGING_CATEGORY(lcEngine, "marvane.engine")
@@ -144,7 +145,12 @@ int Engine::setOutput(int taskIndex, const OutputOptions &output, QString *error
         qCWarning(lcEngine).noquote() << output.fileName << ": output refused:" << *error;
         return -1;
     }
-    if (!resolveOutput(*settings, output.fileName.toStdString(), &*settings, error)) {
+    const bool resolved
+        = output.copyStreams
+              ? resolveCopyOutput(*settings, output.fileName.toStdString(), error).has_value()
+              : resolveOutput(*settings, output.fileName.toStdString(), &*settings, error)
+                    .has_value();
+    if (!resolved) {
         qCWarning(lcEngine).noquote() << output.fileName << ": output refused:" << *error;
         return -1;
     }

@@ -30,6 +30,25 @@ struct MetadataEntry
     QString value;
 };
 
+// A chapter of an output: it starts startUs after the output's first picture and runs to the
+// next chapter's start (the last to the end).
+struct ChapterMark
+{
+    int64_t startUs = 0;
+    QString title;
+};
+
+// How the text track of textCues is written and labelled.
+enum class TextTrackCodec { MovText, SubRip };
+struct TextTrackLabel
+{
+    TextTrackCodec codec = TextTrackCodec::MovText;
+    QString title;    // the track's name in players; empty: none
+    QString language; // ISO 639-2 ("eng", "chi"); empty: none
+    // Players show the track unasked; off leaves it for the viewer to choose.
+    bool shownByDefault = false;
+};
+
 // One output file and its FFmpeg command-line option text.
 struct OutputOptions
 {
@@ -38,9 +57,16 @@ struct OutputOptions
     // Call the engine's video output hook for this task's frames. Off: the frames go straight
     // from the filter chain to the encoder, with no 32-bit picture made at all.
     bool videoOutputHook = true;
-    // Captions the output carries as a text track beside the picture (a format that holds
-    // mov_text only); empty: no text track.
+    // Captions the output carries as a text track beside the picture, written and labelled as
+    // textTrack says; empty: no text track.
     std::vector<TextCue> textCues = {};
+    TextTrackLabel textTrack = {};
+    // The video stream and every audio stream go from the source to the output packet for
+    // packet, nothing decoded or encoded; the option text names only the muxer. The hook is
+    // never called.
+    bool copyStreams = false;
+    // Chapters of the output, in rising order; empty: none.
+    std::vector<ChapterMark> chapters = {};
     // Global metadata over the option text's: an entry replaces a key the text gave.
     std::vector<MetadataEntry> metadata = {};
     // MP4 and MOV: also write the keys the muxer has no atom for, as metadata tags.

@@ -37,6 +37,62 @@ void Muxer::create(const std::string &targetPath, bool withAudio)
     }
 }
 
+void Muxer::createCopy(const std::string &targetPath, const AVStream *video,
+                       const std::vector<AVStream *> &audio)
+{
+    int rc = avformat_alloc_output_context2(m_out.slot(), m_task.resolved.muxer, nullptr,
+                                            targetPath.c_str());
+    if (rc < 0 || !m_out)
+        m_task.fail(QStringLiteral("cannot set up the output format"), rc);
+    std::vector<const AVStream *> sources{video};
+    sources.insert(sources.end(), audio.begin(), audio.end());
+    for (const AVStream *source : sources) {
+        AVStream *st = avformat_new_stream(m_out.get(), nullptr);
+        if (!st)
+            m_task.fail(QStringLiteral("out of memory"));
+        rc = avcodec_parameters_copy(st->codecpar, source->codecpar);
+        if (rc < 0)
+            m_task.fail(QStringLiteral("cannot copy a stream's parameters"), rc);
+        // The source container's tag may mean nothing, or something else, in another one.
+        st->codecpar->codec_tag = 0;
+        st->time_base = source->time_base;
+        // Some muxers take the picture's aspect from the stream, others from its parameters.
+        if (source == video) {
+            AVRational sar
+                = av_guess_sample_aspect_ratio(nullptr, const_cast<AVStream *>(source), nullptr);
+            st->sample_aspect_ratio = st->codecpar->sample_aspect_ratio = sar;
+            st->avg_frame_rate = source->avg_frame_rate;
+            st->r_frame_rate = source->r_frame_rate;
+            m_video = st;
+        } else if (!m_audio) {
+            m_audio = st;
+        }
+        // A player's choice among several sound tracks stays the source's.
+        st->disposition = source->disposition;
+        av_dict_copy(&st->metadata, source->metadata, 0);
+        m_copies.emplace_back(source->index, st);
+    }
+}
+
+AVStream *Muxer::copyOf(int sourceIndex) const
+{
+    for (const auto &[index, st] : m_copies)
+        if (index == sourceIndex)
+            return st;
+    return nullptr;
+}
+
+void Muxer::addChapters(const std::vector<ChapterMark> &chapters, int64_t endUs)
+{
+    for (size_t i = 0; i < chapters.size(); ++i) {
+        const int64_t start = chapters[i].startUs;
+        const int64_t end = i + 1 < chapters.size() ? chapters[i + 1].startUs : endUs;
+        if (!av::addChapter(m_out.get(), static_cast<int64_t>(i) + 1, AVRational{1, 1000000}, start,
+                            std::max(start, end), chapters[i].title.toUtf8().constData()))
+            m_task.fail(QStringLiteral("out of memory"));
+    }
+}
+
 void Muxer::copyAudioStream(const AVStream *source)
 {
     const int rc = avcodec_parameters_copy(m_audio->codecpar, source->codecpar);
@@ -48,7 +104,7 @@ void Muxer::copyAudioStream(const AVStream *source)
 
 void Muxer::addTextStream(const AVCodecContext *enc)
 {
-    if (avformat_query_codec(m_out->oformat, AV_CODEC_ID_MOV_TEXT, FF_COMPLIANCE_NORMAL) != 1)
+    if (avformat_query_codec(m_out->oformat, enc->codec_id, FF_COMPLIANCE_NORMAL) != 1)
         m_task.fail(QStringLiteral("the %1 format cannot carry a text track")
                         .arg(QString::fromUtf8(m_out->oformat->name)));
     m_text = avformat_new_stream(m_out.get(), nullptr);
@@ -58,6 +114,16 @@ void Muxer::addTextStream(const AVCodecContext *enc)
     if (rc < 0)
         m_task.fail(QStringLiteral("cannot set up the text stream"), rc);
     m_text->time_base = AVRational{1, 1000};
+    const TextTrackLabel &label = m_task.job.output.textTrack;
+    if (!label.title.isEmpty()) {
+        av_dict_set(&m_text->metadata, "title", label.title.toUtf8().constData(), 0);
+        // QuickTime players show the handler's name as the track's.
+        if (enc->codec_id == AV_CODEC_ID_MOV_TEXT)
+            av_dict_set(&m_text->metadata, "handler_name", label.title.toUtf8().constData(), 0);
+    }
+    if (!label.language.isEmpty())
+        av_dict_set(&m_text->metadata, "language", label.language.toUtf8().constData(), 0);
+    m_text->disposition = label.shownByDefault ? AV_DISPOSITION_DEFAULT : 0;
 }
 
 void Muxer::queueText(av::PacketPtr pkt)
@@ -147,7 +213,9 @@ void Muxer::writeNow(AVPacket *pkt, AVStream *st, AVRational tb)
         writeTextUpTo(pkt->dts, tb);
     // Rescaled only now: the muxer may change the stream's time base when it writes the header.
     av_packet_rescale_ts(pkt, tb, st->time_base);
-    int64_t &last = m_lastDts[st == m_video ? 0 : st == m_audio ? 1 : 2];
+    if (m_lastDts.size() <= size_t(st->index))
+        m_lastDts.resize(size_t(st->index) + 1, AV_NOPTS_VALUE);
+    int64_t &last = m_lastDts[size_t(st->index)];
     if (pkt->dts != AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE && pkt->dts > pkt->pts) {
         const int64_t a = pkt->pts, b = pkt->dts, c = last + 1;
         pkt->pts = pkt->dts = a + b + c - std::min({a, b, c}) - std::max({a, b, c});
@@ -198,6 +266,7 @@ void Muxer::close()
     m_queue.clear();
     m_textPackets.clear();
     m_out.reset();
+    m_copies.clear();
     if (m_tempCreated) {
         std::remove(m_tempPath.c_str());
         m_tempCreated = false;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -32,10 +34,18 @@ public:
 
     // The output context for the target's name and its video stream (and audio stream).
     void create(const std::string &targetPath, bool withAudio);
+    // For a copy: the output context and a stream for each source stream, with its parameters,
+    // picture aspect and field order as they are. The first audio stream is audioStream().
+    void createCopy(const std::string &targetPath, const AVStream *video,
+                    const std::vector<AVStream *> &audio);
+    // The output stream that takes the copied packets of the source stream with this index.
+    AVStream *copyOf(int sourceIndex) const;
+    // Chapters, given before the header: each runs to the next one's start, the last to endUs.
+    void addChapters(const std::vector<ChapterMark> &chapters, int64_t endUs);
     // The audio stream takes the source's packets as they are.
     void copyAudioStream(const AVStream *source);
-    // A text stream with the parameters of the open encoder enc; its packets count in
-    // milliseconds.
+    // A text stream with the parameters of the open encoder enc, named and marked as the output's
+    // text track label says; its packets count in milliseconds.
     void addTextStream(const AVCodecContext *enc);
     // A packet of the text stream, in rising order: written beside the first picture or sound
     // packet of its moment, the rest before the trailer.
@@ -78,7 +88,8 @@ private:
     };
     std::deque<QueuedPacket> m_queue;
     size_t m_queueBytes = 0;
-    int64_t m_lastDts[3] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE, AV_NOPTS_VALUE}; // video, audio, text
+    std::vector<std::pair<int, AVStream *>> m_copies; // source stream index, output stream
+    std::vector<int64_t> m_lastDts;                   // by output stream index
 };
 
 } // namespace marvane::engine

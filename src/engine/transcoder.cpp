@@ -11,6 +11,7 @@
 #include "engine/hookcall.h"
 #include "engine/mux.h"
 #include "engine/readahead.h"
+#include "engine/streamcopy.h"
 #include "engine/taskcontext.h"
 
 namespace marvane {
@@ -105,7 +106,8 @@ void Transcoder::open()
 
     if (::access(m_sourcePath.c_str(), F_OK) != 0) // its own bytes: the name may not be UTF-8
         m_task.fail(QStringLiteral("the file does not exist"));
-    m_demuxer.open(m_sourcePath, !m_task.settings.noAudio);
+    m_demuxer.open(m_sourcePath,
+                   m_task.settings.noAudio ? Demuxer::Audio::None : Demuxer::Audio::Best);
     AVStream *audio = m_demuxer.audio();
     m_videoDecoder.open(m_demuxer.context(), m_demuxer.video(), "video");
     if (audio && !m_task.resolved.audioCopy)
@@ -219,6 +221,8 @@ TaskResult Transcoder::run()
 
 TaskResult runTranscode(const TranscodeJob &job)
 {
+    if (job.output.copyStreams)
+        return runStreamCopy(job);
     Transcoder t(job);
     return t.run();
 }

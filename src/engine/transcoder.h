@@ -1,8 +1,9 @@
 #pragma once
 // One engine task from start to end: demux -> decode -> filter chain -> (BGRA -> drawing hook ->,
 // or an overlay hook's picture blended in the frame's own format ->) encoder pixel format ->
-// frame-rate conversion -> encode -> mux; audio decoded, resampled and encoded, or copied. Runs
-// on the calling (worker) thread and returns when the task has ended.
+// frame-rate conversion -> encode -> mux; audio decoded, resampled and encoded, or copied. An
+// output that copies its streams runs as a copy task instead (engine/streamcopy.h). Runs on the
+// calling (worker) thread and returns when the task has ended.
 // Each stage has its own file (demux, decode, filter, hookcall, convert, encode, mux) with its
 // contract at the top; transcoder.cpp only wires them.
 //

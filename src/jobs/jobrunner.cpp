@@ -14,10 +14,12 @@
 #include "base/outputnames.h"
 #include "batch/joblist.h"
 #include "engine/engine.h"
+#include "jobs/copyprofile.h"
 #include "jobs/jobrunner_messages.h"
 #include "jobs/jobrunner_progress.h"
 #include "jobs/outputprofile.h"
 #include "jobs/profilesource.h"
+#include "jobs/recordingchapters.h"
 #include "jobs/stamphook.h"
 #include "media/dvreader_pool.h"
 #include "media/quicktime_creationdate.h"
@@ -86,6 +88,12 @@ bool isQuickTimeFormat(const QString &format)
 {
     const std::optional<OutputFormat> known = outputFormatNamed(format, Qt::CaseInsensitive);
     return known && outputFormatInfo(*known).quickTime;
+}
+
+// The time track goes inside the output rather than into files beside it.
+bool holdsTextTrack(const QString &format)
+{
+    return isQuickTimeFormat(format) || copiesOriginal(format);
 }
 
 } // namespace
@@ -169,7 +177,8 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
 
     if (m_list.isEmpty())
         return StartRefusal::EmptyList;
-    if (m_list.hasDifferentResolutions())
+    // A copy burns no stamp, so its one place for one frame size does not matter.
+    if (!copiesOriginal(options.outputFormat) && m_list.hasDifferentResolutions())
         return StartRefusal::DifferentResolutions;
 
     m_run = std::make_unique<Run>();
@@ -250,11 +259,21 @@ void JobRunner::prepareRow(int row)
     } else {
         if (entry.isDv())
             run.anyDv = true;
+        const std::optional<OutputFormat> format
+            = outputFormatNamed(run.options.outputFormat, Qt::CaseInsensitive);
+        const bool copies = format && outputFormatInfo(*format).copiesOriginal;
         ProfileError profileError;
-        const std::optional<OutputProfile> profile
-            = buildOutputProfile(run.options, profileSourceFor(entry, run.decoder), &profileError,
-                                 m_env.processors, &run.paths);
-        QString error = profileError.message;
+        // A stream the container cannot hold refuses the row before anything is made for it.
+        QString error = copies ? copyRefusal(*format, run.decoder.formatContext(), m_env.language)
+                               : QString();
+        std::optional<OutputProfile> profile;
+        if (error.isEmpty()) {
+            profile = copies ? buildCopyProfile(run.options, profileSourceFor(entry, run.decoder),
+                                                &profileError, &run.paths)
+                             : buildOutputProfile(run.options, profileSourceFor(entry, run.decoder),
+                                                  &profileError, m_env.processors, &run.paths);
+            error = profileError.message;
+        }
         const int task
             = profile ? m_engine->addTask({entry.SourcePath, profile->inputFormat}, &error, row)
                       : -1;
@@ -262,9 +281,10 @@ void JobRunner::prepareRow(int row)
             OutputOptions output;
             output.fileName = profile->outputPath;
             output.options = profile->options;
-            // An entry without a start has no recording date to keep.
+            // An entry without a start has no recording date to keep. A copy keeps the
+            // recording's dates whatever the setting: they are what it adds.
             const std::optional<UtcTime> utc = recordingStartUtc(entry, run.biasMinutes, run.zone);
-            if (run.options.keepRecordingDate && utc) {
+            if ((run.options.keepRecordingDate || copies) && utc) {
                 // Photo managers sort by the container's creation time: the recording's, not
                 // the moment of encoding.
                 output.metadata.push_back(
@@ -282,9 +302,16 @@ void JobRunner::prepareRow(int row)
                 }
                 run.recordingUtc[size_t(row)] = *utc;
             }
-            if (run.options.softTimeTrack && isQuickTimeFormat(run.options.outputFormat)
+            if ((copies
+                 || (run.options.softTimeTrack && isQuickTimeFormat(run.options.outputFormat)))
                 && m_env.timeTrackCues)
                 output.textCues = m_env.timeTrackCues(entry);
+            if (copies) {
+                output.copyStreams = true;
+                output.textTrack = copyTextTrack(*format, m_env.language);
+                output.chapters = recordingChapters(entry, run.options.timeFormat,
+                                                    entry.isDv() && !run.offsetOn);
+            }
             // Converting only: the frames need no 32-bit picture at all.
             output.videoOutputHook = profile->videoOutputHook && !run.options.convertOnly;
             if (m_engine->setOutput(task, output, &error) < 0) {
@@ -409,6 +436,9 @@ void JobRunner::onProgress(const ProgressInfo &info)
     }
     FileEntry &entry = m_list.at(*row);
     entry.EncodedUs = info.encodedUs;
+    // A task that calls no hook (a copy, converting only) has begun once it reports progress.
+    if (entry.State == RowState::None)
+        entry.State = RowState::Running;
     emit rowChanged(*row);
 
     std::vector<RowProgress> rows;
@@ -451,7 +481,7 @@ void JobRunner::onTaskEnded(const TaskEndInfo &info)
         // The output is whole; a time track that could not be written beside it is only a
         // warning.
         QString trackProblem;
-        if (run.options.softTimeTrack && !isQuickTimeFormat(run.options.outputFormat)
+        if (run.options.softTimeTrack && !holdsTextTrack(run.options.outputFormat)
             && m_env.timeTrackFile)
             trackProblem
                 = m_env.timeTrackFile(m_list.at(*row), m_reports[size_t(*row)].output, run.paths);

@@ -40,6 +40,14 @@ const MessageTable &runnerMessages()
          {QStringLiteral("时间戳位于画面之外，未显示"),
           QStringLiteral("the stamp lies outside the picture and does not show"),
           QStringLiteral("時間戳位於畫面之外，未顯示")}},
+        {QStringLiteral("time_track_title"),
+         {QStringLiteral("拍摄时间"), QStringLiteral("Recording time"),
+          QStringLiteral("拍攝時間")}},
+        // %1 the format chosen, %2 the stream's codec, %3 the format that holds every stream.
+        {QStringLiteral("copy_refused"),
+         {QStringLiteral("%1 无法容纳此文件的 %2 流，请改用 %3"),
+          QStringLiteral("%1 cannot hold the %2 stream of this file; choose %3"),
+          QStringLiteral("%1 無法容納此檔案的 %2 串流，請改用 %3")}},
     };
     return table;
 }

@@ -36,6 +36,8 @@ inline constexpr char kNoWriteAccess[] = "id_25";
 inline constexpr char kErrorSolution[] = "Error_Solution";
 inline constexpr char kErrorSolution2[] = "Error_Solution2";
 inline constexpr char kStampOutside[] = "stamp_outside";
+inline constexpr char kTimeTrackTitle[] = "time_track_title";
+inline constexpr char kCopyRefused[] = "copy_refused";
 } // namespace msg
 
 } // namespace marvane

@@ -22,6 +22,18 @@ QString outputFormatName(OutputFormat format)
     return QString::fromLatin1(outputFormatInfo(format).name);
 }
 
-static_assert(std::size(kOutputFormats) == size_t(OutputFormat::Webm) + 1);
+bool copiesOriginal(const QString &formatName)
+{
+    const std::optional<OutputFormat> known = outputFormatNamed(formatName, Qt::CaseInsensitive);
+    return known && outputFormatInfo(*known).copiesOriginal;
+}
+
+static_assert(std::size(kOutputFormats) == size_t(OutputFormat::Mp4Original) + 1);
+static_assert([] {
+    for (size_t i = 0; i < std::size(kOutputFormats); ++i)
+        if (size_t(kOutputFormats[i].format) != i)
+            return false;
+    return true;
+}());
 
 } // namespace marvane

@@ -1,6 +1,7 @@
 #pragma once
 // The output formats: their stored names (settings files, schemes and the command line use
-// them), which are discs, the extension of what they write and whether they hold a text track. One
+// them), which are discs, the extension of what they write, whether they hold a text track and
+// whether they copy the source's picture and sound instead of encoding them. One
 // table; every other file asks it. Plain constant data, callable from any thread.
 
 #include <optional>
@@ -24,6 +25,9 @@ enum class OutputFormat {
     M2ts,
     AviMpeg4,
     Webm,
+    MkvOriginal,
+    MovOriginal,
+    Mp4Original,
 };
 
 // The disc standard a format targets; None for file formats.
@@ -39,6 +43,10 @@ struct OutputFormatInfo
     // A QuickTime container (MOV, MP4): it holds a mov_text track beside the picture, and the
     // metadata keys that phones write and galleries read.
     bool quickTime;
+    // Copies the source's video and every audio stream packet for packet: nothing is decoded or
+    // encoded, so no stamp is burned in; the recording time goes into a text track, chapters
+    // and the dates instead. Every such format holds a text track.
+    bool copiesOriginal = false;
 };
 
 inline constexpr OutputFormatInfo kOutputFormats[] = {
@@ -55,6 +63,9 @@ inline constexpr OutputFormatInfo kOutputFormats[] = {
     {OutputFormat::M2ts, "M2TS", DiscKind::None, false, ".m2ts", false},
     {OutputFormat::AviMpeg4, "AVI(MPEG4)", DiscKind::None, false, ".avi", false},
     {OutputFormat::Webm, "WEBM", DiscKind::None, false, ".webm", false},
+    {OutputFormat::MkvOriginal, "MKV(ORIGINAL)", DiscKind::None, true, ".mkv", false, true},
+    {OutputFormat::MovOriginal, "MOV(ORIGINAL)", DiscKind::None, true, ".mov", true, true},
+    {OutputFormat::Mp4Original, "MP4(ORIGINAL)", DiscKind::None, true, ".mp4", true, true},
 };
 
 const OutputFormatInfo &outputFormatInfo(OutputFormat format);
@@ -62,5 +73,7 @@ const OutputFormatInfo &outputFormatInfo(OutputFormat format);
 std::optional<OutputFormat> outputFormatNamed(const QString &name,
                                               Qt::CaseSensitivity cs = Qt::CaseSensitive);
 QString outputFormatName(OutputFormat format);
+// The format of a stored name (any letter case) copies the original picture.
+bool copiesOriginal(const QString &formatName);
 
 } // namespace marvane

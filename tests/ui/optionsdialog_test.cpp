@@ -203,6 +203,26 @@ TEST_F(OptionsWindowTest, DiscFormatsOfferPalNtscAndFixTheBitRate)
         EXPECT_EQ(control<QGroupBox>("RadioGroup1")->isEnabled(), !custom);
     }
     EXPECT_FALSE(button("radio_webm")->isVisible());
+
+    // A format that copies the picture says beside it that no stamp goes in; the others do not.
+    const struct
+    {
+        const char *button;
+        const char *stored;
+        bool note;
+    } formats[] = {{"radio_mkv_original", "MKV(ORIGINAL)", true},
+                   {"radio_MP4_h264", "MP4(H264)", false},
+                   {"radio_mov_original", "MOV(ORIGINAL)", true},
+                   {"radio_dvd", "DVD", false},
+                   {"radio_mp4_original", "MP4(ORIGINAL)", true}};
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.button);
+        ASSERT_TRUE(button(f.button)->isVisible());
+        button(f.button)->click();
+        EXPECT_EQ(storedText(QStringLiteral("output"), QStringLiteral("format")), f.stored);
+        EXPECT_EQ(control<QLabel>("label_original_note")->isVisible(), f.note);
+    }
+    EXPECT_TRUE(control<QLabel>("label_original_note")->text().contains(QLatin1String("no stamp")));
 }
 
 TEST_F(OptionsWindowTest, CustomRateStepFollowsTheRateAboveOneHundred)

@@ -88,13 +88,16 @@ inline constexpr QLatin1StringView kOutputPages{"sPageControl1"};
 inline constexpr QLatin1StringView kFormatPage{"sTabSheet1"};
 // One button per output format, in the order of the output-format table.
 inline constexpr QLatin1StringView kFormatButtons[]
-    = {QLatin1StringView{"Radio_DVAVI"},     QLatin1StringView{"radio_vcd"},
-       QLatin1StringView{"radio_svcd"},      QLatin1StringView{"radio_dvd"},
-       QLatin1StringView{"Radio_wmv"},       QLatin1StringView{"Radio_flv"},
-       QLatin1StringView{"Radio_AVIH264"},   QLatin1StringView{"Radio_MOV"},
-       QLatin1StringView{"radio_mp4_mpeg4"}, QLatin1StringView{"radio_MP4_h264"},
-       QLatin1StringView{"radio_ts"},        QLatin1StringView{"Radio_avimpeg4"},
-       QLatin1StringView{"radio_webm"}};
+    = {QLatin1StringView{"Radio_DVAVI"},        QLatin1StringView{"radio_vcd"},
+       QLatin1StringView{"radio_svcd"},         QLatin1StringView{"radio_dvd"},
+       QLatin1StringView{"Radio_wmv"},          QLatin1StringView{"Radio_flv"},
+       QLatin1StringView{"Radio_AVIH264"},      QLatin1StringView{"Radio_MOV"},
+       QLatin1StringView{"radio_mp4_mpeg4"},    QLatin1StringView{"radio_MP4_h264"},
+       QLatin1StringView{"radio_ts"},           QLatin1StringView{"Radio_avimpeg4"},
+       QLatin1StringView{"radio_webm"},         QLatin1StringView{"radio_mkv_original"},
+       QLatin1StringView{"radio_mov_original"}, QLatin1StringView{"radio_mp4_original"}};
+// Beside the ORIGINAL formats: what a copy of the picture leaves out.
+inline constexpr QLatin1StringView kOriginalNoteLabel{"label_original_note"};
 inline constexpr QLatin1StringView kAspectGroup{"RzGroupBox1"};
 inline constexpr QLatin1StringView kAspectAutoRadio{"aspac_auto"};
 inline constexpr QLatin1StringView kAspect43Radio{"aspac_43"};

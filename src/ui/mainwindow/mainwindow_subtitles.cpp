@@ -5,6 +5,7 @@
 #include "base/inifile.h"
 #include "jobs/jobrunner.h"
 #include "platform/timezone.h"
+#include "settings/outputformats.h"
 #include "subtitles/subtitlewriter.h"
 #include "subtitles/timetrack.h"
 #include "ui/common/prompts.h"
@@ -72,7 +73,8 @@ void MainWindow::setTimeTrack(const Options &options, RunnerEnvironment &environ
 {
     environment.timeTrackCues = nullptr;
     environment.timeTrackFile = nullptr;
-    if (!options.softTimeTrack)
+    // A copy of the original picture always carries the time as a track: it shows it nowhere else.
+    if (!options.softTimeTrack && !copiesOriginal(options.outputFormat))
         return;
     const SubtitleStamp stamp = SubtitleStamp::fromOptions(options);
     const CaptionContext context

@@ -41,6 +41,7 @@
 #include "base/inifile.h"
 #include "i18n/manual.h"
 #include "platform/datafolder.h"
+#include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
@@ -206,6 +207,7 @@ void OptionsWindow::applyEnabling()
     m_palRadio->setEnabled(disc);
     m_ntscRadio->setEnabled(disc);
     m_tvSystemGroup->setVisible(disc);
+    m_originalNoteLabel->setVisible(copiesOriginal(checkedFormatName()));
     if (disc) {
         m_bitRateChoiceGroup->setEnabled(false);
         m_customBitrateCheck->setEnabled(false);

@@ -248,6 +248,7 @@ private:
     QTabWidget *m_outputPages = nullptr;
     // The format buttons in the order of kOutputFormats.
     std::vector<QRadioButton *> m_formatButtons;
+    QLabel *m_originalNoteLabel = nullptr; // beside the formats that copy the picture
     QGroupBox *m_aspectGroup = nullptr;
     QRadioButton *m_aspectAutoRadio = nullptr;
     QRadioButton *m_aspect43Radio = nullptr;

@@ -41,6 +41,7 @@
 #include "base/datetime.h"
 #include "base/inifile.h"
 #include "platform/datafolder.h"
+#include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 #include "stamp/stamprenderer.h"
 #include "stamp/stampstyle.h"
@@ -349,6 +350,14 @@ QWidget *OptionsWindow::buildOutputPages()
         grid->addWidget(m_formatButtons[size_t(kShown[i])], 1 + i / 2, i % 2);
     m_formatButtons[12]->hide(); // WEBM is never offered
     m_formatButtons[3]->setChecked(true);
+    // The formats that copy the picture follow in the same two columns.
+    const OutputFormat originals[]
+        = {OutputFormat::MkvOriginal, OutputFormat::MovOriginal, OutputFormat::Mp4Original};
+    int cell = int(std::size(kShown));
+    for (OutputFormat f : originals) {
+        grid->addWidget(m_formatButtons[size_t(f)], 1 + cell / 2, cell % 2);
+        ++cell;
+    }
 
     m_aspectGroup = named(new QGroupBox(formats), optionsname::kAspectGroup);
     auto *aspectRow = new QHBoxLayout(m_aspectGroup);
@@ -376,9 +385,13 @@ QWidget *OptionsWindow::buildOutputPages()
     m_threadsSpin = spin(m_threadsGroup, optionsname::kThreadsSpin, 1, kMaxThreads);
     threadRow->addWidget(m_threadsSpin);
 
-    const int groupsRow = 1 + int(std::size(kShown) + 1) / 2;
+    const int groupsRow = 1 + (cell + 1) / 2;
     grid->addWidget(m_aspectGroup, groupsRow, 0, 1, 2);
     grid->addWidget(m_tvSystemGroup, groupsRow + 1, 0);
+    // What a copy cannot do, shown while one is chosen, where the TV standard (discs only) goes.
+    m_originalNoteLabel = label(formats, optionsname::kOriginalNoteLabel);
+    m_originalNoteLabel->setWordWrap(true);
+    grid->addWidget(m_originalNoteLabel, groupsRow + 1, 0);
     grid->addWidget(m_threadsGroup, groupsRow + 1, 1);
     m_outputPages->addTab(formats, QString());
 

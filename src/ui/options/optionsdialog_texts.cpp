@@ -12,6 +12,11 @@ Text3 t(const char *zhCN, const char *en)
     return Text3{QString::fromUtf8(zhCN), QString::fromUtf8(en), {}};
 }
 
+Text3 t3(const char *zhCN, const char *en, const char *zhTW)
+{
+    return Text3{QString::fromUtf8(zhCN), QString::fromUtf8(en), QString::fromUtf8(zhTW)};
+}
+
 // Texts that stay the same in every language ("?", "4:3", TV standards).
 Text3 same(const char *text)
 {
@@ -92,6 +97,28 @@ MessageTable optionsDialogTexts()
         {"radio_webm.Hint",
          t("Webm可使用较高压缩率而保持高清晰度，但生成较慢。",
            "WebM keeps a sharp picture at high compression, but is slow to make.")},
+        {"radio_mkv_original.Caption", t3("MKV(原始画面)", "MKV (original)", "MKV(原始畫面)")},
+        {"radio_mkv_original.Hint",
+         t3("原样复制画面和声音，加入拍摄时间字幕轨和章节",
+            "The picture and sound copied untouched, with the recording time as a subtitle "
+            "track and chapters",
+            "原樣複製畫面和聲音，加入拍攝時間字幕軌和章節")},
+        {"radio_mov_original.Caption", t3("MOV(原始画面)", "MOV (original)", "MOV(原始畫面)")},
+        {"radio_mov_original.Hint",
+         t3("原样复制画面和声音，加入拍摄时间字幕轨和章节",
+            "The picture and sound copied untouched, with the recording time as a subtitle "
+            "track and chapters",
+            "原樣複製畫面和聲音，加入拍攝時間字幕軌和章節")},
+        {"radio_mp4_original.Caption", t3("MP4(原始画面)", "MP4 (original)", "MP4(原始畫面)")},
+        {"radio_mp4_original.Hint",
+         t3("原样复制画面和声音，加入拍摄时间字幕轨和章节；DV 画面和 PCM 声音请用 MKV 或 MOV",
+            "The picture and sound copied untouched, with the recording time as a subtitle "
+            "track and chapters; for DV pictures or PCM sound choose MKV or MOV",
+            "原樣複製畫面和聲音，加入拍攝時間字幕軌和章節；DV 畫面和 PCM 聲音請用 MKV 或 MOV")},
+        {"label_original_note.Caption",
+         t3("原始画面格式不烧录时间戳，“只嵌入前（秒）”也不适用",
+            "An original format burns in no stamp, and \"Encode only the first\" does not apply",
+            "原始畫面格式不燒錄時間戳，「只嵌入前（秒）」也不適用")},
         {"RzGroupBox1.Caption", t("输出画面比例：", "Aspect ratio")},
         {"aspac_auto.Caption", t("自动", "Automatic")},
         {"aspac_43.Caption", same("4:3")},
