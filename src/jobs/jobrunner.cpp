@@ -261,7 +261,7 @@ void JobRunner::prepareRow(int row)
         if (task >= 0) {
             OutputOptions output;
             output.fileName = profile->outputPath;
-            output.options = profile->options;
+            output.settings = profile->settings;
             if (run.options.keepRecordingDate) {
                 // Photo managers sort by the container's creation time: the recording's, not
                 // the moment of encoding.
@@ -293,7 +293,7 @@ void JobRunner::prepareRow(int row)
                 run.paths.claim(profile->outputPath);
                 entry.TargetPath = profile->outputPath;
                 m_reports[size_t(row)].output = profile->outputPath;
-                run.encodesWithX264 = profile->encodesWithX264;
+                run.encodesWithX264 = encodesWithX264(profile->settings);
                 run.placement.pads
                     = {profile->padTop, profile->padBottom, profile->padLeft, profile->padRight};
                 run.placement.is16x9 = entry.Is16x9;
