@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include "bench_support.h"
+#include "engine/tooloptions.h"
 #include "settings/settingsstore.h"
 #include "stamp/frametime.h"
 #include "stamp/stampfonts.h"
@@ -104,7 +105,7 @@ int main(int argc, char **argv)
     const OutputProfile stampedProfile = outputIn(QStringLiteral("out_stamped"));
     const OutputProfile convertProfile = outputIn(QStringLiteral("out_convert"));
     const OutputProfile toolProfile = outputIn(QStringLiteral("out_ffmpeg"));
-    std::printf("options:%s\n", qPrintable(toolProfile.options));
+    std::printf("options: %s\n", qPrintable(toolOptionText(toolProfile.settings)));
 
     // drawtext from the same look, at the em size and place the per-frame hook uses (the stamp
     // position was chosen on a picture of the clip's own size).

@@ -1,5 +1,5 @@
 // Compares the engine with the ffmpeg tool on the same job, whole process each: a 1920x1080
-// 30 fps clip to MP4(H264) with the option text the program's profile gives it. Two pairs:
+// 30 fps clip to MP4(H264) with the settings the program's profile gives it. Two pairs:
 //   - engine with the stamping hook laying a two-line stamp (outline and shadow) over the frames,
 //     as the job runner does, against the tool drawing the same lines with drawtext: the work a
 //     user asks for;
@@ -10,23 +10,27 @@
 // CPU time and peak memory of every run, their medians and ratios.
 //
 //   engine_vs_ffmpeg [ROUNDS [SECONDS]] [--keep]
-//   engine_vs_ffmpeg --engine IN OUT INPUT_OPTIONS OUTPUT_OPTIONS (--stamp | --no-hook)
+//   engine_vs_ffmpeg --engine IN OUT (--stamp | --no-hook)
 //
 // ROUNDS defaults to 8 (a multiple of 4 puts every side in every place equally often), SECONDS
 // to 10. The source clip is made afresh in a new temporary folder;
-// --keep leaves that folder behind. The second form is one engine run (used by the first).
+// --keep leaves that folder behind. The second form is one engine run (used by the first); it
+// builds its output profile from IN itself, as the job runner does before a task, which costs
+// it a probe of the clip.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include "base/datetime.h"
 #include "bench_support.h"
 #include "engine/engine.h"
+#include "engine/tooloptions.h"
 #include "jobs/stamphook.h"
 #include "stamp/frametime.h"
 #include "stamp/stampfonts.h"
@@ -63,9 +67,19 @@ stamp::Placement benchPlacement()
     return p;
 }
 
-int runEngine(const QString &in, const QString &out, const QString &inputFormat,
-              const QString &options, bool stamped)
+// The output both sides make.
+Options benchOptions(const QString &outputFolder)
 {
+    Options o;
+    o.outputFormat = QStringLiteral("MP4(H264)");
+    o.customBitrate = false;
+    o.outputFolder = outputFolder;
+    return o;
+}
+
+int runEngine(const QString &in, const QString &out, bool stamped)
+{
+    const OutputProfile profile = profileFor(in, benchOptions(QFileInfo(out).absolutePath()));
     StampRun run;
     run.style = benchStyle();
     run.timeFormat = QLatin1String(kBenchTimeFormat);
@@ -86,8 +100,8 @@ int runEngine(const QString &in, const QString &out, const QString &inputFormat,
         }
     });
     QString error;
-    const int task = engine.addTask({in, inputFormat}, &error);
-    if (task < 0 || engine.setOutput(task, {out, options, stamped}, &error) < 0) {
+    const int task = engine.addTask({in, profile.inputFormat}, &error);
+    if (task < 0 || engine.setOutput(task, {out, profile.settings, stamped}, &error) < 0) {
         std::fprintf(stderr, "refused: %s\n", qPrintable(error));
         return 2;
     }
@@ -120,8 +134,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.size() == 6 && args[0] == QLatin1String("--engine"))
-        return runEngine(args[1], args[2], args[3], args[4], args[5] == QLatin1String("--stamp"));
+    if (args.size() == 4 && args[0] == QLatin1String("--engine"))
+        return runEngine(args[1], args[2], args[3] == QLatin1String("--stamp"));
 
     const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
     const int rounds = args.size() > 0 ? std::max(1, args[0].toInt()) : 8;
@@ -137,12 +151,9 @@ int main(int argc, char **argv)
     const QString clip = work.filePath(QStringLiteral("engine_vs_ffmpeg_source_1080p30.mp4"));
     makeSourceClip(clip, seconds, kCreation);
 
-    Options o;
-    o.outputFormat = QStringLiteral("MP4(H264)");
-    o.customBitrate = false;
-    o.outputFolder = work.filePath(QStringLiteral("out"));
-    const OutputProfile profile = profileFor(clip, o);
-    std::printf("options:%s\n", qPrintable(profile.options));
+    const OutputProfile profile
+        = profileFor(clip, benchOptions(work.filePath(QStringLiteral("out"))));
+    std::printf("options: %s\n", qPrintable(toolOptionText(profile.settings)));
 
     const StampStyle style = benchStyle();
     const stamp::Placement placement = benchPlacement();
@@ -159,12 +170,7 @@ int main(int argc, char **argv)
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const auto output = [&](const char *name) { return work.filePath(QLatin1String(name)); };
     const auto engineRun = [&](const QString &out, const char *mode) {
-        return std::vector<std::string>{self,
-                                        "--engine",
-                                        clip.toStdString(),
-                                        out.toStdString(),
-                                        profile.inputFormat.toStdString(),
-                                        profile.options.toStdString(),
+        return std::vector<std::string>{self, "--engine", clip.toStdString(), out.toStdString(),
                                         mode};
     };
     const QString engineStamped = output("engine_stamped.mp4");

@@ -11,7 +11,7 @@
 #include "batch/addfiles.h"
 #include "batch/joblist.h"
 #include "bench_support.h"
-#include "engine/engineoptions.h"
+#include "engine/tooloptions.h"
 #include "jobs/profilesource.h"
 #include "stamp/stamprenderer.h"
 
@@ -35,15 +35,6 @@ QString filterSafe(const QString &path)
     return path;
 }
 
-std::vector<std::string> wordsOf(const QString &text)
-{
-    QString error;
-    const auto words = splitOptionText(text, &error);
-    if (!words)
-        abortBench(QStringLiteral("the option text \"%1\" is malformed: %2").arg(text, error));
-    return *words;
-}
-
 } // namespace
 
 OutputProfile profileFor(const QString &clip, const Options &options)
@@ -63,17 +54,16 @@ OutputProfile profileFor(const QString &clip, const Options &options)
 std::vector<std::string> ffmpegToolCommand(const OutputProfile &profile, const QString &clip,
                                            const QString &drawtext, const QString &output)
 {
-    std::vector<std::string> out = wordsOf(profile.options);
+    std::vector<std::string> out = toolOptionWords(profile.settings);
     // The engine gives its filter graph the encoder's thread count; the tool's own default is
     // the processor count, so it is named here.
     std::string filterThreads;
-    for (size_t i = 0; i + 1 < out.size(); ++i)
-        if (out[i] == "-threads")
-            filterThreads = out[i + 1];
+    if (profile.settings.encoderThreads > 0)
+        filterThreads = std::to_string(profile.settings.encoderThreads);
     if (!drawtext.isEmpty()) {
         bool merged = false;
         for (size_t i = 0; i + 1 < out.size(); ++i)
-            if (out[i] == "-vf" || out[i] == "-filter:v") {
+            if (out[i] == "-vf") {
                 out[i + 1] += "," + drawtext.toStdString();
                 merged = true;
             }

@@ -1,6 +1,6 @@
 #pragma once
 // The ffmpeg tool's side of a comparison, made from what the program itself uses: the output
-// profile the program builds for the clip (the same words, parsed by the engine's own splitter),
+// profile the program builds for the clip (its settings in the tool's words, engine/tooloptions.h),
 // the same filter thread count the engine gives its filter graph, and the stamp drawn by drawtext
 // from the same look: family, weight, em size, fill, outline width, shadow offset, colours and
 // opacities, position and line spacing.

@@ -1,7 +1,7 @@
 // Writes the seed inputs of the fuzz targets that come from the program itself: pieces of the
 // fixture makers' media files (the record-bearing packet, DIF blocks, side files), the metadata
 // reports of those files, cut-down language packs, the settings and scheme files the program
-// writes, the option texts of every output profile and the ready-made time formats.
+// writes and the ready-made time formats.
 //
 //   make_fuzz_seeds FIXTURES_DIR LANGUAGES_DIR OUT_DIR
 // FIXTURES_DIR holds what "make_media_fixtures FIXTURES_DIR" made. Seeds go to OUT_DIR/<target>/.
@@ -23,9 +23,7 @@ extern "C" {
 #include "av/libav_handles.h"
 #include "av/mediainfo_report.h"
 #include "fuzz_support.h"
-#include "jobs/outputprofile.h"
 #include "settings/options.h"
-#include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 #include "settings/timeformats.h"
 
@@ -214,54 +212,6 @@ void iniSeeds(Seeds &seeds)
     }
 }
 
-// The output and input option texts of every output format, for an interlaced HD source and a
-// progressive SD one, in both TV systems.
-void optionSeeds(Seeds &seeds)
-{
-    QTemporaryDir dir;
-    ProfileSource hd;
-    hd.sourcePath = QStringLiteral("/videos/clip.mts");
-    hd.interlaced = true;
-    hd.displayAspect = QStringLiteral("16:9");
-    hd.is16x9 = true;
-    hd.is4x3 = false;
-    hd.durationText = QStringLiteral("00:01:00");
-    hd.fileBitRate = 17000000;
-    hd.width = 1920;
-    hd.height = 1080;
-    hd.audioStreamCount = 1;
-    hd.streams = {{}, {QStringLiteral("ac3(ATSC A/52A (AC-3))"), 256000, 2, 48000}};
-    ProfileSource sd = hd;
-    sd.sourcePath = QStringLiteral("/videos/tape.avi");
-    sd.interlaced = false;
-    sd.displayAspect = QStringLiteral("4:3");
-    sd.is16x9 = false;
-    sd.is4x3 = true;
-    sd.width = 720;
-    sd.height = 576;
-    sd.forceFormat = QStringLiteral("dv");
-    int n = 0;
-    for (const OutputFormatInfo &info : kOutputFormats) {
-        const char *format = info.name;
-        for (const bool pal : {true, false}) {
-            for (const ProfileSource *source : {&hd, &sd}) {
-                Options options;
-                options.outputFolder = dir.path();
-                options.outputFormat = QString::fromLatin1(format);
-                options.pal = pal;
-                options.customBitrate = false;
-                const auto profile = buildOutputProfile(options, *source, nullptr, 2);
-                if (!profile)
-                    continue; // a format offered but not made
-                const QString base = QStringLiteral("profile%1").arg(++n, 2, 10, QLatin1Char('0'));
-                seeds.write(QStringLiteral("engineoptions"), base, profile->options.toUtf8());
-            }
-        }
-    }
-    if (n == 0)
-        seeds.fail(QStringLiteral("no output profile could be built"));
-}
-
 void timeFormatSeeds(Seeds &seeds)
 {
     int n = 0;
@@ -293,7 +243,6 @@ int main(int argc, char **argv)
     quickTimeDateSeeds(args[0], seeds);
     packSeeds(args[1], seeds);
     iniSeeds(seeds);
-    optionSeeds(seeds);
     timeFormatSeeds(seeds);
     return seeds.ok() ? 0 : 1;
 }

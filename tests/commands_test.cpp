@@ -415,7 +415,8 @@ TEST_F(Commands, NotesNameTheOptionsAndNeverAPlaceInTheWindow)
 
 TEST_F(Commands, EngineNotesGoToTheDebugLogNotTheTerminal)
 {
-    // An interlaced source made into MOV: the engine notes how it deinterlaces.
+    // An interlaced source made into MOV: the engine writes the output's settings, a yadif step
+    // among them.
     const CommandRun r
         = run({QStringLiteral("embed"), QStringLiteral("--settings"),
                m_dir.filePath(QStringLiteral("s.ini")), QStringLiteral("--format"),
@@ -423,10 +424,10 @@ TEST_F(Commands, EngineNotesGoToTheDebugLogNotTheTerminal)
                m_dir.filePath(QStringLiteral("out")), mediaFixture("interlaced.ts")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QLatin1String("marvane.engine"))) << r.err.toStdString();
-    EXPECT_FALSE(r.err.contains(QLatin1String("deinterlace"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QLatin1String("yadif"))) << r.err.toStdString();
     QFile log(m_dir.filePath(QStringLiteral("data/Marvane2.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("a yadif step deinterlaces"));
+    EXPECT_TRUE(log.readAll().contains(" -vf yadif=0:-1:0"));
 }
 
 TEST_F(Commands, AFailedTaskNamesItsFileOnce)

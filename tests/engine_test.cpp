@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +14,7 @@
 #include <QThread>
 #include <QtEndian>
 
+#include "engine/tooloptions.h"
 #include "engine_support.h"
 #include "jobs/outputprofile.h"
 #include "test_support.h"
@@ -69,6 +68,29 @@ void paintSquare(HookInfo &info)
 
 } // namespace
 
+namespace {
+
+// An MP4(H264) output as the profile makes one, at 4:3 and 30 fps with copied timestamps.
+EncodeSettings smokeSettings()
+{
+    EncodeSettings s;
+    s.video = {"libx264"};
+    s.audio = {"aac"};
+    s.codecOptions = {{"b:a", "128000"}, {"b:v", "400000"}, {"astrict", "experimental"}};
+    s.copyTimestamps = true;
+    s.aspect = AVRational{4, 3};
+    s.sampleRate = 48000;
+    s.channels = 2;
+    s.frameRate = AVRational{30, 1};
+    s.encoderThreads = 2;
+    s.pixelFormat = AV_PIX_FMT_YUV420P;
+    s.noSubtitles = true;
+    s.maxMuxingQueueSize = 9999;
+    return s;
+}
+
+} // namespace
+
 TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
 {
     Engine engine;
@@ -86,16 +108,7 @@ TEST_F(EngineTest, EncodesMp4WithTheHookPaintingEveryFrame)
     const int t = engine.addTask({s_clip, {}});
     ASSERT_EQ(t, 0);
     QString error;
-    ASSERT_EQ(engine.setOutput(t,
-                               {out,
-                                QStringLiteral(" -b:a 128000 -b:v 400000 -copyts -aspect 4:3 -ar "
-                                               "48000 -ac 2 -r 30 -c:v libx264 -threads 2 "
-                                               "-pix_fmt yuv420p -c:a aac -astrict experimental "
-                                               "-sn -max_muxing_queue_size 9999"),
-                                true},
-                               &error),
-              0)
-        << error.toStdString();
+    ASSERT_EQ(engine.setOutput(t, {out, smokeSettings(), true}, &error), 0) << error.toStdString();
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
     ASSERT_EQ(log.terminates.size(), 2u);
@@ -221,8 +234,9 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
         const int t = engine.addTask({s_clip, profile->inputFormat});
         ASSERT_GE(t, 0);
         QString error;
-        ASSERT_EQ(engine.setOutput(t, {profile->outputPath, profile->options, true}, &error), t)
-            << e.format << ": " << error.toStdString() << " " << profile->options.toStdString();
+        ASSERT_EQ(engine.setOutput(t, {profile->outputPath, profile->settings, true}, &error), t)
+            << e.format << ": " << error.toStdString() << " "
+            << toolOptionText(profile->settings).toStdString();
         outputs.push_back(profile->outputPath);
     }
     ASSERT_TRUE(engine.start(2));
@@ -261,9 +275,19 @@ TEST_F(EngineTest, EncodesEveryProducibleFormat)
 
 namespace {
 
-const QString kMp4Options = QStringLiteral(
-    " -b:a 128000 -b:v 300000 -ar 48000 -ac 2 -r 25 -c:v libx264 -pix_fmt yuv420p -c:a aac -sn "
-    "-max_muxing_queue_size 9999");
+const EncodeSettings kMp4Options = [] {
+    EncodeSettings s;
+    s.video = {"libx264"};
+    s.audio = {"aac"};
+    s.codecOptions = {{"b:a", "128000"}, {"b:v", "300000"}};
+    s.sampleRate = 48000;
+    s.channels = 2;
+    s.frameRate = AVRational{25, 1};
+    s.pixelFormat = AV_PIX_FMT_YUV420P;
+    s.noSubtitles = true;
+    s.maxMuxingQueueSize = 9999;
+    return s;
+}();
 
 } // namespace
 
@@ -370,11 +394,12 @@ TEST_F(EngineTest, RefusedOutputsAndHookSwitches)
             info.stopHook = true;
     });
     QString error;
+    EncodeSettings refusedSettings = kMp4Options;
+    refusedSettings.codecOptions.emplace_back("b:v", "fast");
     const int refused = engine.addTask({s_clip, {}});
-    EXPECT_LT(engine.setOutput(
-                  refused,
-                  {s_dir->filePath(QStringLiteral("r.mp4")), QStringLiteral(" -r fast"), true},
-                  &error),
+    EXPECT_LT(engine.setOutput(refused,
+                               {s_dir->filePath(QStringLiteral("r.mp4")), refusedSettings, true},
+                               &error),
               0);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(engine.removeTask(refused));
@@ -426,7 +451,7 @@ TEST_F(EngineTest, OddSizeSourceWithoutAudio)
     record(engine, log);
     engine.setVideoOutputHook(paintSquare);
     ASSERT_EQ(
-        engine.setOutput(engine.addTask({odd, {}}), {profile->outputPath, profile->options, true}),
+        engine.setOutput(engine.addTask({odd, {}}), {profile->outputPath, profile->settings, true}),
         0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
@@ -462,7 +487,7 @@ TEST_F(EngineTest, OddSizeTurnedByTheUserKeepsItsShape)
     RunLog log;
     record(engine, log);
     ASSERT_EQ(
-        engine.setOutput(engine.addTask({odd, {}}), {profile->outputPath, profile->options, true}),
+        engine.setOutput(engine.addTask({odd, {}}), {profile->outputPath, profile->settings, true}),
         0);
     ASSERT_TRUE(engine.start(1));
     ASSERT_TRUE(waitForEnd(engine, log));
@@ -664,14 +689,13 @@ TEST_F(EngineTest, Ac3AudioIsCopiedStraightThrough)
         o.outputFolder = s_dir->filePath(QStringLiteral("ac3-out"));
         const auto profile = buildOutputProfile(o, describe(source));
         ASSERT_TRUE(profile);
-        ASSERT_TRUE(profile->options.contains(QLatin1String("-c:a copy")))
-            << profile->options.toStdString();
+        ASSERT_TRUE(profile->settings.audio.copy);
         Engine engine;
         RunLog log;
         record(engine, log);
         engine.setVideoOutputHook(paintSquare);
         ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputFormat}),
-                                   {profile->outputPath, profile->options, true}),
+                                   {profile->outputPath, profile->settings, true}),
                   0);
         ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
@@ -737,22 +761,23 @@ TEST_F(EngineTest, WebmAudioGetsTheNearestBitRateVorbisTakes)
         o.outputFolder = s_dir->filePath(QStringLiteral("webm-out"));
         const auto profile = buildOutputProfile(o, describe(source));
         ASSERT_TRUE(profile);
-        const QRegularExpressionMatch asked
-            = QRegularExpression(QStringLiteral("-b:a (\\d+)")).match(profile->options);
-        ASSERT_TRUE(asked.hasMatch()) << profile->options.toStdString();
+        std::optional<long long> asked;
+        for (const auto &[key, value] : profile->settings.codecOptions)
+            if (key == "b:a")
+                asked = std::stoll(value);
+        ASSERT_TRUE(asked);
         Engine engine;
         RunLog log;
         record(engine, log);
         ASSERT_EQ(engine.setOutput(engine.addTask({source, profile->inputFormat}),
-                                   {profile->outputPath, profile->options, false}),
+                                   {profile->outputPath, profile->settings, false}),
                   0);
         ASSERT_TRUE(engine.start(1));
         ASSERT_TRUE(waitForEnd(engine, log));
         ASSERT_TRUE(log.terminates[0].result.finished())
             << log.terminates[0].result.error.toStdString();
         EXPECT_EQ(probe(profile->outputPath)->audioCodec, "vorbis");
-        EXPECT_EQ(vorbisNominalBitRate(profile->outputPath),
-                  c.expected ? c.expected : asked.captured(1).toLongLong());
+        EXPECT_EQ(vorbisNominalBitRate(profile->outputPath), c.expected ? c.expected : *asked);
     }
 }
 

@@ -66,31 +66,165 @@ protected:
     Options options;
 };
 
+std::string rational(const std::optional<AVRational> &r)
+{
+    return r ? std::to_string(r->num) + "/" + std::to_string(r->den) : "none";
+}
+
+// Every field, so that a value the engine would act on cannot slip in unnoticed.
+void expectSettings(const EncodeSettings &actual, const EncodeSettings &expected)
+{
+    EXPECT_EQ(actual.muxer, expected.muxer);
+    EXPECT_EQ(actual.video, expected.video) << actual.video.name;
+    EXPECT_EQ(actual.audio, expected.audio) << actual.audio.name;
+    EXPECT_EQ(actual.noAudio, expected.noAudio);
+    EXPECT_EQ(actual.noSubtitles, expected.noSubtitles);
+    EXPECT_EQ(actual.copyTimestamps, expected.copyTimestamps);
+    EXPECT_EQ(rational(actual.frameRate), rational(expected.frameRate));
+    EXPECT_EQ(rational(actual.aspect), rational(expected.aspect));
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.height, expected.height);
+    EXPECT_EQ(actual.videoFilters, expected.videoFilters) << actual.filterChain();
+    EXPECT_EQ(actual.sampleRate, expected.sampleRate);
+    EXPECT_EQ(actual.channels, expected.channels);
+    EXPECT_EQ(actual.pixelFormat, expected.pixelFormat);
+    EXPECT_EQ(actual.topFieldFirst, expected.topFieldFirst);
+    EXPECT_EQ(actual.encoderThreads, expected.encoderThreads);
+    EXPECT_EQ(actual.maxMuxingQueueSize, expected.maxMuxingQueueSize);
+    EXPECT_EQ(actual.muxPreloadSeconds, expected.muxPreloadSeconds);
+    EXPECT_EQ(actual.codecOptions, expected.codecOptions);
+    EXPECT_EQ(actual.formatOptions, expected.formatOptions);
+    EXPECT_EQ(actual.metadata, expected.metadata);
+}
+
+// What every output has: no subtitle stream, and room to queue packets of a late stream.
+EncodeSettings tail()
+{
+    EncodeSettings s;
+    s.noSubtitles = true;
+    s.maxMuxingQueueSize = 9999;
+    return s;
+}
+
+bool startsWith(const std::vector<OptionEntry> &list, const std::vector<OptionEntry> &head)
+{
+    return list.size() >= head.size() && std::equal(head.begin(), head.end(), list.begin());
+}
+
 } // namespace
 
-TEST_F(OutputProfileTest, Mp4H264ExampleGivesItsOptionTextExactly)
+TEST_F(OutputProfileTest, Mp4H264ExampleGivesItsSettingsExactly)
 {
     options.outputFormat = QStringLiteral("MP4(H264)");
     const OutputProfile p = build(hdSource());
-    EXPECT_EQ(p.options,
-              QStringLiteral(" -b:a 128000 -b:v 15315315 -copyts -aspect 16:9 -ar 48000 "
-                             "-ac 2 -r 30 -c:v libx264 -threads 8 -pix_fmt yuv420p -c:a "
-                             "aac -astrict experimental -sn -max_muxing_queue_size 9999"));
+    EncodeSettings e = tail();
+    e.video = {"libx264"};
+    e.audio = {"aac"};
+    e.copyTimestamps = true;
+    e.frameRate = AVRational{30, 1};
+    e.aspect = AVRational{16, 9};
+    e.sampleRate = 48000;
+    e.channels = 2;
+    e.pixelFormat = AV_PIX_FMT_YUV420P;
+    e.encoderThreads = 8;
+    // 17 Mbit/s / 1.11, rounded.
+    e.codecOptions = {{"b:a", "128000"}, {"b:v", "15315315"}, {"astrict", "experimental"}};
+    expectSettings(p.settings, e);
     EXPECT_EQ(p.outputPath, m_dir.path() + QStringLiteral("/clip.mp4"));
     EXPECT_TRUE(p.videoOutputHook);
     EXPECT_TRUE(p.inputFormat.isEmpty());
 }
 
-TEST_F(OutputProfileTest, DvdNtscExampleGivesItsOptionTextExactly)
+TEST_F(OutputProfileTest, DvdNtscExampleGivesItsSettingsExactly)
 {
     options.outputFormat = QStringLiteral("DVD");
     options.pal = false;
     const OutputProfile p = build(sdSource());
-    EXPECT_EQ(p.options,
-              QStringLiteral(" -target ntsc-dvd -b:v 9000k -flags ilme -copyts -aspect 4:3 "
-                             "-vf \"scale=720:480\" -ac 2 -r 30000/1001 -sn "
-                             "-max_muxing_queue_size 9999"));
+    EncodeSettings e = tail();
+    e.muxer = "dvd";
+    e.video = {"mpeg2video"};
+    e.audio = {"ac3"};
+    e.copyTimestamps = true;
+    e.frameRate = AVRational{30000, 1001};
+    e.aspect = AVRational{4, 3};
+    e.width = 720;
+    e.height = 480;
+    e.videoFilters = {{"scale", "720:480"}};
+    e.sampleRate = 48000;
+    e.channels = 2;
+    e.pixelFormat = AV_PIX_FMT_YUV420P;
+    // The DVD limits (GOP of 18 in NTSC, 9.8 Mbit/s peak, a 224 KiB video buffer), the profile's
+    // 9000k video rate first.
+    e.codecOptions
+        = {{"b:v", "9000k"},   {"flags", "ilme"},        {"g", "18"},      {"maxrate:v", "9000000"},
+           {"minrate:v", "0"}, {"bufsize:v", "1835008"}, {"b:a", "448000"}};
+    e.formatOptions = {{"packetsize", "2048"}, {"muxrate", "10080000"}};
+    expectSettings(p.settings, e);
     EXPECT_EQ(p.outputPath, m_dir.path() + QStringLiteral("/clip.mpeg"));
+}
+
+TEST_F(OutputProfileTest, VcdPalExampleGivesItsSettingsExactly)
+{
+    options.outputFormat = QStringLiteral("VCD");
+    options.pal = true;
+    const OutputProfile p = build(hdSource());
+    EncodeSettings e = tail();
+    e.muxer = "vcd";
+    e.video = {"mpeg1video"};
+    e.audio = {"mp2"};
+    e.copyTimestamps = true;
+    e.frameRate = AVRational{25, 1};
+    e.aspect = AVRational{4, 3};
+    e.width = 352;
+    e.height = 288;
+    // 16:9 letterboxed into 352x288 at 4:3: 36 rows above and below.
+    e.videoFilters = {{"scale", "352:216"}, {"pad", "352:288:0:36:black"}};
+    e.sampleRate = 44100;
+    e.channels = 2;
+    e.codecOptions = {{"g", "15"},
+                      {"b:v", "1150000"},
+                      {"maxrate:v", "1150000"},
+                      {"minrate:v", "1150000"},
+                      {"bufsize:v", "327680"},
+                      {"b:a", "224000"}};
+    e.formatOptions = {{"packetsize", "2324"}, {"muxrate", "1411200"}};
+    e.muxPreloadSeconds = 0.44;
+    expectSettings(p.settings, e);
+}
+
+TEST_F(OutputProfileTest, M2tsExampleGivesItsSettingsInTheirOrder)
+{
+    options.outputFormat = QStringLiteral("M2TS");
+    const OutputProfile p = build(hdSource());
+    EncodeSettings e = tail();
+    e.muxer = "mpegts";
+    e.video = {"libx264"};
+    e.audio = {"ac3"};
+    e.copyTimestamps = true;
+    e.frameRate = AVRational{30000, 1001};
+    e.aspect = AVRational{16, 9};
+    e.sampleRate = 48000;
+    e.channels = 2;
+    e.pixelFormat = AV_PIX_FMT_YUV420P;
+    e.topFieldFirst = 1;
+    e.encoderThreads = 8;
+    e.formatOptions = {{"mpegts_m2ts_mode", "1"}};
+    // The cap is the chosen rate, after the audio rate of the AAC source re-encoded to AC-3.
+    e.codecOptions = {{"bf", "1"},
+                      {"b-bias", "0"},
+                      {"refs", "2"},
+                      {"g", "15"},
+                      {"keyint_min", "2"},
+                      {"sc_threshold", "15"},
+                      {"flags", "ilme-cgop"},
+                      {"level", "4.1"},
+                      {"bluray-compat", "1"},
+                      {"slices", "4"},
+                      {"bufsize", "15000k"},
+                      {"b:a", "192000"},
+                      {"b:v", "15315315"},
+                      {"maxrate", "15315315"}};
+    expectSettings(p.settings, e);
 }
 
 // The filter chain and pads for the disc formats, the odd size and the FLV/WMV sizes.
@@ -104,7 +238,7 @@ TEST_F(OutputProfileTest, FilterChainsAndPadsFollowTheTable)
         Rotation rotation;
         bool wide;
         int width, height;
-        const char *chain; // the -vf text, "" for none
+        const char *chain; // the filter steps as libavfilter reads them, "" for none
         int top, left;
     };
     const Case cases[] = {
@@ -147,13 +281,7 @@ TEST_F(OutputProfileTest, FilterChainsAndPadsFollowTheTable)
         s.width = c.width;
         s.height = c.height;
         const OutputProfile p = build(s);
-        const QString chain = QLatin1String(c.chain);
-        if (chain.isEmpty())
-            EXPECT_FALSE(p.options.contains(QLatin1String("-vf")));
-        else
-            EXPECT_TRUE(
-                p.options.contains(QStringLiteral(" -vf \"") + chain + QStringLiteral("\" ")))
-                << p.options.toStdString();
+        EXPECT_EQ(p.settings.filterChain(), c.chain);
         EXPECT_EQ(p.padTop, c.top);
         EXPECT_EQ(p.padBottom, c.top);
         EXPECT_EQ(p.padLeft, c.left);
@@ -194,9 +322,7 @@ TEST_F(OutputProfileTest, OddSizeIsEvenedAfterTheTurns)
         s.width = c.width;
         s.height = c.height;
         const OutputProfile p = build(s);
-        EXPECT_TRUE(p.options.contains(QStringLiteral(" -vf \"") + QLatin1String(c.chain)
-                                       + QStringLiteral("\" ")))
-            << p.options.toStdString();
+        EXPECT_EQ(p.settings.filterChain(), c.chain);
     }
 }
 
@@ -209,10 +335,12 @@ TEST_F(OutputProfileTest, BitRateChoicesAndCustomRate)
     options.bitRateChoice = 8;
     ProfileSource s = hdSource();
     s.fileBitRate = 8110000;
-    EXPECT_TRUE(build(s).options.startsWith(QStringLiteral(" -b:v 1000000 -maxrate 1000000 ")));
+    EXPECT_TRUE(
+        startsWith(build(s).settings.codecOptions, {{"b:v", "1000000"}, {"maxrate", "1000000"}}));
     options.customBitrate = true;
     options.customBitrateValue = 2500;
-    EXPECT_TRUE(build(s).options.startsWith(QStringLiteral(" -b:v 2500000 -maxrate 2500000 ")));
+    EXPECT_TRUE(
+        startsWith(build(s).settings.codecOptions, {{"b:v", "2500000"}, {"maxrate", "2500000"}}));
 }
 
 TEST_F(OutputProfileTest, AudioRulesFollowTheChosenStream)
@@ -225,31 +353,42 @@ TEST_F(OutputProfileTest, AudioRulesFollowTheChosenStream)
                  {QStringLiteral("AC3(ATSC A/52A (AC-3))"), 384000, 6, 48000}};
     options.outputFormat = QStringLiteral("AVI(MPEG4)");
     OutputProfile p = build(s);
-    EXPECT_TRUE(p.options.startsWith(QStringLiteral(" -b:v 15315315 -copyts")));
-    EXPECT_TRUE(p.options.contains(QStringLiteral(" -ac 2 -r 30 -c:v mpeg4 -c:a copy -sn")))
-        << p.options.toStdString();
-    EXPECT_FALSE(p.options.contains(QStringLiteral("-ar ")));
+    EncodeSettings e = tail();
+    e.video = {"mpeg4"};
+    e.audio = {{}, true};
+    e.copyTimestamps = true;
+    e.frameRate = AVRational{30, 1};
+    e.aspect = AVRational{16, 9};
+    e.channels = 2;
+    e.codecOptions = {{"b:v", "15315315"}};
+    expectSettings(p.settings, e);
 
     // The decoder's short name counts the same.
     s.streams[2].codecName = QStringLiteral("ac3");
-    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -c:a copy ")));
+    EXPECT_TRUE(build(s).settings.audio.copy);
 
     // Another codec: AC-3 encoded with the source's values.
     s.streams[2].codecName = QStringLiteral("mp2(MP2 (MPEG audio layer 2))");
     p = build(s);
-    EXPECT_TRUE(p.options.startsWith(QStringLiteral(" -b:a 384000 -b:v 15315315")));
-    EXPECT_TRUE(p.options.contains(QStringLiteral(" -ar 48000 -ac 6 -r 30 -c:v mpeg4 -c:a ac3 ")));
+    e.audio = {"ac3"};
+    e.sampleRate = 48000;
+    e.channels = 6;
+    e.codecOptions = {{"b:a", "384000"}, {"b:v", "15315315"}};
+    expectSettings(p.settings, e);
 
     // No audio at all: the fixed values.
     s.audioStreamCount = 0;
     s.streams.clear();
     options.outputFormat = QStringLiteral("WEBM");
     p = build(s);
-    EXPECT_TRUE(p.options.startsWith(
-        QStringLiteral(" -f webm -b:a 256000 -mbd 2 -cmp rd -rc_lookahead 16 -b:v 15315315 "
-                       "-maxrate 15315315 -copyts")));
-    EXPECT_TRUE(
-        p.options.contains(QStringLiteral(" -ar 48000 -ac 2 -r 30 -c:v libvpx -c:a libvorbis ")));
+    e.muxer = "webm";
+    e.video = {"libvpx"};
+    e.audio = {"libvorbis"};
+    e.sampleRate = 48000;
+    e.channels = 2;
+    e.codecOptions = {{"b:a", "256000"},      {"mbd", "2"},        {"cmp", "rd"},
+                      {"rc_lookahead", "16"}, {"b:v", "15315315"}, {"maxrate", "15315315"}};
+    expectSettings(p.settings, e);
 }
 
 TEST_F(OutputProfileTest, TailOptions)
@@ -262,14 +401,22 @@ TEST_F(OutputProfileTest, TailOptions)
     options.manualFrame = true;
     options.manualFrameRate = 12;
     OutputProfile p = build(s);
-    EXPECT_TRUE(p.options.contains(QStringLiteral(" -copyts -an -aspect 16:9 -deinterlace -ar")));
-    EXPECT_TRUE(p.options.contains(QStringLiteral(" -r 12 ")));
+    EXPECT_TRUE(p.settings.copyTimestamps);
+    EXPECT_TRUE(p.settings.noAudio);
+    EXPECT_EQ(rational(p.settings.aspect), "16/9");
+    // What FFmpeg's -deinterlace did: yadif, a frame per frame, fields as flagged, every frame.
+    EXPECT_EQ(p.settings.videoFilters, (std::vector<FilterStep>{{"yadif", "0:-1:0"}}));
+    EXPECT_EQ(rational(p.settings.frameRate), "12/1");
     EXPECT_EQ(p.inputFormat, QStringLiteral("mpegts"));
+    // The deinterlacer comes before the turn.
+    options.rotation = Rotation::Cw90;
+    EXPECT_EQ(build(s).settings.filterChain(), "yadif=0:-1:0,transpose=1");
+    options.rotation = Rotation::None;
 
     // A six-second VOB keeps its own timestamps off.
     s.sourcePath = QStringLiteral("/dvd/VTS_01_1.vob");
     s.durationText = QStringLiteral(" 00:00:06 ");
-    EXPECT_FALSE(build(s).options.contains(QLatin1String("-copyts")));
+    EXPECT_FALSE(build(s).settings.copyTimestamps);
 
     // Portrait sources and user turns.
     s = hdSource();
@@ -278,15 +425,23 @@ TEST_F(OutputProfileTest, TailOptions)
     options = Options{};
     options.outputFolder = m_dir.path();
     options.outputFormat = QStringLiteral("MOV");
-    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -aspect 0.5625 ")));
-    options.rotation = Rotation::Cw90; // turned back to landscape
-    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -aspect 1.7778 ")));
+    EXPECT_EQ(rational(build(s).settings.aspect), "9/16"); // 0.5625
+    options.rotation = Rotation::Cw90;                     // turned back to landscape
+    EXPECT_EQ(rational(build(s).settings.aspect), "16/9"); // 1.7778, within 255 in either term
     s.displayAspect = QStringLiteral("16:9");
-    EXPECT_FALSE(build(s).options.contains(QStringLiteral("-aspect")));
+    EXPECT_EQ(rational(build(s).settings.aspect), "none");
     options.aspect = AspectMode::Ratio169;
-    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -aspect 16:9 ")));
+    EXPECT_EQ(rational(build(s).settings.aspect), "16/9");
     options.rotation = Rotation::None;
-    EXPECT_TRUE(build(s).options.contains(QStringLiteral(" -aspect 9:16 ")));
+    EXPECT_EQ(rational(build(s).settings.aspect), "9/16");
+
+    // A display aspect FFmpeg cannot read refuses the output, as the engine did.
+    s.rotation = 0;
+    s.displayAspect = QStringLiteral("2.40:1");
+    options.aspect = AspectMode::Auto;
+    ProfileError error;
+    EXPECT_FALSE(buildOutputProfile(options, s, &error, 8));
+    EXPECT_TRUE(error.message.contains(QLatin1String("2.40:1"))) << error.message.toStdString();
 }
 
 TEST_F(OutputProfileTest, OutputPathsAndNumberedNames)
@@ -424,8 +579,8 @@ TEST_F(OutputProfileTest, OnlyTheH264FormatsRunOneTaskAtATime)
         SCOPED_TRACE(c.format);
         options.outputFormat = QLatin1String(c.format);
         const OutputProfile p = build(hdSource());
-        EXPECT_EQ(p.encodesWithX264, c.h264);
-        EXPECT_EQ(simultaneousTasks(4, p.encodesWithX264, false), c.h264 ? 1 : 4);
+        EXPECT_EQ(encodesWithX264(p.settings), c.h264);
+        EXPECT_EQ(simultaneousTasks(4, encodesWithX264(p.settings), false), c.h264 ? 1 : 4);
     }
 }
 

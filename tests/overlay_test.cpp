@@ -174,10 +174,22 @@ protected:
 
     enum class Way { Drawn, Overlaid, NoHook };
 
-    // The pictures of one run over the source, raw in the case's pixel format (or as `encoding`
+    // The pictures of one run over the source, raw in the case's pixel format (or as `encoded`
     // asks, into a file of that extension).
+    // Raw or losslessly encoded pictures in the case's pixel format, one thread, video only.
+    EncodeSettings encoding(const char *encoder) const
+    {
+        EncodeSettings s;
+        s.video = {encoder};
+        s.pixelFormat = GetParam();
+        s.noAudio = true;
+        s.noSubtitles = true;
+        s.encoderThreads = 1;
+        return s;
+    }
+
     std::vector<std::vector<uint8_t>> run(const QString &clip, const Look &look, Way way,
-                                          const QString &encoding = {},
+                                          const std::optional<EncodeSettings> &encoded = {},
                                           const QString &extension = QStringLiteral("nut"))
     {
         Engine engine;
@@ -201,12 +213,11 @@ protected:
                                                 .arg(look.topLeft.x())
                                                 .arg(extension));
         const int task = engine.addTask({clip, {}});
-        const QString options
-            = encoding.isEmpty()
-                  ? QStringLiteral(" -c:v rawvideo -pix_fmt %1 -an -sn -threads 1").arg(format())
-                  : encoding;
         QString error;
-        EXPECT_EQ(engine.setOutput(task, {out, options, way != Way::NoHook}, &error), 0)
+        EXPECT_EQ(
+            engine.setOutput(
+                task, {out, encoded.value_or(encoding("rawvideo")), way != Way::NoHook}, &error),
+            0)
             << error.toStdString();
         EXPECT_TRUE(engine.start(1));
         EXPECT_TRUE(waitForEnd(engine, log));
@@ -394,8 +405,8 @@ TEST_P(FrameGapOverlayTest, AStampedFrameShownAgainAcrossAGapKeepsItsStamp)
     const QString clip = gappedSource();
     ASSERT_FALSE(clip.isEmpty()) << "could not make the source clip";
     // Lossless, into a container that takes a constant frame rate.
-    const QString lossless
-        = QStringLiteral(" -c:v libx264 -qp 0 -pix_fmt %1 -an -sn -threads 1").arg(format());
+    EncodeSettings lossless = encoding("libx264");
+    lossless.codecOptions = {{"qp", "0"}};
     // The source frame each output picture shows: the gap of two frame times is filled by frame
     // 2 once more, then frame 3 twice (the ffmpeg tool's rounding).
     const std::vector<int> shown = {1, 2, 2, 3, 3, 4, 5, 6};

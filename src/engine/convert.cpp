@@ -19,7 +19,7 @@ void EncoderConversion::configure(const TimedFrame &bgra)
     if (!text.empty())
         text += ',';
     text += std::string("format=") + av_get_pix_fmt_name(m_encoder.pixelFormat());
-    m_chain = makeChain(m_task, "buffer", args, "buffersink", text, m_task.settings.threadsAsked(),
+    m_chain = makeChain(m_task, "buffer", args, "buffersink", text, m_task.settings.encoderThreads,
                         m_encoder.pixelFormat());
 }
 

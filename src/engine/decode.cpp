@@ -18,7 +18,7 @@ const char *decodingThreads(const TaskContext &task, const AVStream *st)
     if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || !encoder
         || !(encoder->capabilities & AV_CODEC_CAP_OTHER_THREADS))
         return "auto";
-    const int threads = task.settings.threadsAsked(); // 0: the encoder's own choice
+    const int threads = task.settings.encoderThreads; // 0: the encoder's own choice
     return threads == 0 || threads >= av_cpu_count() ? "1" : "auto";
 }
 

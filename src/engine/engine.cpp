@@ -18,8 +18,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "engine/engineoptions.h"
+#include "engine/resolveoutput.h"
 #include "engine/streamcopy.h"
+#include "engine/tooloptions.h"
 #include "engine/transcoder.h"
 
 Q_LOGGING_CATEGORY(lcEngine, "marvane.engine")
@@ -140,24 +141,20 @@ int Engine::setOutput(int taskIndex, const OutputOptions &output, QString *error
         *error = QStringLiteral("no output file name");
         return -1;
     }
-    auto settings = outputSettings(output, error);
-    if (!settings) {
-        qCWarning(lcEngine).noquote() << output.fileName << ": output refused:" << *error;
-        return -1;
-    }
-    const bool resolved
-        = output.copyStreams
-              ? resolveCopyOutput(*settings, output.fileName.toStdString(), error).has_value()
-              : resolveOutput(*settings, output.fileName.toStdString(), &*settings, error)
-                    .has_value();
+    EncodeSettings settings = outputSettings(output);
+    const auto resolved
+        = output.copyStreams ? resolveCopyOutput(settings, output.fileName.toStdString(), error)
+                             : resolveOutput(settings, output.fileName.toStdString(), error);
     if (!resolved) {
         qCWarning(lcEngine).noquote() << output.fileName << ": output refused:" << *error;
         return -1;
     }
-    for (const auto &n : settings->notes)
+    qCInfo(lcEngine).noquote() << output.fileName
+                               << ": as the ffmpeg tool would say it:" << toolOptionText(settings);
+    for (const auto &n : resolved->notes)
         qCInfo(lcEngine).noquote() << output.fileName << ":" << QString::fromStdString(n);
     it->second.output = output;
-    it->second.settings = std::make_shared<const EncodeSettings>(std::move(*settings));
+    it->second.settings = std::make_shared<const EncodeSettings>(std::move(settings));
     return taskIndex;
 }
 

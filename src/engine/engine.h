@@ -1,6 +1,6 @@
 #pragma once
-// The transcoding engine: runs queued tasks (one input file, one output file with an FFmpeg
-// command-line option text each) over FFmpeg's libraries, at most n at a time, each task on its
+// The transcoding engine: runs queued tasks (one input file, one output file with its typed
+// encoding settings each) over FFmpeg's libraries, at most n at a time, each task on its
 // own worker thread.
 //
 // Threads: every public method is called on the thread that owns the engine (normally the GUI
@@ -63,8 +63,8 @@ public:
     // Queues a task; returns its index (the next free one, or requestedIndex when that is free),
     // negative when refused (running engine, malformed input options).
     int addTask(const InputOptions &input, QString *error = nullptr, int requestedIndex = -1);
-    // Gives the task its output; negative when the output is refused (unknown task, malformed
-    // option text, unknown format or codec). The caller then removes the task.
+    // Gives the task its output; negative when the output is refused (unknown task, unknown
+    // format or encoder, a value the libraries refuse). The caller then removes the task.
     int setOutput(int taskIndex, const OutputOptions &output, QString *error = nullptr);
     bool removeTask(int taskIndex);
     int taskCount() const;

@@ -13,10 +13,11 @@
 
 #include "base/taskoutcome.h"
 #include "base/textcue.h"
+#include "engine/encodesettings.h"
 
 namespace marvane {
 
-// One source file and its input option text (empty or " -f " + a demuxer name).
+// One source file and the demuxer to force, if any.
 struct InputOptions
 {
     QString fileName;
@@ -49,11 +50,11 @@ struct TextTrackLabel
     bool shownByDefault = false;
 };
 
-// One output file and its FFmpeg command-line option text.
+// One output file and what it is made of.
 struct OutputOptions
 {
     QString fileName;
-    QString options;
+    EncodeSettings settings;
     // Call the engine's video output hook for this task's frames. Off: the frames go straight
     // from the filter chain to the encoder, with no 32-bit picture made at all.
     bool videoOutputHook = true;
@@ -62,12 +63,12 @@ struct OutputOptions
     std::vector<TextCue> textCues = {};
     TextTrackLabel textTrack = {};
     // The video stream and every audio stream go from the source to the output packet for
-    // packet, nothing decoded or encoded; the option text names only the muxer. The hook is
-    // never called.
+    // packet, nothing decoded or encoded; the settings name only the muxer. The hook is never
+    // called.
     bool copyStreams = false;
     // Chapters of the output, in rising order; empty: none.
     std::vector<ChapterMark> chapters = {};
-    // Global metadata over the option text's: an entry replaces a key the text gave.
+    // Global metadata over the settings': an entry replaces a key the settings gave.
     std::vector<MetadataEntry> metadata = {};
     // MP4 and MOV: also write the keys the muxer has no atom for, as metadata tags.
     bool metadataAsTags = false;

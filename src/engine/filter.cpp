@@ -115,7 +115,7 @@ void VideoFilter::configure(const AVFrame *frame)
             steps += ',';
         steps += std::string("format=") + av_get_pix_fmt_name(sinkFormat);
         m_chain = makeChain(m_task, "buffer", sourceArgs, "buffersink", steps,
-                            settings.threadsAsked(), sinkFormat);
+                            settings.encoderThreads, sinkFormat);
     };
     switch (m_output) {
     case Output::Hook:

@@ -1,6 +1,6 @@
 #pragma once
 // Filter stage: FFmpeg filter graphs with one source and one sink. The video chain turns a picture
-// stored turned upright, runs "-deinterlace" and "-vf", and delivers BGRA for a drawing hook or,
+// stored turned upright, runs the settings' filter steps, and delivers BGRA for a drawing hook or,
 // with no hook, the encoder's size and pixel format. For an overlay hook it delivers the encoder's
 // pixel format unscaled when the picture needs no scaling afterwards, else BGRA. The chain is
 // rebuilt when the source's picture size or format changes. The audio chain delivers the encoder's

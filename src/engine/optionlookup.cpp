@@ -1,10 +1,7 @@
 #include "engine/optionlookup.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 namespace marvane::engine {
@@ -37,18 +34,6 @@ bool specifierMatches(const std::string &spec, AVMediaType type)
     return spec[1] == ':' && spec.substr(2) == "0";
 }
 
-const AVOption *findCodecOption(const std::string &name)
-{
-    const AVClass *cc = avcodec_get_class();
-    const AVOption *o = av_opt_find(&cc, name.c_str(), nullptr, 0,
-                                    AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-    if (o && o->flags == 0 && o->type == AV_OPT_TYPE_CONST)
-        return nullptr;
-    if (!o && !name.empty() && (name[0] == 'v' || name[0] == 'a' || name[0] == 's'))
-        o = av_opt_find(&cc, name.c_str() + 1, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
-    return o;
-}
-
 const AVOption *findFormatOption(const std::string &name)
 {
     const AVClass *fc = avformat_get_class();
@@ -57,14 +42,6 @@ const AVOption *findFormatOption(const std::string &name)
     if (o && o->flags == 0 && o->type == AV_OPT_TYPE_CONST)
         return nullptr;
     return o;
-}
-
-bool findScalerOption(const std::string &name)
-{
-    const AVClass *sc = sws_get_class();
-    const AVClass *rc = swr_get_class();
-    return av_opt_find(&sc, name.c_str(), nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ)
-           || av_opt_find(&rc, name.c_str(), nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
 }
 
 } // namespace marvane::engine

@@ -1,7 +1,7 @@
 #pragma once
-// How the ffmpeg tool looks an option name up: stream specifiers, and the codec, muxer and
-// scaler AVOptions a generic option may belong to. Used by the option text reader and by the
-// output check. Pure functions, callable from any thread.
+// How the ffmpeg tool looks an option name up: stream specifiers, and the muxer AVOptions a
+// generic option may belong to. Used by the output check. Pure functions, callable from any
+// thread.
 
 #include <string>
 #include <utility>
@@ -18,9 +18,7 @@ std::pair<std::string, std::string> splitSpecifier(const std::string &name);
 // Does a stream specifier ("v", "a:0", "") select a stream of this type? We only ever have one
 // stream per type, so an index of 0 matches and any other does not.
 bool specifierMatches(const std::string &spec, AVMediaType type);
-// The looked-up form of a generic option, as the tool's opt_default finds it; null: none.
-const AVOption *findCodecOption(const std::string &name);
+// The looked-up form of a muxer option, as the tool's opt_default finds it; null: none.
 const AVOption *findFormatOption(const std::string &name);
-bool findScalerOption(const std::string &name);
 
 } // namespace marvane::engine

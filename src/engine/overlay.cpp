@@ -222,7 +222,7 @@ void OverlayBlender::blendThrough32Bits(const TimedFrame &timed, const QImage &i
     if (!m_toBgra.graph || frame->width != m_detourWidth || frame->height != m_detourHeight
         || frame->format != m_detourFormat) {
         m_toBgra = makeChain(m_task, "buffer", videoSourceArgs(frame, timed.timeBase), "buffersink",
-                             "format=bgra", m_task.settings.threadsAsked(), AV_PIX_FMT_BGRA);
+                             "format=bgra", m_task.settings.encoderThreads, AV_PIX_FMT_BGRA);
         m_back = FilterChain{};
         m_detourWidth = frame->width;
         m_detourHeight = frame->height;
@@ -239,7 +239,7 @@ void OverlayBlender::blendThrough32Bits(const TimedFrame &timed, const QImage &i
         const auto format = static_cast<AVPixelFormat>(frame->format);
         m_back = makeChain(m_task, "buffer", videoSourceArgs(bgra.get(), timed.timeBase),
                            "buffersink", std::string("format=") + av_get_pix_fmt_name(format),
-                           m_task.settings.threadsAsked(), format);
+                           m_task.settings.encoderThreads, format);
     }
     pass(m_back, bgra.get(), back.get());
     av_frame_unref(frame);

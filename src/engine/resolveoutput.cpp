@@ -1,8 +1,4 @@
-// The output an option text asks for, checked against the libraries before any work starts (the
-// muxer, the encoders, every option value, the filter chain), and the option dictionaries each
-// encoder and the muxer receive.
-
-#include "engine/engineoptions.h"
+#include "engine/resolveoutput.h"
 
 #include <cstring>
 
@@ -48,26 +44,59 @@ bool checkCodecValues(const AVCodec *codec, AVMediaType type, const EncodeSettin
     return true;
 }
 
+// av_dict_set with the ffmpeg tool's rule for flags: "+x"/"-x" adds to the value given before;
+// any other value given again replaces the old one and moves the key to the end.
+void setEntry(std::vector<OptionEntry> &list, const std::string &key, const std::string &value,
+              bool append)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->first != key)
+            continue;
+        if (append) {
+            it->second += value;
+            return;
+        }
+        list.erase(it);
+        break;
+    }
+    list.emplace_back(key, value);
+}
+
 } // namespace
 
+EncodeSettings outputSettings(const OutputOptions &output)
+{
+    EncodeSettings s = output.settings;
+    for (const MetadataEntry &m : output.metadata)
+        setEntry(s.metadata, m.key.toStdString(), m.value.toStdString(), false);
+    if (output.metadataAsTags)
+        setEntry(s.formatOptions, "movflags", "+use_metadata_tags", true);
+    return s;
+}
+
 std::optional<ResolvedOutput> resolveOutput(const EncodeSettings &settings,
-                                            const std::string &fileName, EncodeSettings *withNotes,
-                                            QString *error)
+                                            const std::string &fileName, QString *error)
 {
     QString scratch;
     if (!error)
         error = &scratch;
     ResolvedOutput r;
-    r.muxer = av_guess_format(settings.format.empty() ? nullptr : settings.format.c_str(),
+    // A muxer asked for by name is that muxer, never one the file name suggests instead.
+    if (!settings.muxer.empty() && !av_guess_format(settings.muxer.c_str(), nullptr, nullptr)) {
+        *error = QStringLiteral("no muxer named \"%1\"").arg(qs(settings.muxer));
+        return std::nullopt;
+    }
+    r.muxer = av_guess_format(settings.muxer.empty() ? nullptr : settings.muxer.c_str(),
                               fileName.c_str(), nullptr);
     if (!r.muxer) {
         *error = QStringLiteral("no output format fits \"%1\"").arg(qs(fileName));
         return std::nullopt;
     }
     const auto pick
-        = [&](const std::string &name, AVCodecID fallback, const AVCodec **out) -> bool {
-        if (name == "copy")
+        = [&](const EncoderChoice &choice, AVCodecID fallback, const AVCodec **out) -> bool {
+        if (choice.copy)
             return true;
+        const std::string &name = choice.name;
         if (!name.empty()) {
             *out = avcodec_find_encoder_by_name(name.c_str());
             if (!*out) {
@@ -85,14 +114,14 @@ std::optional<ResolvedOutput> resolveOutput(const EncodeSettings &settings,
         }
         return true;
     };
-    r.videoCopy = settings.videoCodec == "copy";
-    r.audioCopy = settings.audioCodec == "copy";
-    if (!pick(settings.videoCodec,
+    r.videoCopy = settings.video.copy;
+    r.audioCopy = settings.audio.copy;
+    if (!pick(settings.video,
               av_guess_codec(r.muxer, nullptr, fileName.c_str(), nullptr, AVMEDIA_TYPE_VIDEO),
               &r.videoEncoder))
         return std::nullopt;
     if (!settings.noAudio
-        && !pick(settings.audioCodec,
+        && !pick(settings.audio,
                  av_guess_codec(r.muxer, nullptr, fileName.c_str(), nullptr, AVMEDIA_TYPE_AUDIO),
                  &r.audioEncoder))
         return std::nullopt;
@@ -116,21 +145,19 @@ std::optional<ResolvedOutput> resolveOutput(const EncodeSettings &settings,
         return std::nullopt;
 
     // Options no stream takes are passed over with a note, as the tool warns about them.
-    if (withNotes) {
-        for (const auto &[key, value] : settings.codecOptions) {
-            bool used = false;
-            for (auto [codec, type] : {std::pair{r.videoEncoder, AVMEDIA_TYPE_VIDEO},
-                                       std::pair{r.audioEncoder, AVMEDIA_TYPE_AUDIO}}) {
-                if (!codec)
-                    continue;
-                EncodeSettings one;
-                one.codecOptions = {{key, value}};
-                if (av_dict_count(codecOptionsForStream(one, codec, type).get()) > 0)
-                    used = true;
-            }
-            if (!used && !findFormatOption(key))
-                withNotes->notes.push_back("codec option -" + key + " is not used by any stream");
+    for (const auto &[key, value] : settings.codecOptions) {
+        bool used = false;
+        for (auto [codec, type] : {std::pair{r.videoEncoder, AVMEDIA_TYPE_VIDEO},
+                                   std::pair{r.audioEncoder, AVMEDIA_TYPE_AUDIO}}) {
+            if (!codec)
+                continue;
+            EncodeSettings one;
+            one.codecOptions = {{key, value}};
+            if (av_dict_count(codecOptionsForStream(one, codec, type).get()) > 0)
+                used = true;
         }
+        if (!used && !findFormatOption(key))
+            r.notes.push_back("codec option -" + key + " is not used by any stream");
     }
 
     // Muxer option values.
@@ -183,7 +210,7 @@ av::DictionaryPtr codecOptionsForStream(const EncodeSettings &settings, const AV
         auto [key, spec] = splitSpecifier(fullKey);
         if (!spec.empty() && !specifierMatches(spec, type))
             continue;
-        // libx264 spells it with a hyphen; the option text uses the libvpx spelling.
+        // libx264 spells it with a hyphen; the settings use the libvpx spelling.
         if (encoder && key == "rc_lookahead" && std::strcmp(encoder->name, "libx264") == 0)
             key = "rc-lookahead";
         const AVClass *priv = encoder ? encoder->priv_class : nullptr;
@@ -194,6 +221,8 @@ av::DictionaryPtr codecOptionsForStream(const EncodeSettings &settings, const AV
                  && av_opt_find(&cc, key.c_str() + 1, nullptr, flags, AV_OPT_SEARCH_FAKE_OBJ))
             av_dict_set(out.slot(), key.c_str() + 1, value.c_str(), 0);
     }
+    if (settings.encoderThreads > 0)
+        av_dict_set_int(out.slot(), "threads", settings.encoderThreads, 0);
     return out;
 }
 

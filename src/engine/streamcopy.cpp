@@ -159,7 +159,7 @@ std::optional<ResolvedOutput> resolveCopyOutput(const EncodeSettings &settings,
                                                 const std::string &fileName, QString *error)
 {
     ResolvedOutput r;
-    r.muxer = av_guess_format(settings.format.empty() ? nullptr : settings.format.c_str(),
+    r.muxer = av_guess_format(settings.muxer.empty() ? nullptr : settings.muxer.c_str(),
                               fileName.c_str(), nullptr);
     if (!r.muxer) {
         if (error)

@@ -18,7 +18,7 @@ extern "C" {
 
 #include <QString>
 
-#include "engine/engineoptions.h"
+#include "engine/resolveoutput.h"
 #include "engine/transcoder.h"
 
 namespace marvane {

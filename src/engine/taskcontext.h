@@ -1,5 +1,5 @@
 #pragma once
-// What the stages of one transcoding task share: the job, its parsed output settings, the way a
+// What the stages of one transcoding task share: the job, its output settings, the way a
 // stage gives up, and the frame a video stage hands to the next. Worker thread of the task, and
 // its read-ahead thread (which only reads it and fails through it).
 //
@@ -16,7 +16,7 @@ extern "C" {
 
 #include <QString>
 
-#include "engine/engineoptions.h"
+#include "engine/resolveoutput.h"
 #include "engine/transcoder.h"
 
 namespace marvane::engine {

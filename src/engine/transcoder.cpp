@@ -99,7 +99,7 @@ void Transcoder::open()
     const TranscodeJob &job = m_task.job;
     QString error;
     m_task.settings = *job.settings;
-    auto resolved = resolveOutput(m_task.settings, m_targetPath, nullptr, &error);
+    auto resolved = resolveOutput(m_task.settings, m_targetPath, &error);
     if (!resolved)
         m_task.fail(QStringLiteral("output refused: ") + error);
     m_task.resolved = *resolved;

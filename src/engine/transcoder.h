@@ -31,7 +31,7 @@ struct TranscodeJob
     int taskIndex = -1;
     InputOptions input;
     OutputOptions output;
-    std::shared_ptr<const EncodeSettings> settings; // the output's, as the engine read them
+    std::shared_ptr<const EncodeSettings> settings; // the output's, with its metadata over them
     std::function<void(HookInfo &)> hook;           // empty: no hook for this task
     // Set: the hook is asked for an overlay instead (HookInfo::bitmap stays null) and hook is not
     // called; the engine blends the overlay in the frame's own pixel format where it can.

@@ -56,14 +56,16 @@ const char *copyMuxerName(OutputFormat format)
     }
 }
 
-QString copyOutputSettings(OutputFormat format)
+EncodeSettings copyOutputSettings(OutputFormat format)
 {
-    QString text
-        = QStringLiteral(" -f %1 -c:v copy -c:a copy").arg(QLatin1String(copyMuxerName(format)));
+    EncodeSettings settings;
+    settings.muxer = copyMuxerName(format);
+    settings.video.copy = true;
+    settings.audio.copy = true;
     // Players pick the source's picture and sound, and leave the time track off until asked.
     if (format == OutputFormat::MkvOriginal)
-        text += QStringLiteral(" -default_mode infer_no_subs");
-    return text;
+        settings.formatOptions.emplace_back("default_mode", "infer_no_subs");
+    return settings;
 }
 
 std::optional<OutputProfile> buildCopyProfile(const Options &options, const ProfileSource &source,
@@ -74,9 +76,8 @@ std::optional<OutputProfile> buildCopyProfile(const Options &options, const Prof
     const std::optional<OutputFormat> format = outputFormatNamed(options.outputFormat);
     if (!profile || !format || !outputFormatInfo(*format).copiesOriginal)
         return profile;
-    profile->options = copyOutputSettings(*format);
+    profile->settings = copyOutputSettings(*format);
     profile->videoOutputHook = false;
-    profile->encodesWithX264 = false;
     profile->padTop = profile->padBottom = profile->padLeft = profile->padRight = 0;
     return profile;
 }

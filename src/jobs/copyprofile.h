@@ -23,9 +23,8 @@ namespace marvane {
 const char *copyMuxerName(OutputFormat format);
 
 // The engine's settings for a copy into format: its muxer, the video and every audio stream
-// copied. The one place they are made, so that one function changes when the engine takes
-// typed settings.
-QString copyOutputSettings(OutputFormat format);
+// copied.
+EncodeSettings copyOutputSettings(OutputFormat format);
 
 // The profile of a copy: the output path as for any format, the copy's settings, no hook.
 std::optional<OutputProfile> buildCopyProfile(const Options &options, const ProfileSource &source,

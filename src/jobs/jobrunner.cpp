@@ -280,7 +280,7 @@ void JobRunner::prepareRow(int row)
         if (task >= 0) {
             OutputOptions output;
             output.fileName = profile->outputPath;
-            output.options = profile->options;
+            output.settings = profile->settings;
             // An entry without a start has no recording date to keep. A copy keeps the
             // recording's dates whatever the setting: they are what it adds.
             const std::optional<UtcTime> utc = recordingStartUtc(entry, run.biasMinutes, run.zone);
@@ -322,7 +322,7 @@ void JobRunner::prepareRow(int row)
                 run.paths.claim(profile->outputPath);
                 entry.TargetPath = profile->outputPath;
                 m_reports[size_t(row)].output = profile->outputPath;
-                run.encodesWithX264 = profile->encodesWithX264;
+                run.encodesWithX264 = encodesWithX264(profile->settings);
                 run.placement.pads
                     = {profile->padTop, profile->padBottom, profile->padLeft, profile->padRight};
                 run.placement.is16x9 = entry.Is16x9;

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QThread>
 
+extern "C" {
+#include <libavutil/parseutils.h>
+}
+
 #include "base/nativename.h"
 #include "media/dvreader_pool.h"
 #include "settings/outputformats.h"
@@ -19,19 +23,25 @@ namespace {
 
 using Disc = DiscKind;
 
-// The values the profile steps set and the common tail turns into options.
+// The values the profile steps set and the common tail completes.
 struct Working
 {
-    QString text;
+    EncodeSettings s;
     int channels = 2;
     int sampleRate = 0;
-    QString sizeText;
-    QString frameRate;
-    QString audioCodec;
-    QString videoCodec;
+    bool sized = false; // a size step, to sizeWidth x sizeHeight
+    int sizeWidth = 0;
+    int sizeHeight = 0;
+    std::optional<AVRational> frameRate;
+    std::optional<EncoderChoice> audio; // none: the disc's own
+    std::optional<EncoderChoice> video;
+    bool aacExperimental = false;
+    bool x264 = false;
     int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
 
-    void add(const QString &option) { text += QLatin1Char(' ') + option; }
+    void codec(const char *key, std::string value) { s.codecOptions.emplace_back(key, value); }
+    void codec(const char *key, const char *value) { codec(key, std::string(value)); }
+    void codec(const char *key, const QString &value) { codec(key, value.toStdString()); }
 };
 
 QString two(int v)
@@ -148,23 +158,23 @@ const AudioStreamFacts *chosenAudio(const ProfileSource &s)
 }
 
 // Source rule: the chosen stream's channels, bit rate and sample rate, or fixed values without
-// audio. Gives the "-b:a" option.
-QString sourceRule(Working &w, const ProfileSource &s)
+// audio. Gives the audio bit rate.
+void sourceRule(Working &w, const ProfileSource &s)
 {
     const AudioStreamFacts *a = s.audioStreamCount > 0 ? chosenAudio(s) : nullptr;
     if (!a) {
         w.channels = 2;
         w.sampleRate = 48000;
-        return QStringLiteral("-b:a 256000");
+        w.codec("b:a", "256000");
+        return;
     }
     w.channels = a->channels;
     w.sampleRate = a->sampleRate;
-    return QStringLiteral("-b:a ") + QString::number(a->bitRate);
+    w.codec("b:a", QString::number(a->bitRate));
 }
 
-// AC-3 rule: AC-3 audio is copied, anything else becomes AC-3 by the source rule. Gives the
-// audio options (possibly none).
-QString ac3Rule(Working &w, const ProfileSource &s)
+// AC-3 rule: AC-3 audio is copied, anything else becomes AC-3 by the source rule.
+void ac3Rule(Working &w, const ProfileSource &s)
 {
     const AudioStreamFacts *a = s.audioStreamCount > 0 ? chosenAudio(s) : nullptr;
     // The decoder names codecs by their short name ("ac3"); the long form is accepted too.
@@ -173,11 +183,93 @@ QString ac3Rule(Working &w, const ProfileSource &s)
                          || a->codecName.startsWith(QLatin1String("ac3(ATSC A/52A (AC-3))"),
                                                     Qt::CaseInsensitive));
     if (ac3) {
-        w.audioCodec = QStringLiteral("copy");
-        return {};
+        w.audio = EncoderChoice{{}, true};
+        return;
     }
-    w.audioCodec = QStringLiteral("ac3");
-    return sourceRule(w, s);
+    w.audio = EncoderChoice{"ac3"};
+    sourceRule(w, s);
+}
+
+// What a disc standard fixes: its muxer, encoders, size, rates and the limits its players
+// expect. The codec and muxer options go after those the profile gave, and only where the
+// profile gave none of its own.
+void discPreset(Working &w, Disc disc, bool pal)
+{
+    EncodeSettings &s = w.s;
+    const auto preset = [&s](std::vector<OptionEntry> &list, const char *key, const char *value) {
+        for (const OptionEntry &e : list)
+            if (e.first == key)
+                return;
+        list.emplace_back(key, value);
+    };
+    const auto codec
+        = [&](const char *key, const char *value) { preset(s.codecOptions, key, value); };
+    const auto muxer
+        = [&](const char *key, const char *value) { preset(s.formatOptions, key, value); };
+    s.frameRate = pal ? AVRational{25, 1} : AVRational{30000, 1001};
+    const char *gop = pal ? "15" : "18";
+    if (disc == Disc::Vcd) {
+        s.muxer = "vcd";
+        s.video = {"mpeg1video"};
+        s.audio = {"mp2"};
+        s.width = 352;
+        s.height = pal ? 288 : 240;
+        codec("g", gop);
+        codec("b:v", "1150000");
+        codec("maxrate:v", "1150000");
+        codec("minrate:v", "1150000");
+        codec("bufsize:v", "327680");
+        codec("b:a", "224000");
+        s.sampleRate = 44100;
+        s.channels = 2;
+        muxer("packetsize", "2324");
+        muxer("muxrate", "1411200");
+        // The system header's delay and three packets' worth, in 90 kHz ticks.
+        s.muxPreloadSeconds = (36000 + 3 * 1200) / 90000.0;
+    } else if (disc == Disc::Svcd) {
+        s.muxer = "svcd";
+        s.video = {"mpeg2video"};
+        s.audio = {"mp2"};
+        s.width = 480;
+        s.height = pal ? 576 : 480;
+        s.pixelFormat = AV_PIX_FMT_YUV420P;
+        codec("g", gop);
+        codec("b:v", "2040000");
+        codec("maxrate:v", "2516000");
+        codec("minrate:v", "0");
+        codec("bufsize:v", "1835008");
+        codec("scan_offset", "1");
+        codec("b:a", "224000");
+        s.sampleRate = 44100;
+        muxer("packetsize", "2324");
+    } else {
+        s.muxer = "dvd";
+        s.video = {"mpeg2video"};
+        s.audio = {"ac3"};
+        s.width = 720;
+        s.height = pal ? 576 : 480;
+        s.pixelFormat = AV_PIX_FMT_YUV420P;
+        codec("g", gop);
+        codec("b:v", "6000000");
+        codec("maxrate:v", "9000000");
+        codec("minrate:v", "0");
+        codec("bufsize:v", "1835008");
+        muxer("packetsize", "2048");
+        muxer("muxrate", "10080000");
+        codec("b:a", "448000");
+        s.sampleRate = 48000;
+    }
+}
+
+// A display aspect ratio the way FFmpeg reads one, at most 255 in either term: "a:b" reduced,
+// any other number approximated.
+std::optional<AVRational> aspectOf(const QString &text)
+{
+    AVRational q{0, 0};
+    if (av_parse_ratio(&q, text.toUtf8().constData(), 255, 0, nullptr) < 0 || q.num <= 0
+        || q.den <= 0)
+        return std::nullopt;
+    return q;
 }
 
 bool pathTaken(const QString &path)
@@ -190,6 +282,11 @@ bool pathTaken(const QString &path)
 int x264ThreadCount(int processorCount)
 {
     return processorCount > 0 ? processorCount : QThread::idealThreadCount();
+}
+
+bool encodesWithX264(const EncodeSettings &settings)
+{
+    return !settings.video.copy && settings.video.name == "libx264";
 }
 
 int simultaneousTasks(int threadSetting, bool encodesWithX264, bool anyDvSource)
@@ -267,35 +364,33 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     const QString extension = QString::fromLatin1(info.extension);
 
     Working w;
-    // 2. Pads, 3. target step.
+    // 2. Pads, 3. disc step.
     if (disc != Disc::None) {
         setPads(w, disc, pal, turned, o, s);
-        const QString system = pal ? QStringLiteral("pal") : QStringLiteral("ntsc");
         int baseW = 0, baseH = 0;
-        QString kind;
         if (disc == Disc::Vcd) {
-            kind = QStringLiteral("vcd");
             baseW = 352;
             baseH = pal ? 288 : 240;
         } else if (disc == Disc::Svcd) {
-            kind = QStringLiteral("svcd");
             baseW = 480;
             baseH = pal ? 576 : 480;
         } else {
-            kind = QStringLiteral("dvd");
             baseW = 720;
             baseH = pal ? 576 : 480;
         }
         if (disc != Disc::Dvd)
-            w.add(QStringLiteral("-aspect 4:3"));
-        w.add(QStringLiteral("-target ") + system + QLatin1Char('-') + kind);
+            w.s.aspect = AVRational{4, 3};
         if (disc == Disc::Dvd) {
-            w.add(QStringLiteral("-b:v 9000k"));
-            w.add(QStringLiteral("-flags ilme"));
+            // Above the standard's 6 Mbit/s, within its 9.8 Mbit/s peak; interlaced motion
+            // estimation for camcorder footage.
+            w.codec("b:v", "9000k");
+            w.codec("flags", "ilme");
         }
-        w.sizeText = QString::number(baseW - w.padLeft - w.padRight) + QLatin1Char('x')
-                     + QString::number(baseH - w.padTop - w.padBottom);
-        w.frameRate = pal ? QStringLiteral("25") : QStringLiteral("30000/1001");
+        discPreset(w, disc, pal);
+        w.sized = true;
+        w.sizeWidth = baseW - w.padLeft - w.padRight;
+        w.sizeHeight = baseH - w.padTop - w.padBottom;
+        w.frameRate = pal ? AVRational{25, 1} : AVRational{30000, 1001};
     }
 
     // 4. Profile step.
@@ -303,85 +398,108 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
                                 ? QString::number(static_cast<int64_t>(o.customBitrateValue) * 1000)
                                 : QString::number(compressedBitRate(
                                     s.fileBitRate, std::clamp(o.bitRateChoice, 1, 8) - 1));
-    const QString B = QStringLiteral("-b:v ") + bitRate;
-    const QString M = QStringLiteral("-maxrate ") + bitRate;
-    QString x264 = QStringLiteral("libx264");
-    if (const int threads = x264ThreadCount(processorCount); threads > 1)
-        x264 += QStringLiteral(" -threads ") + QString::number(threads);
-    x264 += QStringLiteral(" -pix_fmt yuv420p");
-    const QString aacExperimental = QStringLiteral("aac -astrict experimental");
-    const auto setAudio = [&w](const QString &codec, int channels, int rate) {
-        w.audioCodec = codec;
+    const auto videoRate = [&] { w.codec("b:v", bitRate); };
+    const auto rateCap = [&] { w.codec("maxrate", bitRate); };
+    const auto x264 = [&] {
+        w.video = EncoderChoice{"libx264"};
+        w.x264 = true;
+    };
+    const auto setAudio = [&w](const char *codec, int channels, int rate) {
+        w.audio = EncoderChoice{codec};
         w.channels = channels;
         w.sampleRate = rate;
     };
+    // FFmpeg's AAC encoder once counted as experimental; the flag keeps older builds taking it.
+    const auto aacExperimental = [&](int rate) {
+        setAudio("aac", 2, rate);
+        w.aacExperimental = true;
+    };
     const auto flvWmvSize = [&](bool autoWide, bool autoNarrow) {
         const int h = s.height;
-        if (o.aspect == AspectMode::Ratio169 || (o.aspect == AspectMode::Auto && autoWide))
-            w.sizeText = QString::number(h * 16 / 9) + QLatin1Char('X') + QString::number(h);
-        else if (o.aspect == AspectMode::Ratio43 || (o.aspect == AspectMode::Auto && autoNarrow))
-            w.sizeText = QString::number(h * 4 / 3) + QLatin1Char('X') + QString::number(h);
+        if (o.aspect == AspectMode::Ratio169 || (o.aspect == AspectMode::Auto && autoWide)) {
+            w.sized = true;
+            w.sizeWidth = h * 16 / 9;
+            w.sizeHeight = h;
+        } else if (o.aspect == AspectMode::Ratio43
+                   || (o.aspect == AspectMode::Auto && autoNarrow)) {
+            w.sized = true;
+            w.sizeWidth = h * 4 / 3;
+            w.sizeHeight = h;
+        }
     };
     if (disc == Disc::None)
-        w.frameRate = QStringLiteral("30");
+        w.frameRate = AVRational{30, 1};
     if (*known == OutputFormat::Flv) {
-        w.add(B);
-        w.videoCodec = x264;
-        setAudio(QStringLiteral("libmp3lame"), 2, 44100);
+        videoRate();
+        x264();
+        setAudio("libmp3lame", 2, 44100);
         flvWmvSize(false, false);
     } else if (*known == OutputFormat::AviH264) {
-        w.add(B);
-        w.add(M);
-        w.videoCodec = x264;
-        setAudio(QStringLiteral("adpcm_ima_wav"), 2, 48000);
+        videoRate();
+        rateCap();
+        x264();
+        setAudio("adpcm_ima_wav", 2, 48000);
     } else if (*known == OutputFormat::Mp4H264) {
-        w.add(QStringLiteral("-b:a 128000"));
-        w.add(B);
-        w.videoCodec = x264;
-        setAudio(aacExperimental, 2, 48000);
+        w.codec("b:a", "128000");
+        videoRate();
+        x264();
+        aacExperimental(48000);
     } else if (*known == OutputFormat::Mp4Mpeg4) {
-        for (const char *opt : {"-b:a 256000", "-mbd 2", "-cmp rd", "-f mp4"})
-            w.add(QLatin1String(opt));
-        w.add(B);
-        w.videoCodec = QStringLiteral("mpeg4");
-        setAudio(aacExperimental, 2, 48000);
+        w.codec("b:a", "256000");
+        w.codec("mbd", "2");
+        w.codec("cmp", "rd");
+        w.s.muxer = "mp4";
+        videoRate();
+        w.video = EncoderChoice{"mpeg4"};
+        aacExperimental(48000);
     } else if (*known == OutputFormat::M2ts) {
-        for (const char *opt : {"-f mpegts", "-mpegts_m2ts_mode 1", "-bf 1", "-b-bias 0", "-refs 2",
-                                "-g 15", "-keyint_min 2", "-sc_threshold 15", "-flags ilme",
-                                "-top 1", "-pix_fmt yuv420p", "-level 4.1", "-bluray-compat 1",
-                                "-flags -cgop", "-slices 4", "-bufsize 15000k", "-maxrate 15200k"})
-            w.add(QLatin1String(opt));
-        const QString audio = ac3Rule(w, s);
-        if (!audio.isEmpty())
-            w.add(audio);
-        w.add(B);
-        w.add(M);
-        w.frameRate = QStringLiteral("30000/1001");
-        w.videoCodec = x264;
+        // Blu-ray compatible H.264 in a 192-byte-packet transport stream: interlaced top field
+        // first, open GOPs of 15, at most 4 slices and a 15000k buffer. The rate cap is the
+        // chosen bit rate (rateCap below).
+        w.s.muxer = "mpegts";
+        w.s.formatOptions.emplace_back("mpegts_m2ts_mode", "1");
+        for (const auto &[key, value] : {std::pair{"bf", "1"},
+                                         {"b-bias", "0"},
+                                         {"refs", "2"},
+                                         {"g", "15"},
+                                         {"keyint_min", "2"},
+                                         {"sc_threshold", "15"},
+                                         {"flags", "ilme-cgop"},
+                                         {"level", "4.1"},
+                                         {"bluray-compat", "1"},
+                                         {"slices", "4"},
+                                         {"bufsize", "15000k"}})
+            w.codec(key, std::string(value));
+        w.s.topFieldFirst = 1;
+        w.s.pixelFormat = AV_PIX_FMT_YUV420P;
+        ac3Rule(w, s);
+        videoRate();
+        rateCap();
+        w.frameRate = AVRational{30000, 1001};
+        x264();
     } else if (*known == OutputFormat::Webm) {
-        w.add(QStringLiteral("-f webm"));
-        w.audioCodec = QStringLiteral("libvorbis");
-        w.add(sourceRule(w, s));
-        for (const char *opt : {"-mbd 2", "-cmp rd", "-rc_lookahead 16"})
-            w.add(QLatin1String(opt));
-        w.add(B);
-        w.add(M);
-        w.videoCodec = QStringLiteral("libvpx");
+        w.s.muxer = "webm";
+        w.audio = EncoderChoice{"libvorbis"};
+        sourceRule(w, s);
+        w.codec("mbd", "2");
+        w.codec("cmp", "rd");
+        w.codec("rc_lookahead", "16");
+        videoRate();
+        rateCap();
+        w.video = EncoderChoice{"libvpx"};
     } else if (*known == OutputFormat::AviMpeg4) {
-        const QString audio = ac3Rule(w, s);
-        if (!audio.isEmpty())
-            w.add(audio);
-        w.add(B);
-        w.videoCodec = QStringLiteral("mpeg4");
+        ac3Rule(w, s);
+        videoRate();
+        w.video = EncoderChoice{"mpeg4"};
     } else if (*known == OutputFormat::Mov) {
-        w.add(B);
-        w.add(M);
-        w.videoCodec = x264;
-        setAudio(aacExperimental, 2, 44100);
+        videoRate();
+        rateCap();
+        x264();
+        aacExperimental(44100);
     } else if (*known == OutputFormat::Wmv) {
-        w.add(B);
-        w.videoCodec = QStringLiteral("wmv2");
-        setAudio(QStringLiteral("wmav2"), 2, 44100);
+        videoRate();
+        w.video = EncoderChoice{"wmv2"};
+        setAudio("wmav2", 2, 44100);
         flvWmvSize(s.is16x9, s.is4x3);
     }
 
@@ -404,84 +522,112 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     }
 
     // 7. Common tail.
+    EncodeSettings &out = w.s;
     const QString suffix = QFileInfo(s.sourcePath).suffix();
     if (o.copyTimestamp
         && !(suffix.compare(QLatin1String("VOB"), Qt::CaseInsensitive) == 0
              && s.durationText.trimmed() == QLatin1String("00:00:06")))
-        w.add(QStringLiteral("-copyts"));
+        out.copyTimestamps = true;
     if (o.removeAudio)
-        w.add(QStringLiteral("-an"));
+        out.noAudio = true;
     if (disc != Disc::Vcd && disc != Disc::Svcd) {
         const bool sourcePortrait = isSideways(s.rotation);
         const bool turnedNotDvd = turned && disc != Disc::Dvd;
         const bool portrait = sourcePortrait != turnedNotDvd;
         if (o.aspect == AspectMode::Ratio43) {
-            w.add(portrait ? QStringLiteral("-aspect 3:4") : QStringLiteral("-aspect 4:3"));
+            out.aspect = portrait ? AVRational{3, 4} : AVRational{4, 3};
         } else if (o.aspect == AspectMode::Ratio169) {
-            w.add(portrait ? QStringLiteral("-aspect 9:16") : QStringLiteral("-aspect 16:9"));
+            out.aspect = portrait ? AVRational{9, 16} : AVRational{16, 9};
         } else if (o.aspect == AspectMode::Auto && !s.displayAspect.isEmpty()) {
             const QString d = s.displayAspect;
+            std::optional<AVRational> aspect;
+            bool given = true;
             if (!turnedNotDvd && !sourcePortrait) {
-                w.add(QStringLiteral("-aspect ") + d);
+                aspect = aspectOf(d);
             } else {
                 // Turned by the user: only a plain number can be turned over. Portrait from the
-                // file alone: a ratio text such as "16:9" is read as its value.
+                // file alone: a ratio text such as "16:9" is read as its value. Four decimals,
+                // as the ratio has always been rounded.
                 const std::optional<double> v = turnedNotDvd ? plainNumber(d) : ratioValue(d);
+                given = v.has_value();
                 if (v)
-                    w.add(QStringLiteral("-aspect ")
-                          + QString::number(portrait ? 1.0 / *v : *v, 'f', 4));
+                    aspect = aspectOf(QString::number(portrait ? 1.0 / *v : *v, 'f', 4));
             }
+            if (given && !aspect) {
+                error->message
+                    = QStringLiteral("The display aspect ratio \"%1\" of %2 is not a ratio")
+                          .arg(d, s.sourcePath);
+                return std::nullopt;
+            }
+            if (aspect)
+                out.aspect = aspect;
         }
     }
-    QStringList filters;
-    if (o.rotation == Rotation::Half)
-        filters << QStringLiteral("rotate=") + QString::number(std::numbers::pi, 'g', 15);
-    else if (o.rotation == Rotation::Cw90)
-        filters << QStringLiteral("transpose=1");
-    else if (o.rotation == Rotation::Cw270)
-        filters << QStringLiteral("transpose=2");
     if (s.interlaced && disc != Disc::Vcd && disc != Disc::Dvd)
-        w.add(QStringLiteral("-deinterlace"));
+        // FFmpeg's own -deinterlace did this: yadif, one frame per frame, fields as the source
+        // flags them, every frame.
+        out.videoFilters.push_back({"yadif", "0:-1:0"});
+    if (o.rotation == Rotation::Half)
+        out.videoFilters.push_back(
+            {"rotate", QString::number(std::numbers::pi, 'g', 15).toStdString()});
+    else if (o.rotation == Rotation::Cw90)
+        out.videoFilters.push_back({"transpose", "1"});
+    else if (o.rotation == Rotation::Cw270)
+        out.videoFilters.push_back({"transpose", "2"});
     // The size step follows the turns, so the even size is that of the picture as it will be
     // shown: stood upright from how it is stored, then turned by the user. Taken from the stored
     // size it would squeeze a turned picture into the unturned frame.
     const bool shownSideways = isSideways(s.rotation) != turned;
     const int shownWidth = shownSideways ? s.height : s.width;
     const int shownHeight = shownSideways ? s.width : s.height;
-    if (disc == Disc::None && (shownWidth % 2 != 0 || shownHeight % 2 != 0))
-        w.sizeText = QString::number(shownWidth + shownWidth % 2) + QLatin1Char('x')
-                     + QString::number(shownHeight + shownHeight % 2);
-    if (!w.sizeText.isEmpty()) {
-        QString scale = w.sizeText;
-        scale.replace(QLatin1Char('x'), QLatin1Char(':'))
-            .replace(QLatin1Char('X'), QLatin1Char(':'));
-        filters << QStringLiteral("scale=") + scale;
+    if (disc == Disc::None && (shownWidth % 2 != 0 || shownHeight % 2 != 0)) {
+        w.sized = true;
+        w.sizeWidth = shownWidth + shownWidth % 2;
+        w.sizeHeight = shownHeight + shownHeight % 2;
     }
-    if (w.padTop || w.padBottom || w.padLeft || w.padRight) {
-        const int x = static_cast<int>(w.sizeText.indexOf(QLatin1Char('x')));
-        const int sw = w.sizeText.left(x).toInt();
-        const int sh = w.sizeText.mid(x + 1).toInt();
-        filters << QStringLiteral("pad=%1:%2:%3:%4:black")
-                       .arg(sw + w.padLeft + w.padRight)
-                       .arg(sh + w.padTop + w.padBottom)
-                       .arg(w.padLeft)
-                       .arg(w.padTop);
-    }
-    if (!filters.isEmpty())
-        w.add(QStringLiteral("-vf \"") + filters.join(QLatin1Char(',')) + QLatin1Char('"'));
+    if (w.sized)
+        out.videoFilters.push_back(
+            {"scale", std::to_string(w.sizeWidth) + ':' + std::to_string(w.sizeHeight)});
+    if (w.padTop || w.padBottom || w.padLeft || w.padRight)
+        out.videoFilters.push_back({"pad", QStringLiteral("%1:%2:%3:%4:black")
+                                               .arg(w.sizeWidth + w.padLeft + w.padRight)
+                                               .arg(w.sizeHeight + w.padTop + w.padBottom)
+                                               .arg(w.padLeft)
+                                               .arg(w.padTop)
+                                               .toStdString()});
     if (w.sampleRate != 0)
-        w.add(QStringLiteral("-ar ") + QString::number(w.sampleRate));
-    if (w.channels != 0)
-        w.add(QStringLiteral("-ac ") + QString::number(w.channels));
-    QString rate = w.frameRate;
-    if (o.manualFrame)
-        rate = QString::number(o.manualFrameRate);
-    if (!rate.isEmpty())
-        w.add(QStringLiteral("-r ") + rate);
-    if (!w.videoCodec.isEmpty())
-        w.add(QStringLiteral("-c:v ") + w.videoCodec);
-    if (!w.audioCodec.isEmpty())
-        w.add(QStringLiteral("-c:a ") + w.audioCodec);
+        out.sampleRate = w.sampleRate;
+    if (w.channels != 0) {
+        if (w.channels < 0 || w.channels > 64) {
+            error->message = QStringLiteral("The audio of %1 has %2 channels, which no encoder "
+                                            "takes")
+                                 .arg(s.sourcePath)
+                                 .arg(w.channels);
+            return std::nullopt;
+        }
+        out.channels = w.channels;
+    }
+    if (o.manualFrame) {
+        if (o.manualFrameRate <= 0) {
+            error->message
+                = QStringLiteral("The frame rate %1 is not a frame rate").arg(o.manualFrameRate);
+            return std::nullopt;
+        }
+        w.frameRate = AVRational{o.manualFrameRate, 1};
+    }
+    if (w.frameRate)
+        out.frameRate = w.frameRate;
+    if (w.video)
+        out.video = *w.video;
+    if (w.x264) {
+        if (const int threads = x264ThreadCount(processorCount); threads > 1)
+            out.encoderThreads = threads;
+        out.pixelFormat = AV_PIX_FMT_YUV420P;
+    }
+    if (w.audio)
+        out.audio = *w.audio;
+    if (w.aacExperimental)
+        w.codec("astrict", "experimental");
 
     // An existing output that cannot be replaced in place (a folder of that name, a folder we
     // cannot write) gets a numbered name; a replaceable one is replaced only when the new output
@@ -500,15 +646,15 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
             path = *free;
         }
     }
-    w.add(QStringLiteral("-sn"));
-    w.add(QStringLiteral("-max_muxing_queue_size 9999"));
+    out.noSubtitles = true;
+    // Sparse or late-starting audio must not fail the mux for want of queue room.
+    out.maxMuxingQueueSize = 9999;
 
     OutputProfile p;
     p.outputPath = path;
-    p.options = w.text;
+    p.settings = std::move(w.s);
     p.inputFormat = s.forceFormat;
     p.videoOutputHook = true;
-    p.encodesWithX264 = w.videoCodec == x264;
     p.padTop = w.padTop;
     p.padBottom = w.padBottom;
     p.padLeft = w.padLeft;

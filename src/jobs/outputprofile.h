@@ -1,6 +1,6 @@
 #pragma once
-// The output profiles: for one source file and the chosen output settings, the output path and
-// the FFmpeg option texts handed to the engine (input and output).
+// The output profiles: for one source file and the chosen output settings, the output path, the
+// demuxer to force and the encoding settings handed to the engine, as values.
 //
 // Called on the owner thread of the job (it creates missing output folders and looks at which
 // names are taken). Failures: no value and a message; `dvAviRefused` marks the format that is
@@ -14,6 +14,7 @@
 
 #include "base/datetime.h"
 #include "base/outputnames.h"
+#include "engine/encodesettings.h"
 #include "settings/options.h"
 
 namespace marvane {
@@ -52,10 +53,9 @@ struct ProfileSource
 struct OutputProfile
 {
     QString outputPath;
-    QString options;     // the output option text, every option with one leading space
+    EncodeSettings settings;
     QString inputFormat; // the demuxer the decoder was forced to use; empty for none
     bool videoOutputHook = true;
-    bool encodesWithX264 = false; // see simultaneousTasks
     int padTop = 0;
     int padBottom = 0;
     int padLeft = 0;
@@ -88,6 +88,8 @@ std::optional<OutputProfile> buildOutputProfile(const Options &options, const Pr
 // processorCount 0 asks the system.
 int x264ThreadCount(int processorCount);
 int simultaneousTasks(int threadSetting, bool encodesWithX264, bool anyDvSource);
+// Whether the settings' video encoder is x264, the one the rules above single out.
+bool encodesWithX264(const EncodeSettings &settings);
 
 // The first free name formed by inserting "(n)" before the extension, n = 1..999, that batch does
 // not reserve; none when all are taken. The name part is shortened when "(n)" would push the name
