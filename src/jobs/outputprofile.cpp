@@ -9,7 +9,6 @@
 #include <QThread>
 
 #include "base/nativename.h"
-#include "media/dvreader_pool.h"
 #include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 
@@ -187,19 +186,6 @@ bool pathTaken(const QString &path)
 
 } // namespace
 
-int x264ThreadCount(int processorCount)
-{
-    return processorCount > 0 ? processorCount : QThread::idealThreadCount();
-}
-
-int simultaneousTasks(int threadSetting, bool encodesWithX264, bool anyDvSource)
-{
-    if (encodesWithX264)
-        return 1;
-    const int n = std::max(1, threadSetting);
-    return anyDvSource ? std::min(n, DvReaderPool::kPoolSize) : n;
-}
-
 int64_t compressedBitRate(int64_t fileBitRate, int itemIndex)
 {
     return roundHalfEven(static_cast<double>(fileBitRate) / (itemIndex + 1.11));
@@ -225,7 +211,7 @@ std::optional<QString> firstFreeNumberedPath(const QString &path, const BatchPat
 }
 
 std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileSource &s,
-                                                ProfileError *error, int processorCount,
+                                                ProfileError *error, int x264Threads,
                                                 const BatchPaths *batch)
 {
     ProfileError scratch;
@@ -306,8 +292,8 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     const QString B = QStringLiteral("-b:v ") + bitRate;
     const QString M = QStringLiteral("-maxrate ") + bitRate;
     QString x264 = QStringLiteral("libx264");
-    if (const int threads = x264ThreadCount(processorCount); threads > 1)
-        x264 += QStringLiteral(" -threads ") + QString::number(threads);
+    x264 += QStringLiteral(" -threads ")
+            + QString::number(x264Threads > 0 ? x264Threads : QThread::idealThreadCount());
     x264 += QStringLiteral(" -pix_fmt yuv420p");
     const QString aacExperimental = QStringLiteral("aac -astrict experimental");
     const auto setAudio = [&w](const QString &codec, int channels, int rate) {

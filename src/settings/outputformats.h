@@ -1,7 +1,8 @@
 #pragma once
 // The output formats: their stored names (settings files, schemes and the command line use
-// them), which are discs, the extension of what they write and whether they hold a text track. One
-// table; every other file asks it. Plain constant data, callable from any thread.
+// them), which are discs, the extension of what they write, whether they hold a text track and
+// whether x264 encodes them. One table; every other file asks it. Plain constant data, callable
+// from any thread.
 
 #include <optional>
 
@@ -39,22 +40,24 @@ struct OutputFormatInfo
     // A QuickTime container (MOV, MP4): it holds a mov_text track beside the picture, and the
     // metadata keys that phones write and galleries read.
     bool quickTime;
+    // The picture is encoded by x264, whose threads are shared out between the tasks of a run.
+    bool x264;
 };
 
 inline constexpr OutputFormatInfo kOutputFormats[] = {
-    {OutputFormat::DvAvi, "DV-AVI", DiscKind::None, true, ".avi", false},
-    {OutputFormat::Vcd, "VCD", DiscKind::Vcd, true, ".mpeg", false},
-    {OutputFormat::Svcd, "SVCD", DiscKind::Svcd, true, ".mpeg", false},
-    {OutputFormat::Dvd, "DVD", DiscKind::Dvd, true, ".mpeg", false},
-    {OutputFormat::Wmv, "WMV", DiscKind::None, false, ".wmv", false},
-    {OutputFormat::Flv, "FLV", DiscKind::None, false, ".flv", false},
-    {OutputFormat::AviH264, "AVI(H264)", DiscKind::None, false, ".avi", false},
-    {OutputFormat::Mov, "MOV", DiscKind::None, false, ".mov", true},
-    {OutputFormat::Mp4Mpeg4, "MP4(MPEG4)", DiscKind::None, false, ".mp4", true},
-    {OutputFormat::Mp4H264, "MP4(H264)", DiscKind::None, false, ".mp4", true},
-    {OutputFormat::M2ts, "M2TS", DiscKind::None, false, ".m2ts", false},
-    {OutputFormat::AviMpeg4, "AVI(MPEG4)", DiscKind::None, false, ".avi", false},
-    {OutputFormat::Webm, "WEBM", DiscKind::None, false, ".webm", false},
+    {OutputFormat::DvAvi, "DV-AVI", DiscKind::None, true, ".avi", false, false},
+    {OutputFormat::Vcd, "VCD", DiscKind::Vcd, true, ".mpeg", false, false},
+    {OutputFormat::Svcd, "SVCD", DiscKind::Svcd, true, ".mpeg", false, false},
+    {OutputFormat::Dvd, "DVD", DiscKind::Dvd, true, ".mpeg", false, false},
+    {OutputFormat::Wmv, "WMV", DiscKind::None, false, ".wmv", false, false},
+    {OutputFormat::Flv, "FLV", DiscKind::None, false, ".flv", false, true},
+    {OutputFormat::AviH264, "AVI(H264)", DiscKind::None, false, ".avi", false, true},
+    {OutputFormat::Mov, "MOV", DiscKind::None, false, ".mov", true, true},
+    {OutputFormat::Mp4Mpeg4, "MP4(MPEG4)", DiscKind::None, false, ".mp4", true, false},
+    {OutputFormat::Mp4H264, "MP4(H264)", DiscKind::None, false, ".mp4", true, true},
+    {OutputFormat::M2ts, "M2TS", DiscKind::None, false, ".m2ts", false, true},
+    {OutputFormat::AviMpeg4, "AVI(MPEG4)", DiscKind::None, false, ".avi", false, false},
+    {OutputFormat::Webm, "WEBM", DiscKind::None, false, ".webm", false, false},
 };
 
 const OutputFormatInfo &outputFormatInfo(OutputFormat format);
