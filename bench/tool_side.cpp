@@ -46,7 +46,7 @@ std::vector<std::string> wordsOf(const QString &text)
 
 } // namespace
 
-OutputProfile profileFor(const QString &clip, const Options &options)
+OutputProfile profileFor(const QString &clip, const Options &options, int x264Threads)
 {
     JobList list;
     addFiles(list, {clip}, AddOptions{});
@@ -54,7 +54,8 @@ OutputProfile profileFor(const QString &clip, const Options &options)
     if (list.isEmpty() || !decoder.open(clip))
         abortBench(QStringLiteral("cannot read %1").arg(clip));
     ProfileError error;
-    const auto profile = buildOutputProfile(options, profileSourceFor(list.at(0), decoder), &error);
+    const auto profile
+        = buildOutputProfile(options, profileSourceFor(list.at(0), decoder), &error, x264Threads);
     if (!profile)
         abortBench(QStringLiteral("no output profile: %1").arg(error.message));
     return *profile;
