@@ -245,40 +245,33 @@ void runOrAbort(const QString &what, const QStringList &argv)
                             tail));
 }
 
-void makeSourceClip(const QString &path, int seconds, qint64 creationUnixSeconds)
+void makeSourceClip(const QString &path, int seconds, qint64 creationUnixSeconds,
+                    const QString &size, qint64 videoBitRate)
 {
     if (QFileInfo::exists(path))
         abortBench(QStringLiteral("%1 exists already; inputs are made afresh").arg(path));
     const QString when = QDateTime::fromSecsSinceEpoch(creationUnixSeconds, Qt::UTC)
                              .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
-    runOrAbort(QStringLiteral("make the source clip"),
-               {QStringLiteral("ffmpeg"),
-                QStringLiteral("-nostdin"),
-                QStringLiteral("-v"),
-                QStringLiteral("error"),
-                QStringLiteral("-f"),
-                QStringLiteral("lavfi"),
-                QStringLiteral("-i"),
-                QStringLiteral("testsrc2=size=1920x1080:rate=30"),
-                QStringLiteral("-f"),
-                QStringLiteral("lavfi"),
-                QStringLiteral("-i"),
-                QStringLiteral("sine=frequency=440:sample_rate=48000"),
-                QStringLiteral("-t"),
-                QString::number(seconds),
-                QStringLiteral("-c:v"),
-                QStringLiteral("libx264"),
-                QStringLiteral("-preset"),
-                QStringLiteral("veryfast"),
-                QStringLiteral("-pix_fmt"),
-                QStringLiteral("yuv420p"),
-                QStringLiteral("-c:a"),
-                QStringLiteral("aac"),
-                QStringLiteral("-ac"),
-                QStringLiteral("2"),
-                QStringLiteral("-metadata"),
-                QStringLiteral("creation_time=") + when,
-                path});
+    const QStringList rate
+        = videoBitRate > 0 ? QStringList{QStringLiteral("-b:v"), QString::number(videoBitRate)}
+                           : QStringList{};
+    runOrAbort(
+        QStringLiteral("make the source clip"),
+        QStringList{
+            QStringLiteral("ffmpeg"),   QStringLiteral("-nostdin"),
+            QStringLiteral("-v"),       QStringLiteral("error"),
+            QStringLiteral("-f"),       QStringLiteral("lavfi"),
+            QStringLiteral("-i"),       QStringLiteral("testsrc2=size=%1:rate=30").arg(size),
+            QStringLiteral("-f"),       QStringLiteral("lavfi"),
+            QStringLiteral("-i"),       QStringLiteral("sine=frequency=440:sample_rate=48000"),
+            QStringLiteral("-t"),       QString::number(seconds),
+            QStringLiteral("-c:v"),     QStringLiteral("libx264"),
+            QStringLiteral("-preset"),  QStringLiteral("veryfast"),
+            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}
+            + rate
+            + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ac"),
+                          QStringLiteral("2"), QStringLiteral("-metadata"),
+                          QStringLiteral("creation_time=") + when, path});
 }
 
 QStringList EncodedFacts::lines() const

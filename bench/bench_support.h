@@ -59,9 +59,11 @@ void runRounds(std::vector<Contender> &contenders, int rounds, const QString &lo
 // Runs a helper command to its end (used to make inputs); aborts on failure.
 void runOrAbort(const QString &what, const QStringList &argv);
 
-// A 1920x1080 30 fps H.264 clip with a 48 kHz stereo AAC track, a moving test picture and the
-// given creation time, made by the ffmpeg tool. The path must not exist yet.
-void makeSourceClip(const QString &path, int seconds, qint64 creationUnixSeconds);
+// A 30 fps H.264 clip (1920x1080 unless told; at the encoder's own rate unless told, in bit/s)
+// with a 48 kHz stereo AAC track, a moving test picture and the given creation time, made by the
+// ffmpeg tool. The path must not exist yet.
+void makeSourceClip(const QString &path, int seconds, qint64 creationUnixSeconds,
+                    const QString &size = QStringLiteral("1920x1080"), qint64 videoBitRate = 0);
 
 // What a file's encoders were asked to do, as far as the file tells.
 struct EncodedFacts

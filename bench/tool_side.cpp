@@ -37,7 +37,7 @@ QString filterSafe(const QString &path)
 
 } // namespace
 
-OutputProfile profileFor(const QString &clip, const Options &options)
+OutputProfile profileFor(const QString &clip, const Options &options, int x264Threads)
 {
     JobList list;
     addFiles(list, {clip}, AddOptions{});
@@ -45,7 +45,8 @@ OutputProfile profileFor(const QString &clip, const Options &options)
     if (list.isEmpty() || !decoder.open(clip))
         abortBench(QStringLiteral("cannot read %1").arg(clip));
     ProfileError error;
-    const auto profile = buildOutputProfile(options, profileSourceFor(list.at(0), decoder), &error);
+    const auto profile
+        = buildOutputProfile(options, profileSourceFor(list.at(0), decoder), &error, x264Threads);
     if (!profile)
         abortBench(QStringLiteral("no output profile: %1").arg(error.message));
     return *profile;

@@ -27,8 +27,8 @@ namespace marvane::bench {
 inline constexpr char kBenchTimeFormat[] = "hh:nn:ss\\Ryyyy-mm-dd";
 
 // The output profile the program builds for `clip` under `options`, from the file as the add
-// procedure and the decoder describe it.
-OutputProfile profileFor(const QString &clip, const Options &options);
+// procedure and the decoder describe it; x264Threads as buildOutputProfile takes it.
+OutputProfile profileFor(const QString &clip, const Options &options, int x264Threads = 0);
 
 // The ffmpeg tool's command for the profile: its input and output words, the video filter chain
 // with `drawtext` appended (none when empty), writing `output`.

@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
     libmediainfo-dev libyuv-dev
-    ffmpeg mediainfo libimage-exiftool-perl
+    ffmpeg mediainfo libimage-exiftool-perl parallel
     fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fontconfig
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     clang libclang-rt-14-dev llvm

@@ -495,6 +495,53 @@ TEST_F(EmbedCli, InterruptStopsTheJobAndReportsTheTaskStopped)
         << QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
 
+// Two H.264 tasks at once, both under way when Ctrl+C comes: both stop, and neither leaves a
+// file behind, finished or half-written.
+TEST_F(EmbedCli, InterruptDuringTwoRunningTasksLeavesNoPartialFile)
+{
+    const QString first = clip(QStringLiteral("first.mp4"), 40.0, QStringLiteral("640x360"));
+    const QString second = clip(QStringLiteral("second.mp4"), 40.0, QStringLiteral("640x360"));
+    QProcess p;
+    startEmbed(p, {QStringLiteral("--format"), QStringLiteral("MP4(H264)"),
+                   QStringLiteral("--threads"), QStringLiteral("2"), QStringLiteral("--output"),
+                   m_out, first, second});
+    ASSERT_TRUE(p.waitForStarted());
+    const auto partFiles
+        = [this] { return QDir(m_out).entryList({QStringLiteral("*.marvane-part")}, QDir::Files); };
+    ASSERT_TRUE(enginetest::waitFor([&] {
+        p.readAllStandardError();
+        return partFiles().size() == 2 || p.state() != QProcess::Running;
+    }));
+    ASSERT_EQ(partFiles().size(), 2) << "the two tasks did not run at once";
+    // Both past their start: the encoders are writing.
+    QThread::msleep(300);
+    ::kill(pid_t(p.processId()), SIGINT);
+    const Result r = finish(p);
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_EQ(r.lines.size(), 2u) << r.err.toStdString();
+    for (const QJsonObject &line : r.lines)
+        EXPECT_EQ(line.value(QLatin1String("state")).toString(), QStringLiteral("stopped"));
+    EXPECT_TRUE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+}
+
+// A long first file and two short ones, two tasks at once: the short ones end first, and their
+// lines still follow the first file's, in the order the files were named.
+TEST_F(EmbedCli, LinesKeepTheOrderOfTheFilesWhenTasksEndOutOfOrder)
+{
+    const QString slow = clip(QStringLiteral("a_slow.mp4"), 8.0, QStringLiteral("640x360"));
+    const QString quick1 = clip(QStringLiteral("b_quick.mp4"), 0.4, QStringLiteral("640x360"));
+    const QString quick2 = clip(QStringLiteral("c_quick.mp4"), 0.4, QStringLiteral("640x360"));
+    const Result r = embed({QStringLiteral("--format"), QStringLiteral("MP4(H264)"),
+                            QStringLiteral("--threads"), QStringLiteral("2"),
+                            QStringLiteral("--output"), m_out, slow, quick1, quick2});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[0].value(QLatin1String("file")).toString(), slow);
+    EXPECT_EQ(r.lines[1].value(QLatin1String("file")).toString(), quick1);
+    EXPECT_EQ(r.lines[2].value(QLatin1String("file")).toString(), quick2);
+}
+
 TEST_F(EmbedCli, UnknownFormatInTheSettingsIsNamedWithTheKnownOnes)
 {
     const QString a = clip(QStringLiteral("a.mp4"));

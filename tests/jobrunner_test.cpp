@@ -566,3 +566,42 @@ TEST_F(JobRunnerTest, PauseHoldsTheWorkAndAStopWhilePausedEndsEveryRow)
     EXPECT_TRUE(QDir(m_out).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << QDir(m_out).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
 }
+
+// Short H.264 clips share the processors out: two tasks run at once (two rows show "running"
+// together), each with its own encoder, and both files come out whole.
+TEST_F(JobRunnerTest, TwoShortH264TasksRunAtOnceAndBothComeOutWhole)
+{
+    JobList list;
+    addClip(list, QStringLiteral("first.mp4"), "320x240", 3.0);
+    addClip(list, QStringLiteral("second.mp4"), "320x240", 3.0);
+    ASSERT_EQ(list.size(), 2);
+    RunnerEnvironment env = environment();
+    env.processors = 2;
+    JobRunner runner(list, env);
+    JobLog log;
+    record(runner, log);
+    int running = 0;
+    QObject::connect(&runner, &JobRunner::rowChanged, [&] {
+        int now = 0;
+        for (const FileEntry &e : list.entries())
+            now += e.State == RowState::Running;
+        running = std::max(running, now);
+    });
+    ASSERT_EQ(runner.start(options(QStringLiteral("MP4(H264)")), false), StartRefusal::None);
+    ASSERT_TRUE(waitForIdle(log));
+    EXPECT_EQ(runner.threadCount(), 2);
+    EXPECT_EQ(running, 2);
+    ASSERT_EQ(runner.reports().size(), 2u);
+    for (const TaskReport &report : runner.reports()) {
+        SCOPED_TRACE(report.output.toStdString());
+        ASSERT_EQ(report.outcome, TaskOutcome::Finished) << report.message.toStdString();
+        const auto facts = enginetest::probe(report.output);
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->videoCodec, "h264");
+        EXPECT_NEAR(facts->duration, 3.0, 0.1);
+        // The profile's 30 frames a second: the last of 90 is there, stamped like the first.
+        EXPECT_FALSE(frameAt(report.output, 0.0).isNull());
+        EXPECT_FALSE(frameAt(report.output, 89.0 / 30).isNull());
+        EXPECT_TRUE(isRed(frameAt(report.output, 89.0 / 30).pixel(12, 22)));
+    }
+}

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "settings/outputformats.h"
 #include "test_support.h"
 
 using namespace marvane;
@@ -562,9 +563,10 @@ TEST_F(OutputProfileTest, DvAviIsRefused)
     EXPECT_TRUE(error.dvAviRefused);
 }
 
-// The formats whose files come out H.264 (as ffprobe reads the outputs of the embed command)
-// are those the profile marks as x264's, and only those run one task at a time.
-TEST_F(OutputProfileTest, OnlyTheH264FormatsRunOneTaskAtATime)
+// The formats whose files come out H.264 (as ffprobe reads the outputs of the embed command) are
+// those the profile marks as x264's, and the output-format table, which shares the processors out
+// before any profile is built, says the same.
+TEST_F(OutputProfileTest, TheTableKnowsWhichFormatsX264Encodes)
 {
     const struct
     {
@@ -580,27 +582,10 @@ TEST_F(OutputProfileTest, OnlyTheH264FormatsRunOneTaskAtATime)
         options.outputFormat = QLatin1String(c.format);
         const OutputProfile p = build(hdSource());
         EXPECT_EQ(encodesWithX264(p.settings), c.h264);
-        EXPECT_EQ(simultaneousTasks(4, encodesWithX264(p.settings), false), c.h264 ? 1 : 4);
+        EXPECT_EQ(outputFormatInfo(*outputFormatNamed(options.outputFormat)).x264, c.h264);
     }
-}
-
-TEST(RunConcurrency, X264TakesEveryProcessorAndDvTasksAreHeldToThePoolsReaders)
-{
-    EXPECT_EQ(x264ThreadCount(8), 8);
-    EXPECT_EQ(x264ThreadCount(1), 1);
-    EXPECT_GE(x264ThreadCount(0), 1); // the system's count
-    const struct
-    {
-        int setting;
-        bool x264;
-        bool dv;
-        int tasks;
-    } cases[] = {
-        {4, false, false, 4},  {64, false, false, 64}, {0, false, false, 1},
-        {-3, false, false, 1}, {4, true, false, 1},    {64, true, true, 1},
-        {64, false, true, 8},  {8, false, true, 8},    {3, false, true, 3},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(simultaneousTasks(c.setting, c.x264, c.dv), c.tasks)
-            << c.setting << " " << c.x264 << " " << c.dv;
+    // The threads the run gives x264 are the ones its options ask for.
+    options.outputFormat = QStringLiteral("MP4(H264)");
+    ProfileError error;
+    EXPECT_EQ(buildOutputProfile(options, hdSource(), &error, 1)->settings.encoderThreads, 1);
 }

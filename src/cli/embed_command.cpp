@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -139,6 +140,38 @@ void printReport(const QString &file, const QString &output, const QString &stat
         .text("message", fileNameForDisplay(message))
         .print();
 }
+
+// Tasks that run side by side end in any order; their lines come out in the order of the files,
+// as when one task ran at a time, so that a script can pair them with its own list. A line waits
+// only for the lines of the files before it.
+class LinesInFileOrder
+{
+public:
+    void add(const TaskReport &report)
+    {
+        m_waiting.emplace(report.row, report);
+        while (!m_waiting.empty() && m_waiting.begin()->first <= m_next)
+            printFirst();
+    }
+    // The job has ended: every row has reported that will.
+    void flush()
+    {
+        while (!m_waiting.empty())
+            printFirst();
+    }
+
+private:
+    void printFirst()
+    {
+        const TaskReport &r = m_waiting.begin()->second;
+        printReport(r.source, r.output, outcomeName(r.outcome), r.message);
+        m_next = m_waiting.begin()->first + 1;
+        m_waiting.erase(m_waiting.begin());
+    }
+
+    std::map<int, TaskReport> m_waiting;
+    int m_next = 0;
+};
 
 // A progress bar that redraws itself in place on a terminal and writes whole lines elsewhere.
 class ProgressBar
@@ -321,6 +354,7 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
     JobRunner runner(list, env);
 
     ProgressBar bar;
+    LinesInFileOrder lines;
     bool interrupted = false;
     QObject::connect(&runner, &JobRunner::progressChanged, [&](const JobProgress &p) {
         if (!interrupted)
@@ -336,9 +370,12 @@ int runEmbed(const QStringList &words, const SettingsPathProvider &defaultSettin
                                               : QStringLiteral("warning: "))
                              .toLocal8Bit()
                              .constData());
-        printReport(report.source, report.output, outcomeName(report.outcome), report.message);
+        lines.add(report);
     });
-    QObject::connect(&runner, &JobRunner::idle, &app, &QCoreApplication::quit);
+    QObject::connect(&runner, &JobRunner::idle, &app, [&] {
+        lines.flush();
+        QCoreApplication::quit();
+    });
 
     // The signal comes on the watcher thread; the runner is stopped on this one. The callback goes
     // before the runner does.

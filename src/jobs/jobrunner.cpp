@@ -20,6 +20,7 @@
 #include "jobs/outputprofile.h"
 #include "jobs/profilesource.h"
 #include "jobs/recordingchapters.h"
+#include "jobs/runconcurrency.h"
 #include "jobs/stamphook.h"
 #include "media/dvreader_pool.h"
 #include "media/quicktime_creationdate.h"
@@ -107,8 +108,7 @@ struct JobRunner::Run
     std::vector<int> rowTask; // per row: its task index, -1 for none
     // Every row's source and the outputs given so far: no task writes over either.
     BatchPaths paths;
-    bool anyDv = false;
-    bool encodesWithX264 = false; // by the last task's profile: one format for the whole run
+    RunConcurrency concurrency;
     int64_t startSecond = 0;
     int highestTask = 0;
     int nextRow = 0;
@@ -202,6 +202,12 @@ StartRefusal JobRunner::start(const Options &options, bool allFilesOffsetOn)
     run.biasMinutes = standardBiasMinutes();
     run.zone = computerTimeZone();
 
+    const auto format = outputFormatNamed(options.outputFormat, Qt::CaseInsensitive);
+    const bool anyDv = std::any_of(m_list.entries().begin(), m_list.entries().end(),
+                                   [](const FileEntry &e) { return e.isDv(); });
+    run.concurrency = runConcurrency(options.threads, m_env.processors, m_list.size(),
+                                     format && outputFormatInfo(*format).x264, anyDv);
+
     m_reports.clear();
     for (int row = 0; row < m_list.size(); ++row) {
         FileEntry &entry = m_list.at(row);
@@ -257,8 +263,6 @@ void JobRunner::prepareRow(int row)
                 QStringLiteral("%1 can no longer be read: %2")
                     .arg(QDir::toNativeSeparators(entry.SourcePath), run.decoder.lastError()));
     } else {
-        if (entry.isDv())
-            run.anyDv = true;
         const std::optional<OutputFormat> format
             = outputFormatNamed(run.options.outputFormat, Qt::CaseInsensitive);
         const bool copies = format && outputFormatInfo(*format).copiesOriginal;
@@ -271,7 +275,8 @@ void JobRunner::prepareRow(int row)
             profile = copies ? buildCopyProfile(run.options, profileSourceFor(entry, run.decoder),
                                                 &profileError, &run.paths)
                              : buildOutputProfile(run.options, profileSourceFor(entry, run.decoder),
-                                                  &profileError, m_env.processors, &run.paths);
+                                                  &profileError, run.concurrency.x264Threads,
+                                                  &run.paths);
             error = profileError.message;
         }
         const int task
@@ -322,7 +327,6 @@ void JobRunner::prepareRow(int row)
                 run.paths.claim(profile->outputPath);
                 entry.TargetPath = profile->outputPath;
                 m_reports[size_t(row)].output = profile->outputPath;
-                run.encodesWithX264 = encodesWithX264(profile->settings);
                 run.placement.pads
                     = {profile->padTop, profile->padBottom, profile->padLeft, profile->padRight};
                 run.placement.is16x9 = entry.Is16x9;
@@ -393,7 +397,7 @@ void JobRunner::startEngine()
     // frame without one is never turned into a 32-bit picture.
     m_engine->setVideoOverlayHook([hook](HookInfo &info) { return hook->overlay(info); });
 
-    const int n = simultaneousTasks(run.options.threads, run.encodesWithX264, run.anyDv);
+    const int n = run.concurrency.tasks;
     m_threadCount = n;
 
     if (run.taskToRow.empty() || !m_engine->start(n)) {

@@ -13,7 +13,6 @@ extern "C" {
 }
 
 #include "base/nativename.h"
-#include "media/dvreader_pool.h"
 #include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 
@@ -279,22 +278,9 @@ bool pathTaken(const QString &path)
 
 } // namespace
 
-int x264ThreadCount(int processorCount)
-{
-    return processorCount > 0 ? processorCount : QThread::idealThreadCount();
-}
-
 bool encodesWithX264(const EncodeSettings &settings)
 {
     return !settings.video.copy && settings.video.name == "libx264";
-}
-
-int simultaneousTasks(int threadSetting, bool encodesWithX264, bool anyDvSource)
-{
-    if (encodesWithX264)
-        return 1;
-    const int n = std::max(1, threadSetting);
-    return anyDvSource ? std::min(n, DvReaderPool::kPoolSize) : n;
 }
 
 int64_t compressedBitRate(int64_t fileBitRate, int itemIndex)
@@ -322,7 +308,7 @@ std::optional<QString> firstFreeNumberedPath(const QString &path, const BatchPat
 }
 
 std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileSource &s,
-                                                ProfileError *error, int processorCount,
+                                                ProfileError *error, int x264Threads,
                                                 const BatchPaths *batch)
 {
     ProfileError scratch;
@@ -620,8 +606,8 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     if (w.video)
         out.video = *w.video;
     if (w.x264) {
-        if (const int threads = x264ThreadCount(processorCount); threads > 1)
-            out.encoderThreads = threads;
+        // Named even when one: unnamed, x264 would take half as many again as the processors.
+        out.encoderThreads = x264Threads > 0 ? x264Threads : QThread::idealThreadCount();
         out.pixelFormat = AV_PIX_FMT_YUV420P;
     }
     if (w.audio)

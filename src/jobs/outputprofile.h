@@ -68,27 +68,14 @@ struct ProfileError
     bool dvAviRefused = false;
 };
 
-// processorCount: logical processors (the libx264 thread option); 0 asks the system. batch: the
-// sources and outputs of the job; a path it reserves is never the output, whatever the overwrite
-// setting (the next free numbered name is taken instead).
+// x264Threads: the threads an x264 encoder is given (jobs/runconcurrency.h); 0 gives it one per
+// logical processor. batch: the sources and outputs of the job; a path it reserves is never the
+// output, whatever the overwrite setting (the next free numbered name is taken instead).
 std::optional<OutputProfile> buildOutputProfile(const Options &options, const ProfileSource &source,
-                                                ProfileError *error = nullptr,
-                                                int processorCount = 0,
+                                                ProfileError *error = nullptr, int x264Threads = 0,
                                                 const BatchPaths *batch = nullptr);
 
-// How busy a run keeps the machine: the threads x264 is given and the number of tasks at once,
-// decided together because they share the processors.
-// - x264 gets a thread per logical processor (none asked of FFmpeg on a one-processor machine):
-//   one x264 task keeps every processor busy.
-// - So a run that encodes with x264 runs one task at a time; more would only fight over the same
-//   processors and hold more frames in memory.
-// - Other encoders use one thread each, so the user's thread setting gives the number of tasks,
-//   but a run with a DV source runs no more than the DV reader pool has readers: every stamped
-//   DV task reads its frames' dates through a reader of its own.
-// processorCount 0 asks the system.
-int x264ThreadCount(int processorCount);
-int simultaneousTasks(int threadSetting, bool encodesWithX264, bool anyDvSource);
-// Whether the settings' video encoder is x264, the one the rules above single out.
+// Whether the settings' video encoder is x264, as the output-format table says of its format.
 bool encodesWithX264(const EncodeSettings &settings);
 
 // The first free name formed by inserting "(n)" before the extension, n = 1..999, that batch does

@@ -152,10 +152,10 @@ TEST_F(RunFromWindow, StopGivesStoppedAndNoCountdown)
     EXPECT_FALSE(box()->isVisible());
 }
 
-// Pause and resume from the window: the button's caption turns, the running row's progress holds
-// while paused and goes on after; Stop while paused turns the begun row "Stopped" and leaves the
-// row that never began blank.
-TEST_F(RunFromWindow, PauseHoldsTheRowAndStopWhilePausedStopsIt)
+// Pause and resume from the window: the button's caption turns, the running rows' progress holds
+// while paused and goes on after (two H.264 files run side by side); Stop while paused turns both
+// begun rows "Stopped".
+TEST_F(RunFromWindow, PauseHoldsTheRowsAndStopWhilePausedStopsThem)
 {
     run->runner().setProgressInterval(10);
     addAndWait(*f.window, {clip("run20.mp4", 20.0), clip("run20b.mp4", 20.0)});
@@ -165,7 +165,9 @@ TEST_F(RunFromWindow, PauseHoldsTheRowAndStopWhilePausedStopsIt)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return cell(0, JobListView::ColState) == "Please wait..."
-                   && !cell(0, JobListView::ColProgress).isEmpty();
+                   && !cell(0, JobListView::ColProgress).isEmpty()
+                   && cell(1, JobListView::ColState) == "Please wait..."
+                   && !cell(1, JobListView::ColProgress).isEmpty();
         },
         60000));
     QPushButton *pause = button("pause_btn");
@@ -176,9 +178,10 @@ TEST_F(RunFromWindow, PauseHoldsTheRowAndStopWhilePausedStopsIt)
     // What was under way when the pause came settles first; after that nothing moves.
     QTest::qWait(300);
     const QString held = cell(0, JobListView::ColProgress);
+    const QString heldToo = cell(1, JobListView::ColProgress);
     QTest::qWait(400);
     EXPECT_EQ(cell(0, JobListView::ColProgress), held);
-    EXPECT_TRUE(cell(1, JobListView::ColState).isEmpty());
+    EXPECT_EQ(cell(1, JobListView::ColProgress), heldToo);
 
     pause->click();
     EXPECT_EQ(pause->text(), "Pause");
@@ -191,7 +194,7 @@ TEST_F(RunFromWindow, PauseHoldsTheRowAndStopWhilePausedStopsIt)
     EXPECT_FALSE(pause->isEnabled());
     ASSERT_TRUE(waitForIdle());
     EXPECT_EQ(cell(0, JobListView::ColState), "Stopped");
-    EXPECT_TRUE(cell(1, JobListView::ColState).isEmpty());
+    EXPECT_EQ(cell(1, JobListView::ColState), "Stopped");
     EXPECT_FALSE(pause->isVisible());
     EXPECT_TRUE(QDir(f.dir.filePath(QStringLiteral("out")))
                     .entryList(QDir::Files | QDir::Hidden)
