@@ -11,7 +11,6 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build
 
-# MediaInfoLease is left out: under valgrind no copy of MediaInfo is loaded (see its source).
 others=(JobRunnerTest 'PixelFormats/*' Decoder DecoderPreview StampHook SubtitleWriter AddFiles
     ParallelProbe IntakeRobustness DvReader DvReaderPool DurationCheck ReportReaders TimeTrack)
 others=$(printf '%s.*:' "${others[@]}")

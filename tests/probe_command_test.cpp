@@ -331,3 +331,25 @@ TEST(ProbeCommand, DroneFrameSubtitlesGiveTheStartButOwnSubtitlesDoNot)
     EXPECT_TRUE(sourceNamed(own, "dji_srt").isEmpty()) << run.rawOut.toStdString();
     EXPECT_EQ(own["kind"].toString(), "time_end");
 }
+
+// A whole card at once, side files and all, as a user drops it: the workers report side by side,
+// and MediaInfo's XML parser among them (the XAVC clip's M01.XML given as a file of its own) used
+// to crash the probe on most runs. Every name gets its line, and the command ends by itself.
+TEST(ProbeCommand, AWholeCardWithItsXmlSideFilesIsProbedWithoutACrash)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir fixtures(mediaFixtureDir());
+    const QStringList names = fixtures.entryList(QDir::Files, QDir::Name);
+    ASSERT_TRUE(names.contains(QStringLiteral("C0001M01.XML"))) << names.join(' ').toStdString();
+    QStringList args{"--settings", dir.filePath("configx.ini")};
+    for (const QString &name : names)
+        args << fixtures.filePath(name);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const ProbeRun r = probe(args);
+        // 1: the side files themselves are no videos; a crash would be a signal, no exit at all.
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << r.status << r.err.toStdString();
+        EXPECT_EQ(r.lines.size(), size_t(names.size()));
+    }
+}

@@ -2,11 +2,15 @@
 
 #include <clocale>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <MediaInfoDLL/MediaInfoDLL_Static.h>
 
 #include "base/nativename.h"
 #include "base/regularfile.h"
@@ -27,6 +31,17 @@ struct FileDescriptor
             ::close(fd);
     }
 };
+
+// A handle of the library's C interface, closed and deleted with it.
+struct MediaInfoHandleDeleter
+{
+    void operator()(void *handle) const
+    {
+        MediaInfoA_Close(handle);
+        MediaInfoA_Delete(handle);
+    }
+};
+using MediaInfoHandle = std::unique_ptr<void, MediaInfoHandleDeleter>;
 
 bool isUtf8Name(const char *name)
 {
@@ -54,16 +69,16 @@ QString getfileinfo(const QString &path)
     return getfileinfo(path, fileStatus(path));
 }
 
-QString getfileinfo(const QString &path, const FileStatus &status, const MediaInfoLibrary &library)
+QString getfileinfo(const QString &path, const FileStatus &status)
 {
     // The library would wait forever on a FIFO and read a device without end.
     if (!status.regular)
         return {};
     ensureUtf8CharacterLocale();
-    const MediaInfoPtr handle = library.newHandle();
+    const MediaInfoHandle handle(MediaInfoA_New());
     if (!handle)
         return {};
-    library.option(handle.get(), "Complete", "1");
+    MediaInfoA_Option(handle.get(), "Complete", "1");
     // MediaInfo takes a name as text and cannot spell one that is not UTF-8. Such a file is
     // opened here, byte for byte, and given to MediaInfo as the descriptor's name in /proc: the
     // report then names that instead of the file, which nothing reads from it.
@@ -76,19 +91,28 @@ QString getfileinfo(const QString &path, const FileStatus &status, const MediaIn
             return {};
         name = "/proc/self/fd/" + QByteArray::number(descriptor.fd);
     }
-    if (library.open(handle.get(), name.constData()) == 0)
+    if (MediaInfoA_Open(handle.get(), name.constData()) == 0)
         return {};
     // The returned buffer belongs to the handle and the next call overwrites it: copy at once.
-    const char *report = library.inform(handle.get(), 0);
+    const char *report = MediaInfoA_Inform(handle.get(), 0);
     return report ? QString::fromUtf8(report) : QString();
 }
 
 QString mediaInfoVersion()
 {
-    QString text = QString::fromStdString(MediaInfoLibrary::linked().version());
+    const MediaInfoHandle handle(MediaInfoA_New());
+    const char *answer = handle ? MediaInfoA_Option(handle.get(), "Info_Version", "") : nullptr;
+    QString text = answer ? QString::fromUtf8(answer) : QString();
     // The library answers "MediaInfoLib - v23.04".
     text.replace(QStringLiteral(" - v"), QStringLiteral(" "));
     return text;
+}
+
+void keepFreedMemory()
+{
+    // The largest threshold the C library accepts; larger blocks are still mapped apart.
+    ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
 } // namespace marvane

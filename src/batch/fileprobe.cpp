@@ -76,10 +76,9 @@ FileProbe probeStreams(const QString &name, const FileReport &file, const ProbeS
     return probe;
 }
 
-FileProbe probeFile(const QString &name, const ProbeSettings &settings,
-                    const MediaInfoLibrary &mediaInfo)
+FileProbe probeFile(const QString &name, const ProbeSettings &settings)
 {
-    return probeStreams(name, reportFile(name, mediaInfo), settings);
+    return probeStreams(name, reportFile(name), settings);
 }
 
 } // namespace marvane

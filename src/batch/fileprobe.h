@@ -9,7 +9,6 @@
 
 #include <QString>
 
-#include "av/mediainfo_library.h"
 #include "batch/filereport.h"
 #include "media/fileentry.h"
 #include "media/recordingtime.h"
@@ -48,8 +47,7 @@ struct ProbeSettings
 // facts, then the entry and its recording time.
 FileProbe probeStreams(const QString &name, const FileReport &file, const ProbeSettings &settings);
 
-// Both halves, its metadata report made by the given copy of the library.
-FileProbe probeFile(const QString &name, const ProbeSettings &settings,
-                    const MediaInfoLibrary &mediaInfo = MediaInfoLibrary::linked());
+// Both halves.
+FileProbe probeFile(const QString &name, const ProbeSettings &settings);
 
 } // namespace marvane

@@ -4,11 +4,11 @@
 
 namespace marvane {
 
-FileReport reportFile(const QString &name, const MediaInfoLibrary &mediaInfo)
+FileReport reportFile(const QString &name)
 {
     FileReport file;
     file.status = fileStatus(name);
-    file.report = MetadataReport(getfileinfo(name, file.status, mediaInfo));
+    file.report = MetadataReport(getfileinfo(name, file.status));
     return file;
 }
 

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include "av/mediainfo_library.h"
 #include "base/regularfile.h"
 #include "media/report_readers.h"
 
@@ -22,7 +21,6 @@ struct FileReport
 
 // The C library's character locale must be UTF-8 before the first call
 // (ensureUtf8CharacterLocale): setting it is not safe once threads run.
-FileReport reportFile(const QString &name,
-                      const MediaInfoLibrary &mediaInfo = MediaInfoLibrary::linked());
+FileReport reportFile(const QString &name);
 
 } // namespace marvane

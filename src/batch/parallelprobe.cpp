@@ -83,8 +83,6 @@ FileProbe ParallelProbe::probeAlone(const QString &name)
 
 void ParallelProbe::work()
 {
-    // A copy of MediaInfo of its own, so that the workers' reports do not wait for each other.
-    const MediaInfoLease mediaInfo;
     // Names reported while the stream half was loading, oldest first.
     std::deque<std::pair<int, FileReport>> reported;
     for (;;) {
@@ -111,7 +109,7 @@ void ParallelProbe::work()
         std::exception_ptr failure;
         try {
             if (!streams.valid()) {
-                reported.emplace_back(index, reportFile(m_names[index], mediaInfo.library()));
+                reported.emplace_back(index, reportFile(m_names[index]));
                 continue;
             }
             index = reported.front().first;

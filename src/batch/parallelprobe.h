@@ -1,11 +1,10 @@
 #pragma once
 // Probing the files of a batch side by side: worker threads, one per core unless told otherwise,
 // each taking the next name nobody has taken and probing it whole (metadata report, then the
-// stream half the caller gives, on the same thread, with a copy of MediaInfo of its own while it
-// lasts: av/mediainfo_library.h). While the stream half is still loading, a worker makes reports
-// ahead and opens those files once it is there. The caller collects the results in input order
-// as they become ready. Every method is for the thread that made the object; a worker's exception
-// comes out of result() for its name, on that thread.
+// stream half the caller gives, on the same thread). While the stream half is still loading, a
+// worker makes reports ahead and opens those files once it is there. The caller collects the
+// results in input order as they become ready. Every method is for the thread that made the object;
+// a worker's exception comes out of result() for its name, on that thread.
 
 #include <chrono>
 #include <condition_variable>

@@ -7,7 +7,7 @@ extern "C" {
 #include <cstdio>
 #include <exception>
 
-#include "av/mediainfo_library.h"
+#include "av/mediainfo_report.h"
 #include "base/inifile.h"
 #include "base/legacydays.h"
 #include "base/nativename.h"
