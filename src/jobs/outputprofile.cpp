@@ -195,7 +195,7 @@ void ac3Rule(Working &w, const ProfileSource &s)
 void discPreset(Working &w, Disc disc, bool pal)
 {
     EncodeSettings &s = w.s;
-    const auto preset = [&s](std::vector<OptionEntry> &list, const char *key, const char *value) {
+    const auto preset = [](std::vector<OptionEntry> &list, const char *key, const char *value) {
         for (const OptionEntry &e : list)
             if (e.first == key)
                 return;
