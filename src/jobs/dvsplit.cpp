@@ -411,14 +411,17 @@ void TapeSplitter::drainAudio(AudioTrack &track, bool atEnd)
         while (track.part < last && track.cuts[track.part + 1] != kNoCut
                && track.cuts[track.part + 1] <= track.headSample)
             ++track.part;
-        const int64_t end = track.part < last ? track.cuts[track.part + 1] : kNoCut;
-        // Whether these samples still belong to this part is known only once the frame that
-        // begins the next part has been read.
-        if (end == kNoCut && track.part < last && !atEnd)
-            return;
+        int64_t end = track.part < last ? track.cuts[track.part + 1] : kNoCut;
+        // Until the frame that begins the next part has been read, only the samples of the
+        // frames read so far are surely this part's: the rest waits for that frame, and a
+        // recording's sound is never held whole.
+        if (end == kNoCut && !atEnd)
+            end = track.samplesSoFar;
         QByteArray &front = track.pending.front();
         const int64_t samples = front.size() / track.blockAlign;
         const int64_t take = std::min(samples, end - track.headSample);
+        if (take <= 0)
+            return;
         writeAudio(track.part, track, trackIndex, front.constData(), take, track.headSample);
         track.headSample += take;
         if (take == samples)
