@@ -136,3 +136,39 @@ TEST(Screenshot, EnglishWindowsOnTheScreen)
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
         QString(out).replace(QStringLiteral(".png"), QStringLiteral("_grown.png"))));
 }
+
+// The question before a tape of three recordings is split, and the list after it, for people
+// to look at: MARVANE_SCREENSHOT_SPLIT names the PNG of the question; the list goes beside it
+// with "-after" before the extension.
+TEST(Screenshot, SplitOfATapeOfThreeRecordings)
+{
+    const QString out = qEnvironmentVariable("MARVANE_SCREENSHOT_SPLIT");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set MARVANE_SCREENSHOT_SPLIT to a PNG path";
+    WindowFixture f(marvane::LanguageSlot::English);
+    f.window->resize(1100, 640);
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    addAndWait(*f.window, {mediaFixture("three.avi")});
+    // After the window has read its settings, so that the parts stay in the test's folder.
+    f.window->options().outputFolder = f.dir.filePath(QStringLiteral("parts"));
+    f.window->closeAllNotices();
+    f.window->jobListView()->selectRow(0);
+    bool saved = false;
+    f.prompts->onConfirm = [&](QDialog &dialog) {
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog)) {
+            QTest::qWait(200);
+            saved = dialog.grab().save(out);
+        }
+        dialog.hide();
+    };
+    f.window->splitSelectedTape();
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->isAdding(); }, 60000));
+    f.window->closeAllNotices();
+    QTest::qWait(200);
+    QString after = out;
+    after.insert(after.lastIndexOf(QLatin1Char('.')), QStringLiteral("-after"));
+    EXPECT_TRUE(f.window->grab().save(after));
+}
