@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -171,4 +172,27 @@ TEST(Screenshot, SplitOfATapeOfThreeRecordings)
     QString after = out;
     after.insert(after.lastIndexOf(QLatin1Char('.')), QStringLiteral("-after"));
     EXPECT_TRUE(f.window->grab().save(after));
+}
+
+// The options window with a name pattern typed and its example, for people to look at:
+// MARVANE_SCREENSHOT_NAME_PATTERN names the PNG.
+TEST(Screenshot, NamePatternAndItsExample)
+{
+    const QString out = qEnvironmentVariable("MARVANE_SCREENSHOT_NAME_PATTERN");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set MARVANE_SCREENSHOT_NAME_PATTERN to a PNG path";
+    WindowFixture f(marvane::LanguageSlot::English);
+    marvane::ui::OptionsWindow options(f.window.get());
+    options.setLanguage(marvane::LanguageSlot::English);
+    f.window->setOptionsWindow(&options);
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    addAndWait(*f.window, {mediaFixture("three.avi")});
+    f.find<QPushButton>("option_btn")->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+    auto *edit = options.findChild<QLineEdit *>(QStringLiteral("edtNamePattern"));
+    ASSERT_TRUE(edit);
+    QTest::keyClicks(edit, QStringLiteral("{name} yyyy-mm-dd hhnnss"));
+    QTest::qWait(300);
+    EXPECT_TRUE(options.grab().save(out));
 }
