@@ -183,6 +183,36 @@ TEST_F(SplitCli, ATapeOfThreeRecordingsGivesThreePartsThatAreTheTapeAgain)
     }
 }
 
+// The sound of a frame of locked NTSC audio is 1600 or 1602 samples: a part's sound is its
+// frames' own, as FFmpeg's DV demuxer reads them from the frames one by one.
+TEST_F(SplitCli, NtscSoundIsCutBetweenTheFramesOwnSamples)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("a"), QStringLiteral("-show_entries"),
+                 QStringLiteral("packet=size"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 mediaFixture("ntsc.dv")});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    const QList<QByteArray> sizes = probe.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(sizes.size(), 52);
+    qsizetype firstRecording = 0, all = 0;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        all += sizes[i].toLongLong();
+        if (i < 32)
+            firstRecording += sizes[i].toLongLong();
+    }
+    const Result r = split({mediaFixture("ntsc.avi")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0].value("frames").toInt(), 32);
+    const QString first = r.lines[0].value("output").toString();
+    const QString second = r.lines[1].value("output").toString();
+    EXPECT_EQ(streamBytes({first}, "a").size(), firstRecording);
+    EXPECT_EQ(streamBytes({second}, "a").size(), all - firstRecording);
+    EXPECT_EQ(streamBytes({first, second}, "a"), streamBytes({mediaFixture("ntsc.avi")}, "a"));
+}
+
 TEST_F(SplitCli, ATapeOfOneRecordingGivesOnePartEqualToIt)
 {
     // The first recording of the three, split out, is a tape of one recording.

@@ -5,7 +5,8 @@
 //   make_media_fixtures OUTDIR [KIND...]     kinds: mp4 mov named modd rotated interlaced mod mts
 //                                            mts_zoned mts_interlaced dv dv_scenes
 //                                            dv_scenes_wide wide hugeavi phone
-//                                            utc_seasons xavc dji dv_three (default: all)
+//                                            utc_seasons xavc dji dv_three dv_ntsc
+//                                            (default: all)
 // Prints the paths it made, one per line. Exit status 0 on success, 1 when a step failed.
 
 #include <cstdio>
@@ -23,7 +24,7 @@ namespace {
 const QStringList kKinds
     = {"mp4",     "mov",       "named",          "modd", "rotated",   "interlaced",     "mod",
        "mts",     "mts_zoned", "mts_interlaced", "dv",   "dv_scenes", "dv_scenes_wide", "wide",
-       "hugeavi", "phone",     "utc_seasons",    "xavc", "dji",       "dv_three"};
+       "hugeavi", "phone",     "utc_seasons",    "xavc", "dji",       "dv_three",       "dv_ntsc"};
 
 class Maker
 {
@@ -67,6 +68,8 @@ public:
             return dvScenes(QStringLiteral("scenes_wide.avi"), "16:9");
         if (kind == QLatin1String("dv_three"))
             return dvThree();
+        if (kind == QLatin1String("dv_ntsc"))
+            return dvNtsc();
         if (kind == QLatin1String("wide"))
             return wide();
         if (kind == QLatin1String("hugeavi"))
@@ -418,6 +421,54 @@ private:
                      path(QStringLiteral("three.avi"))}))
             return false;
         made(QStringLiteral("three.avi"));
+        return true;
+    }
+
+    // An NTSC tape of two recordings: 32 frames from 2004-05-06 07:08:09, then 20 from
+    // 2009-10-11 12:13:14. Its locked sound holds 1600 or 1602 samples a frame, so the cut
+    // after frame 32 lies between the frames' own samples only when they are counted (51250),
+    // not at 32 frames' share of 48 kHz (51251). As raw DV (ntsc.dv) and DV-AVI (ntsc.avi).
+    bool dvNtsc()
+    {
+        constexpr qsizetype kNtscFrame = 120000;
+        QByteArray joined;
+        const std::pair<const char *, int> takes[]
+            = {{"2004-05-06T07:08:09Z", 32}, {"2009-10-11T12:13:14Z", 20}};
+        for (const auto &[when, frames] : takes) {
+            const QString take = path(QStringLiteral("ntsc_take.dv"));
+            // More than enough frames: the dv muxer drops the last ones for want of sound.
+            QStringList args = source(720, 480, "30000/1001", "1.5");
+            args << "-c:v"
+                 << "dvvideo"
+                 << "-pix_fmt"
+                 << "yuv411p"
+                 << "-c:a"
+                 << "pcm_s16le"
+                 << "-ar"
+                 << "48000"
+                 << "-ac"
+                 << "2"
+                 << "-metadata" << QStringLiteral("creation_time=%1").arg(QLatin1String(when))
+                 << "-f"
+                 << "dv" << take;
+            if (!ffmpeg(args))
+                return false;
+            QFile f(take);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray bytes = f.read(frames * kNtscFrame);
+            f.close();
+            QFile::remove(take);
+            if (bytes.size() != frames * kNtscFrame)
+                return false;
+            joined += bytes;
+        }
+        if (!write(QStringLiteral("ntsc.dv"), joined))
+            return false;
+        if (!ffmpeg({"-i", path(QStringLiteral("ntsc.dv")), "-c", "copy",
+                     path(QStringLiteral("ntsc.avi"))}))
+            return false;
+        made(QStringLiteral("ntsc.avi"));
         return true;
     }
 
