@@ -39,6 +39,7 @@ struct QuietPrompts : marvane::ui::Prompts
     bool question(QWidget *, const QString &, const QString &) override { return false; }
     QStringList chooseFiles(QWidget *, const QString &) override { return {}; }
     void error(QWidget *, const QString &) override { ++messages; }
+    bool confirm(QDialog &) override { return false; }
 };
 
 struct QuietDesktop : marvane::Desktop

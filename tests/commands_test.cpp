@@ -468,7 +468,7 @@ TEST_F(Commands, AFirstWordThatIsNeitherACommandNorAFileIsAUsageError)
         EXPECT_TRUE(r.lines.empty());
         EXPECT_TRUE(r.err.contains(word + QStringLiteral(" is neither a command nor a file")))
             << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QLatin1String("probe, embed, subtitles and ini")))
+        EXPECT_TRUE(r.err.contains(QLatin1String("probe, embed, subtitles, split and ini")))
             << r.err.toStdString();
     }
 }

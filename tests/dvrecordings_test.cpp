@@ -95,6 +95,17 @@ TEST(DvRecordings, ANewRecordingStartsWhereTheDateJumpsOnOrBack)
          {{1, at(10, 0, 0)}, {40, at(12, 0, 0)}, {101, at(8, 0, 0)}},
          {{1, 39, at(10, 0, 0)}, {40, 61, at(12, 0, 0)}, {101, 50, at(8, 0, 0)}}},
         {"no date at all", 30, {{1, std::nullopt}}, {{1, 30, std::nullopt}}},
+        // As "two seconds on, then a tick", but the frame before the tick has no date: 49 says
+        // 10:00:03, 50 nothing, 51 10:00:04. The tick is judged against 49.
+        {"an undated frame just before a tick",
+         100,
+         {{1, at(10, 0, 0)}, {37, at(10, 0, 3)}, {50, std::nullopt}, {51, at(10, 0, 4)}},
+         {{1, 100, at(10, 0, 0)}}},
+        // An undated frame inside the second recording stays in it.
+        {"an undated frame inside a later recording",
+         100,
+         {{1, at(10, 0, 0)}, {30, at(12, 0, 0)}, {45, std::nullopt}, {46, at(12, 0, 0)}},
+         {{1, 29, at(10, 0, 0)}, {30, 71, at(12, 0, 0)}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -57,7 +57,7 @@ def main():
     if status != 0:
         problems.append(f"marvane --help exited {status}: {err}")
     commands = sorted(set(re.findall(r"^  marvane ([a-z]+)\b", top, re.M)))
-    if commands != ["embed", "ini", "probe", "subtitles"]:
+    if commands != ["embed", "ini", "probe", "split", "subtitles"]:
         problems.append(f"marvane --help lists the commands {commands}")
 
     help_options = set(OPTION.findall(top))

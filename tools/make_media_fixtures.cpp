@@ -5,7 +5,8 @@
 //   make_media_fixtures OUTDIR [KIND...]     kinds: mp4 mov named modd rotated interlaced mod mts
 //                                            mts_zoned mts_interlaced dv dv_scenes
 //                                            dv_scenes_wide wide hugeavi phone
-//                                            utc_seasons xavc dji (default: all)
+//                                            utc_seasons xavc dji dv_three dv_ntsc
+//                                            (default: all)
 // Prints the paths it made, one per line. Exit status 0 on success, 1 when a step failed.
 
 #include <cstdio>
@@ -23,7 +24,7 @@ namespace {
 const QStringList kKinds
     = {"mp4",     "mov",       "named",          "modd", "rotated",   "interlaced",     "mod",
        "mts",     "mts_zoned", "mts_interlaced", "dv",   "dv_scenes", "dv_scenes_wide", "wide",
-       "hugeavi", "phone",     "utc_seasons",    "xavc", "dji"};
+       "hugeavi", "phone",     "utc_seasons",    "xavc", "dji",       "dv_three",       "dv_ntsc"};
 
 class Maker
 {
@@ -65,6 +66,10 @@ public:
         // The same tape filmed in 16:9.
         if (kind == QLatin1String("dv_scenes_wide"))
             return dvScenes(QStringLiteral("scenes_wide.avi"), "16:9");
+        if (kind == QLatin1String("dv_three"))
+            return dvThree();
+        if (kind == QLatin1String("dv_ntsc"))
+            return dvNtsc();
         if (kind == QLatin1String("wide"))
             return wide();
         if (kind == QLatin1String("hugeavi"))
@@ -380,6 +385,112 @@ private:
         if (ok)
             made(name);
         return ok;
+    }
+
+    // A tape of three recordings: 1 s from 1998-02-03 10:00:00; 1.2 s from 2005-07-04 23:59:59
+    // (forward), whose eighth frame (frame 33 of the tape) lost its date; 0.6 s from
+    // 2001-01-01 12:00:00 (back). 70 frames, as raw DV (three.dv) and as DV-AVI (three.avi).
+    bool dvThree()
+    {
+        const QString parts[3]
+            = {path(QStringLiteral("three1.dv")), path(QStringLiteral("three2.dv")),
+               path(QStringLiteral("three3.dv"))};
+        if (!dvTake(parts[0], "1998-02-03T10:00:00Z", "1")
+            || !dvTake(parts[1], "2005-07-04T23:59:59Z", "1.2")
+            || !dvTake(parts[2], "2001-01-01T12:00:00Z", "0.6"))
+            return false;
+        QByteArray joined;
+        for (const QString &p : parts) {
+            QFile f(p);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            joined += f.readAll();
+            f.close();
+            QFile::remove(p);
+        }
+        constexpr qsizetype kPalFrame = 144000;
+        if (joined.size() != 70 * kPalFrame) {
+            std::fprintf(stderr, "make_media_fixtures: three.dv has %lld bytes, not 70 frames\n",
+                         static_cast<long long>(joined.size()));
+            return false;
+        }
+        blankRecordingDate(joined.data() + 32 * kPalFrame, kPalFrame);
+        if (!write(QStringLiteral("three.dv"), joined))
+            return false;
+        if (!ffmpeg({"-i", path(QStringLiteral("three.dv")), "-c", "copy", "-field_order", "bb",
+                     path(QStringLiteral("three.avi"))}))
+            return false;
+        made(QStringLiteral("three.avi"));
+        return true;
+    }
+
+    // An NTSC tape of two recordings: 32 frames from 2004-05-06 07:08:09, then 20 from
+    // 2009-10-11 12:13:14. Its locked sound holds 1600 or 1602 samples a frame, so the cut
+    // after frame 32 lies between the frames' own samples only when they are counted (51250),
+    // not at 32 frames' share of 48 kHz (51251). As raw DV (ntsc.dv) and DV-AVI (ntsc.avi).
+    bool dvNtsc()
+    {
+        constexpr qsizetype kNtscFrame = 120000;
+        QByteArray joined;
+        const std::pair<const char *, int> takes[]
+            = {{"2004-05-06T07:08:09Z", 32}, {"2009-10-11T12:13:14Z", 20}};
+        for (const auto &[when, frames] : takes) {
+            const QString take = path(QStringLiteral("ntsc_take.dv"));
+            // More than enough frames: the dv muxer drops the last ones for want of sound.
+            QStringList args = source(720, 480, "30000/1001", "1.5");
+            args << "-c:v"
+                 << "dvvideo"
+                 << "-pix_fmt"
+                 << "yuv411p"
+                 << "-c:a"
+                 << "pcm_s16le"
+                 << "-ar"
+                 << "48000"
+                 << "-ac"
+                 << "2"
+                 << "-metadata" << QStringLiteral("creation_time=%1").arg(QLatin1String(when))
+                 << "-f"
+                 << "dv" << take;
+            if (!ffmpeg(args))
+                return false;
+            QFile f(take);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray bytes = f.read(frames * kNtscFrame);
+            f.close();
+            QFile::remove(take);
+            if (bytes.size() != frames * kNtscFrame)
+                return false;
+            joined += bytes;
+        }
+        if (!write(QStringLiteral("ntsc.dv"), joined))
+            return false;
+        if (!ffmpeg({"-i", path(QStringLiteral("ntsc.dv")), "-c", "copy",
+                     path(QStringLiteral("ntsc.avi"))}))
+            return false;
+        made(QStringLiteral("ntsc.avi"));
+        return true;
+    }
+
+    // Fills the date packs (0x62) of one DIF frame, in its video auxiliary and subcode blocks,
+    // with "no information", as a dropout leaves a frame.
+    static void blankRecordingDate(char *frame, qsizetype size)
+    {
+        for (qsizetype off = 0; off + 80 <= size; off += 80) {
+            auto *block = reinterpret_cast<unsigned char *>(frame + off);
+            const int section = block[0] >> 5;
+            const auto blank = [](unsigned char *pack) {
+                if (pack[0] == 0x62)
+                    for (int i = 1; i < 5; ++i)
+                        pack[i] = 0xFF;
+            };
+            if (section == 2)
+                for (int i = 0; i < 15; ++i)
+                    blank(block + 3 + 5 * i);
+            else if (section == 1)
+                for (int i = 0; i < 6; ++i)
+                    blank(block + 3 + 8 * i + 3);
+        }
     }
 
     // Two recordings hours apart in one tape capture: raw DV frames of two dated takes, one after

@@ -86,6 +86,41 @@ QString stemWithinNameLimit(const QString &stem, int reservedBytes)
     return kept;
 }
 
+QString numberedPath(const QString &path, int n)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash)
+        dot = path.size();
+    const QString number = QStringLiteral("(%1)").arg(n);
+    const QString extension = path.mid(dot);
+    return path.left(slash + 1)
+           + stemWithinNameLimit(path.mid(slash + 1, dot - slash - 1),
+                                 nameBytes(number + extension))
+           + number + extension;
+}
+
+QString claimFreeName(const QString &path, QString *error)
+{
+    int lastErrno = 0;
+    for (int n = 0; n <= 999; ++n) {
+        const QString candidate = n == 0 ? path : numberedPath(path, n);
+        const int fd = ::open(fileNameBytes(candidate).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        lastErrno = errno;
+        if (lastErrno != EEXIST)
+            break;
+    }
+    if (error)
+        *error = lastErrno == EEXIST ? QStringLiteral("no free numbered name is left (up to 999)")
+                                     : QString::fromLocal8Bit(std::strerror(lastErrno));
+    return {};
+}
+
 QString createFileBeside(const QString &target, const QString &suffix, QString *error)
 {
     const auto [folder, name] = splitName(absoluteFileName(target));

@@ -25,6 +25,16 @@ int nameBytes(const QString &name);
 // unchanged when it fits.
 QString stemWithinNameLimit(const QString &stem, int reservedBytes);
 
+// path with "(n)" before its extension, the name part shortened so that the whole fits the limit.
+QString numberedPath(const QString &path, int n);
+
+// Takes path, or else the first of its numbered forms (n = 1..999) that is free, by creating an
+// empty file there with an exclusive create: of two writers that want one name, even on two
+// machines sharing the folder, one gets it and the other the next number, and nothing that
+// exists is ever written over. The caller replaces the empty file with the finished one (or
+// removes it). Empty and the system's reason when no name is left.
+QString claimFreeName(const QString &path, QString *error = nullptr);
+
 // Creates an empty file in target's folder under a name no other writer has (a readable part of
 // target's name, a random tag, then suffix), within the name limit, with the mode a new file gets.
 QString createFileBeside(const QString &target, const QString &suffix, QString *error = nullptr);

@@ -68,6 +68,7 @@ inline const QString kShadowAngle = QStringLiteral("shadowAngle");
 inline const QString kPreviewBack = QStringLiteral("prevback");
 inline const QString kOverwrite = QStringLiteral("Overwrite");
 inline const QString kRenameByTime = QStringLiteral("ReNameByTime");
+inline const QString kNamePattern = QStringLiteral("NamePattern");
 inline const QString kKeepPath = QStringLiteral("keeppath");
 inline const QString kValue = QStringLiteral("value");
 inline const QString kCheck = QStringLiteral("check");

@@ -10,6 +10,7 @@
 #include "cli/command_support.h"
 #include "cli/embed_command.h"
 #include "cli/probe_command.h"
+#include "cli/split_command.h"
 #include "cli/subtitles_command.h"
 #include "cli/usage.h"
 #include "settings/settingslocation.h"
@@ -55,6 +56,8 @@ std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaul
         return runEmbed(commandWords(argc, argv, 2), defaultSettingsPath);
     if (command == QLatin1String("subtitles"))
         return runSubtitles(commandWords(argc, argv, 2), defaultSettingsPath);
+    if (command == QLatin1String("split"))
+        return runSplit(commandWords(argc, argv, 2), defaultSettingsPath);
     if (command == QLatin1String("--version")) {
         std::printf("Marvane %s\n", MARVANE_VERSION);
         return 0;
@@ -72,7 +75,7 @@ std::optional<int> run(int argc, char **argv, const SettingsPathProvider &defaul
     if (usage.isEmpty() && !QFileInfo::exists(fileNameFromBytes(QByteArray(argv[1])))) {
         std::fprintf(stderr,
                      "marvane: %s is neither a command nor a file; the commands are probe, "
-                     "embed, subtitles and ini (see marvane --help)\n",
+                     "embed, subtitles, split and ini (see marvane --help)\n",
                      argv[1]);
         return 2;
     }

@@ -80,6 +80,24 @@ constexpr char kSubtitlesOptions[]
       "                        lrc or utf (SRT content in a .utf file); default: the kind last\n"
       "                        chosen in the window\n";
 
+constexpr char kSplit[]
+    = "Usage: marvane split [OPTION...] FILE...\n"
+      "Split each DV tape capture (DV-AVI or raw .dv) into one file per recording: a recording\n"
+      "starts where the frames' date jumps on by more than 2 s or goes back. Each part is a copy\n"
+      "of its frames and their sound, in the source's kind of file, named by its start (the\n"
+      "settings' name pattern, else \"yyyy.mm.dd hhmmss\"), dated by it as creation_time and as\n"
+      "its file time; a name that is taken gets a number. A DV-AVI of type 1 gives parts of\n"
+      "type 2. The source is never changed; a file that is not DV is refused. One JSON object\n"
+      "per part: {\"file\": ..., \"output\": ..., \"recording\": N, \"start\": ..., \"end\": ...,\n"
+      "\"frames\": N, \"state\": \"finished\"}; a file that gave none: {\"file\": ..., "
+      "\"output\":\n"
+      "\"\", \"state\": \"error\"|\"stopped\", \"message\": ...}.\n"
+      "\n"
+      "Options:\n"
+      "  --settings PATH       the settings file to use (default: configx.ini in the data\n"
+      "                        folder)\n"
+      "  --output DIR          write the parts into DIR (default: the settings' output folder)\n";
+
 constexpr char kIni[] = "Usage: marvane ini [FILE...]\n"
                         "Replace the settings file with an empty one, so that every option "
                         "starts at its\n"
@@ -95,6 +113,7 @@ constexpr char kProgram[]
       "                                       re-encoded to the output format\n"
       "  marvane subtitles [OPTION...] FILE...\n"
       "                                       write subtitle files next to the videos\n"
+      "  marvane split [OPTION...] FILE...    one file per recording of a DV tape, copied\n"
       "  marvane COMMAND --help               print the usage of a command and its options\n"
       "  marvane --version                    print the version\n"
       "  marvane --help                       print this help\n"
@@ -138,6 +157,8 @@ QString commandUsage(const QString &command)
         return QLatin1String(kEmbed) + common + QLatin1String(kEmbedOptions) + end;
     if (command == QLatin1String("subtitles"))
         return QLatin1String(kSubtitles) + common + QLatin1String(kSubtitlesOptions) + end;
+    if (command == QLatin1String("split"))
+        return QLatin1String(kSplit) + end;
     if (command == QLatin1String("ini"))
         return QLatin1String(kIni);
     return QString();
@@ -160,6 +181,7 @@ QString programHelp(const HelpFiles &files)
     return QLatin1String(kProgram) + QLatin1String(kCommonOptions)
            + QLatin1String("\nOptions of embed:\n") + QLatin1String(kEmbedOptions)
            + QLatin1String("\nOptions of subtitles:\n") + QLatin1String(kSubtitlesOptions)
+           + QLatin1String("\nOptions of split: --settings, --output (see marvane split --help)\n")
            + QLatin1Char('\n') + QLatin1String(kCommandNotes) + QLatin1String(kProgramEnd)
            + line("settings", files.settingsFile)
            + QStringLiteral("                        (a copy with a file named \"portable\" "

@@ -13,6 +13,8 @@ extern "C" {
 }
 
 #include "base/nativename.h"
+#include "base/outputnames.h"
+#include "jobs/outputname.h"
 #include "settings/outputformats.h"
 #include "settings/settingsstore.h"
 
@@ -42,32 +44,6 @@ struct Working
     void codec(const char *key, const char *value) { codec(key, std::string(value)); }
     void codec(const char *key, const QString &value) { codec(key, value.toStdString()); }
 };
-
-QString two(int v)
-{
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
-
-QString timeName(LocalTime value, bool keepPath)
-{
-    const DateParts p = decodeDateTime(value);
-    const QString date = QStringLiteral("%1.%2.%3")
-                             .arg(p.year, 4, 10, QLatin1Char('0'))
-                             .arg(two(p.month), two(p.day));
-    if (keepPath)
-        return date + QLatin1Char(' ') + two(p.hour) + QLatin1Char('.') + two(p.minute)
-               + QLatin1Char('.') + two(p.second);
-    return date + QLatin1Char(' ') + two(p.hour) + two(p.minute) + two(p.second);
-}
-
-QString baseName(const QString &sourcePath)
-{
-    QString name = sourcePath.mid(sourcePath.lastIndexOf(QLatin1Char('/')) + 1);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.truncate(dot);
-    return name;
-}
 
 // Banker's rounding, as the rest of the program rounds.
 int64_t roundHalfEven(double v)
@@ -290,17 +266,8 @@ int64_t compressedBitRate(int64_t fileBitRate, int itemIndex)
 
 std::optional<QString> firstFreeNumberedPath(const QString &path, const BatchPaths *batch)
 {
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash)
-        dot = static_cast<int>(path.size());
-    const QString folder = path.left(slash + 1);
-    const QString stem = path.mid(slash + 1, dot - slash - 1);
-    const QString extension = path.mid(dot);
     for (int n = 1; n <= 999; ++n) {
-        const QString number = QStringLiteral("(%1)").arg(n);
-        const QString candidate = folder + stemWithinNameLimit(stem, nameBytes(number + extension))
-                                  + number + extension;
+        const QString candidate = numberedPath(path, n);
         if (!pathTaken(candidate) && !(batch && batch->reserved(candidate)))
             return candidate;
     }
@@ -331,8 +298,9 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     const bool pal = o.pal;
 
     // 1. Output path.
-    const QString name = o.renameByTime && s.startTime ? timeName(*s.startTime, o.keepPath)
-                                                       : baseName(s.sourcePath);
+    const QString name = o.renameByTime && s.startTime
+                             ? timeName(*s.startTime, o.keepPath, o.namePattern, s.sourcePath)
+                             : baseName(s.sourcePath);
     QString folder = o.outputFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');

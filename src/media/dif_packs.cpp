@@ -75,4 +75,21 @@ std::optional<DateParts> readDifRecordingTime(const uint8_t *frame, size_t size)
     return parts;
 }
 
+std::optional<DifAudio> readDifAudio(const uint8_t *frame, size_t size)
+{
+    // The pack opens the first audio block of the fourth block row of the first DIF sequence.
+    constexpr size_t kSourcePack = kBlockSize * 6 + kBlockSize * 16 * 3 + 3;
+    if (!frame || size < kSourcePack + 5 || frame[kSourcePack] != 0x50)
+        return std::nullopt;
+    const uint8_t *pack = frame + kSourcePack;
+    const int frequency = (pack[4] >> 3) & 0x07;
+    const bool fiftyFields = (pack[3] & 0x20) != 0;
+    // The fewest samples a frame holds, per rate: 48, 44.1 and 32 kHz.
+    static constexpr int kRates[3] = {48000, 44100, 32000};
+    static constexpr int kFewest[2][3] = {{1580, 1452, 1053}, {1896, 1742, 1264}};
+    if (frequency > 2)
+        return std::nullopt;
+    return DifAudio{(pack[1] & 0x3F) + kFewest[fiftyFields ? 1 : 0][frequency], kRates[frequency]};
+}
+
 } // namespace marvane

@@ -74,10 +74,13 @@ std::vector<DvRecording> dvRecordings(int64_t frameCount, double frameRate,
                         lo = mid;
                     }
                 }
-                // Only the rule itself, on the neighbouring frames, says whether it is one.
-                const std::optional<LocalTime> before
-                    = hi - 1 == anchor ? anchorDate : dateOf(hi - 1);
-                if (!before || startsNewRecording(*before, hiDate)) {
+                // Only the rule itself, on hi and the dated frame before it, says whether it is
+                // one: an undated frame between them belongs to the recording before, so it is
+                // no reason to start a new one.
+                std::optional<LocalTime> before;
+                for (int64_t f = hi - 1; !before; --f)
+                    before = f == anchor ? std::optional(anchorDate) : dateOf(f);
+                if (startsNewRecording(*before, hiDate)) {
                     begin(hi, hiDate);
                 } else {
                     anchor = hi;

@@ -62,6 +62,7 @@ struct Options
     PreviewBack previewBack = PreviewBack::Picture; // "font"/"prevback"
     bool overwrite = true;                          // "file"/"Overwrite"
     bool renameByTime = false;                      // "file"/"ReNameByTime"
+    QString namePattern;                            // "file"/"NamePattern"
     bool keepPath = false;                          // "file"/"keeppath"
     bool removeAudio = false;                       // "RemoveAudio"/"check"
     bool manualFrame = false;                       // "manu_frame"/"check"

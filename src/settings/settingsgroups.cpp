@@ -119,6 +119,7 @@ void readFileKeys(const IniFile &ini, Options &options)
     const QString file = inisection::kFile;
     options.overwrite = ini.readBool(file, inikey::kOverwrite, true);
     options.renameByTime = ini.readBool(file, inikey::kRenameByTime, false);
+    options.namePattern = ini.readString(file, inikey::kNamePattern, QString());
     options.keepPath = ini.readBool(file, inikey::kKeepPath, false);
 }
 
@@ -175,6 +176,7 @@ void writeFileKeys(IniFile &ini, const Options &options)
     const QString file = inisection::kFile;
     ini.writeBool(file, inikey::kOverwrite, options.overwrite);
     ini.writeBool(file, inikey::kRenameByTime, options.renameByTime);
+    ini.writeString(file, inikey::kNamePattern, options.namePattern);
     ini.writeBool(file, inikey::kKeepPath, options.keepPath);
 }
 

@@ -538,3 +538,21 @@ TEST_F(OptionsWindowTest, EveryCaptionAndHintReachesTheControlItNames)
 }
 
 } // namespace
+
+// The name pattern on the output page: an example under it follows every key press, and the
+// pattern is in the settings file at once.
+TEST_F(OptionsWindowTest, TheNamePatternShowsAnExampleAndIsSavedAtOnce)
+{
+    auto *edit = control<QLineEdit>("edtNamePattern");
+    auto *example = control<QLabel>("lblNamePatternExample");
+    ASSERT_TRUE(edit && example);
+    EXPECT_EQ(edit->text(), QString());
+    // Empty: today's name.
+    EXPECT_TRUE(example->text().endsWith(QStringLiteral("2005.07.04 235909.avi")))
+        << example->text().toStdString();
+    QTest::keyClicks(edit, QStringLiteral("{name} yyyy-mm-dd hh:nn"));
+    EXPECT_TRUE(example->text().endsWith(QStringLiteral("tape 2005-07-04 23_59.avi")))
+        << example->text().toStdString();
+    EXPECT_EQ(storedText(QStringLiteral("file"), QStringLiteral("NamePattern")),
+              QStringLiteral("{name} yyyy-mm-dd hh:nn"));
+}

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -135,4 +136,63 @@ TEST(Screenshot, EnglishWindowsOnTheScreen)
     QTest::qWait(500);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
         QString(out).replace(QStringLiteral(".png"), QStringLiteral("_grown.png"))));
+}
+
+// The question before a tape of three recordings is split, and the list after it, for people
+// to look at: MARVANE_SCREENSHOT_SPLIT names the PNG of the question; the list goes beside it
+// with "-after" before the extension.
+TEST(Screenshot, SplitOfATapeOfThreeRecordings)
+{
+    const QString out = qEnvironmentVariable("MARVANE_SCREENSHOT_SPLIT");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set MARVANE_SCREENSHOT_SPLIT to a PNG path";
+    WindowFixture f(marvane::LanguageSlot::English);
+    f.window->resize(1100, 640);
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    addAndWait(*f.window, {mediaFixture("three.avi")});
+    // After the window has read its settings, so that the parts stay in the test's folder.
+    f.window->options().outputFolder = f.dir.filePath(QStringLiteral("parts"));
+    f.window->closeAllNotices();
+    f.window->jobListView()->selectRow(0);
+    bool saved = false;
+    f.prompts->onConfirm = [&](QDialog &dialog) {
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog)) {
+            QTest::qWait(200);
+            saved = dialog.grab().save(out);
+        }
+        dialog.hide();
+    };
+    f.window->splitSelectedTape();
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->isAdding(); }, 60000));
+    f.window->closeAllNotices();
+    QTest::qWait(200);
+    QString after = out;
+    after.insert(after.lastIndexOf(QLatin1Char('.')), QStringLiteral("-after"));
+    EXPECT_TRUE(f.window->grab().save(after));
+}
+
+// The options window with a name pattern typed and its example, for people to look at:
+// MARVANE_SCREENSHOT_NAME_PATTERN names the PNG.
+TEST(Screenshot, NamePatternAndItsExample)
+{
+    const QString out = qEnvironmentVariable("MARVANE_SCREENSHOT_NAME_PATTERN");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set MARVANE_SCREENSHOT_NAME_PATTERN to a PNG path";
+    WindowFixture f(marvane::LanguageSlot::English);
+    marvane::ui::OptionsWindow options(f.window.get());
+    options.setLanguage(marvane::LanguageSlot::English);
+    f.window->setOptionsWindow(&options);
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    addAndWait(*f.window, {mediaFixture("three.avi")});
+    f.find<QPushButton>("option_btn")->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
+    auto *edit = options.findChild<QLineEdit *>(QStringLiteral("edtNamePattern"));
+    ASSERT_TRUE(edit);
+    QTest::keyClicks(edit, QStringLiteral("{name} yyyy-mm-dd hhnnss"));
+    QTest::qWait(300);
+    EXPECT_TRUE(options.grab().save(out));
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QDialog>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +44,17 @@ struct FakePrompts : marvane::ui::Prompts
         return files;
     }
     void error(QWidget *, const QString &text) override { errors.append(text); }
+    // A dialog of the window's: seen (and, for a picture, looked at) and answered.
+    std::function<void(QDialog &)> onConfirm;
+    bool confirmAnswer = true;
+    int confirms = 0;
+    bool confirm(QDialog &dialog) override
+    {
+        ++confirms;
+        if (onConfirm)
+            onConfirm(dialog);
+        return confirmAnswer;
+    }
 };
 
 struct FakeDesktop : marvane::Desktop

@@ -137,5 +137,8 @@ inline constexpr QLatin1StringView kBrowseButton{"brower_btn"};
 inline constexpr QLatin1StringView kOverwriteCheck{"sCheckBox2"};
 inline constexpr QLatin1StringView kRenameByTimeCheck{"sCheckBox6"};
 inline constexpr QLatin1StringView kKeepPathCheck{"sCheckBox5"};
+inline constexpr QLatin1StringView kNamePatternLabel{"lblNamePattern"};
+inline constexpr QLatin1StringView kNamePatternEdit{"edtNamePattern"};
+inline constexpr QLatin1StringView kNamePatternExample{"lblNamePatternExample"};
 
 } // namespace marvane::ui::optionsname

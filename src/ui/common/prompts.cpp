@@ -1,6 +1,7 @@
 #include "ui/common/prompts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -22,6 +23,11 @@ bool DialogPrompts::question(QWidget *parent, const QString &caption, const QStr
 {
     return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+bool DialogPrompts::confirm(QDialog &dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QStringList DialogPrompts::chooseFiles(QWidget *parent, const QString &startFolder)

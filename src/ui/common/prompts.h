@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace marvane::ui {
@@ -21,6 +22,8 @@ public:
     // Empty when cancelled.
     virtual QStringList chooseFiles(QWidget *parent, const QString &startFolder) = 0;
     virtual void error(QWidget *parent, const QString &text) = 0;
+    // A dialog of the window's own that asks before it goes on: true when it was accepted.
+    virtual bool confirm(QDialog &dialog) = 0;
 };
 
 // The real dialogs.
@@ -32,6 +35,7 @@ public:
     bool question(QWidget *parent, const QString &caption, const QString &text) override;
     QStringList chooseFiles(QWidget *parent, const QString &startFolder) override;
     void error(QWidget *parent, const QString &text) override;
+    bool confirm(QDialog &dialog) override;
 };
 
 // The error box's text: the message with a "." appended when its last character sorts after ".".

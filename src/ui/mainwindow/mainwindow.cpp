@@ -168,6 +168,7 @@ void MainWindow::retranslate()
     QApplication::setApplicationDisplayName(caption);
 
     m_filesMenu->setTitle(text(QStringLiteral("TBItem1.Caption")));
+    m_splitAction->setText(text(QStringLiteral("SplitRecordings.Caption")));
     m_exitAction->setText(text(QStringLiteral("TBItem7.Caption")));
     m_languagesMenu->setTitle(text(QStringLiteral("N99.Caption")));
     m_helpMenu->setTitle(text(QStringLiteral("TBItem2.Caption")));

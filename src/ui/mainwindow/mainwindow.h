@@ -126,6 +126,9 @@ public:
     void onRemoveClicked();
     void onClearClicked();
     void onSubtitlesClicked(); // the subtitle window
+    // Splits the selected DV tape into one file per recording, after showing them, and puts the
+    // parts in the list in its place.
+    void splitSelectedTape();
     void openSelectedFile();
     void onOutputFolderClicked();
     void goToRow(int index);
@@ -286,6 +289,7 @@ private:
     QMenu *m_filesMenu = nullptr;
     QMenu *m_languagesMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
+    QAction *m_splitAction = nullptr;
     QAction *m_exitAction = nullptr;
     QAction *m_manualAction = nullptr;
     QAction *m_webSiteAction = nullptr;

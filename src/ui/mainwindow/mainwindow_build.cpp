@@ -221,6 +221,17 @@ void MainWindow::connectCommands()
     connect(m_clearButton, &QPushButton::clicked, this, &MainWindow::onClearClicked);
     connect(m_outputFolderButton, &QPushButton::clicked, this, &MainWindow::onOutputFolderClicked);
     connect(m_subtitlesButton, &QPushButton::clicked, this, &MainWindow::onSubtitlesClicked);
+    m_jobListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_jobListView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const int row = m_jobListView->rowAt(at.y());
+        if (!rowHasEntry(row) || !m_jobs.at(row).isDv())
+            return;
+        m_jobListView->selectRow(row);
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("ListMenu"));
+        menu.addAction(m_splitAction);
+        menu.exec(m_jobListView->viewport()->mapToGlobal(at));
+    });
     for (DropFileTarget *target : std::as_const(m_dropTargets)) {
         // Queued: the drag source is released before the batch starts.
         connect(
@@ -253,6 +264,9 @@ void MainWindow::buildMenus()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     m_filesMenu = bar->addMenu(QString());
     m_filesMenu->setObjectName(QStringLiteral("TBItem1"));
+    m_splitAction = m_filesMenu->addAction(QString(), this, &MainWindow::splitSelectedTape);
+    m_splitAction->setObjectName(QStringLiteral("SplitRecordings"));
+    m_filesMenu->addSeparator();
     m_exitAction = m_filesMenu->addAction(QString(), this, [this] { close(); });
     m_exitAction->setObjectName(QStringLiteral("TBItem7"));
 

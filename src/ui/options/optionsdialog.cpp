@@ -40,6 +40,7 @@
 #include "base/datetime.h"
 #include "base/inifile.h"
 #include "i18n/manual.h"
+#include "jobs/outputname.h"
 #include "platform/datafolder.h"
 #include "settings/outputformats.h"
 #include "settings/settingsstore.h"
@@ -169,7 +170,18 @@ void OptionsWindow::retranslate()
     // The thread spin box explains itself with its group's hint, in every language.
     m_threadsSpin->setToolTip(m_threadsGroup->toolTip());
     m_bitRateChoiceGroup->setTitle(QString());
+    showNamePatternExample();
     nameControlsForScreenReaders(this);
+}
+
+void OptionsWindow::showNamePatternExample()
+{
+    // A recording at an hour that shows every field apart, from a tape with letters in its name.
+    const LocalTime sample = *tryEncodeDateTime({2005, 7, 4, 23, 59, 9, 0});
+    const QString name = timeName(sample, m_keepPathCheck->isChecked(), m_namePatternEdit->text(),
+                                  QStringLiteral("/tape.avi"));
+    m_namePatternExample->setText(
+        text(QStringLiteral("NamePatternExample")).arg(name + QStringLiteral(".avi")));
 }
 
 OptionsWindow::ControlsSilenced::ControlsSilenced(const OptionsWindow &window)

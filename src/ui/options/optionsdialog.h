@@ -111,6 +111,8 @@ public slots:
     void onConvertOnlyClicked();
     void onRotationChosen();
     void onBrowseClicked();
+    // "Example: ..." under the name pattern: what a recording would be named by it.
+    void showNamePatternExample();
     // The folder browser of the output folder, started at startFolder. True when a folder was
     // chosen and accepted: it is then the output folder, in the settings file and status bar.
     // A cancel says nothing; a filesystem root gives message "1", an unwritable folder "9".
@@ -280,6 +282,9 @@ private:
     QPushButton *m_browseButton = nullptr;
     QCheckBox *m_overwriteCheck = nullptr;
     QCheckBox *m_renameByTimeCheck = nullptr;
+    QLabel *m_namePatternLabel = nullptr;
+    QLineEdit *m_namePatternEdit = nullptr;
+    QLabel *m_namePatternExample = nullptr;
     QCheckBox *m_keepPathCheck = nullptr;
     QPushButton *m_saveSchemeButton = nullptr;
     QPushButton *m_loadSchemeButton = nullptr;

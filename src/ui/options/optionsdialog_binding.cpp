@@ -149,6 +149,7 @@ Options OptionsWindow::options() const
     o.previewBack = back < 0 ? PreviewBack::None : PreviewBack(back + 1);
     o.overwrite = m_overwriteCheck->isChecked();
     o.renameByTime = m_renameByTimeCheck->isChecked();
+    o.namePattern = m_namePatternEdit->text();
     o.keepPath = m_keepPathCheck->isChecked();
     o.removeAudio = m_removeAudioCheck->isChecked();
     o.keepRecordingDate = m_keepRecordingDateCheck->isChecked();
@@ -211,6 +212,7 @@ void OptionsWindow::setOptions(const Options &o)
     m_sampleBackColorBox->setEnabled(m_backColorRadio->isChecked());
     m_overwriteCheck->setChecked(o.overwrite);
     m_renameByTimeCheck->setChecked(o.renameByTime);
+    m_namePatternEdit->setText(o.namePattern);
     m_keepPathCheck->setChecked(o.keepPath);
     m_removeAudioCheck->setChecked(o.removeAudio);
     m_keepRecordingDateCheck->setChecked(o.keepRecordingDate);

@@ -475,8 +475,22 @@ QWidget *OptionsWindow::buildFolderGroup()
     grid->addWidget(m_outputFolderEdit, 0, 0);
     grid->addWidget(m_browseButton, 0, 1);
     grid->addWidget(m_overwriteCheck, 1, 0, 1, 2);
-    grid->addWidget(m_renameByTimeCheck, 2, 0, 1, 2);
-    grid->addWidget(m_keepPathCheck, 3, 0, 1, 2);
+    m_namePatternLabel = named(new QLabel(m_folderGroup), optionsname::kNamePatternLabel);
+    m_namePatternEdit = named(new QLineEdit(m_folderGroup), optionsname::kNamePatternEdit);
+    m_namePatternLabel->setBuddy(m_namePatternEdit);
+    m_namePatternExample = named(new QLabel(m_folderGroup), optionsname::kNamePatternExample);
+    // The pattern beside the choice it serves and its example beside the folder structure, whose
+    // choice changes it too: the page grows no taller.
+    auto *byTimeRow = new QHBoxLayout;
+    byTimeRow->addWidget(m_renameByTimeCheck);
+    byTimeRow->addWidget(m_namePatternLabel);
+    byTimeRow->addWidget(m_namePatternEdit, 1);
+    grid->addLayout(byTimeRow, 2, 0, 1, 2);
+    auto *keepPathRow = new QHBoxLayout;
+    keepPathRow->addWidget(m_keepPathCheck);
+    keepPathRow->addStretch(1);
+    keepPathRow->addWidget(m_namePatternExample);
+    grid->addLayout(keepPathRow, 3, 0, 1, 2);
     return m_folderGroup;
 }
 
@@ -548,6 +562,11 @@ void OptionsWindow::connectHandlers()
         connect(box, &QSpinBox::valueChanged, this, &OptionsWindow::saveIfVisible);
     }
 
+    connect(m_namePatternEdit, &QLineEdit::textChanged, this, [this] {
+        showNamePatternExample();
+        saveIfVisible();
+    });
+    connect(m_keepPathCheck, &QCheckBox::toggled, this, &OptionsWindow::showNamePatternExample);
     connect(m_browseButton, &QPushButton::clicked, this, &OptionsWindow::onBrowseClicked);
     connect(m_saveSchemeButton, &QPushButton::clicked, this, &OptionsWindow::onSaveSchemeClicked);
     connect(m_loadSchemeButton, &QPushButton::clicked, this, &OptionsWindow::onLoadSchemeClicked);

@@ -166,6 +166,15 @@ MessageTable optionsDialogTexts()
         {"sCheckBox2.Caption", t("覆盖重名文件", "Overwrite files of the same name")},
         {"sCheckBox6.Caption", t("以录制时间命名文件", "Name files by recording time")},
         {"sCheckBox5.Caption", t("按源目录结构输出", "Keep the source folder structure")},
+        {"lblNamePattern.Caption", t3("命名模式：", "Name pattern:", "命名模式：")},
+        {"edtNamePattern.Hint",
+         t3("按时间命名时使用的格式，与时间戳格式相同；{name} 代表源文件名。留空则为“yyyy.mm.dd "
+            "hhmmss”。",
+            "The format of names by time, as for the stamp; {name} stands for the source's "
+            "name. Empty: \"yyyy.mm.dd hhmmss\".",
+            "按時間命名時使用的格式，與時間戳格式相同；{name} 代表源文件名。留空則為「yyyy.mm.dd "
+            "hhmmss」。")},
+        {"NamePatternExample", t3("例如：%1", "Example: %1", "例如：%1")},
         {"sCheckBox5.Hint",
          t("按源目录结构输出", "Recreate the source folders inside the output folder")},
         {"save_btn.Caption", t("保存本方案", "Save scheme...")},
