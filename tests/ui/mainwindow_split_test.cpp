@@ -62,7 +62,8 @@ TEST(WindowSplit, TheRecordingsAreShownFirstAndThePartsTakeTheTapesPlace)
 
     f.prompts->confirmAnswer = true;
     action->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->isAdding(); }, 60000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !f.window->isSplitting() && !f.window->isAdding(); }, 60000));
     ASSERT_EQ(list->rowCount(), 3);
     EXPECT_EQ(list->cell(0, JobListView::ColFile), QStringLiteral("1998.02.03 100000.avi"));
     EXPECT_EQ(list->cell(1, JobListView::ColFile), QStringLiteral("2005.07.04 235959.avi"));

@@ -166,7 +166,8 @@ TEST(Screenshot, SplitOfATapeOfThreeRecordings)
     };
     f.window->splitSelectedTape();
     EXPECT_TRUE(saved);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->isAdding(); }, 60000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !f.window->isSplitting() && !f.window->isAdding(); }, 60000));
     f.window->closeAllNotices();
     QTest::qWait(200);
     QString after = out;

@@ -21,6 +21,7 @@
 #include "settings/settingsstore.h"
 #include "ui/mainwindow/addbatch.h"
 #include "ui/mainwindow/previewmath.h"
+#include "ui/mainwindow/splitjob.h"
 
 class QAction;
 class QCheckBox;
@@ -123,6 +124,7 @@ public:
     // that arrives while a batch runs is added after it.
     void addDroppedFiles(const QStringList &paths);
     bool isAdding() const { return m_adding; }
+    bool isSplitting() const { return m_splitJob != nullptr; }
     void onRemoveClicked();
     void onClearClicked();
     void onSubtitlesClicked(); // the subtitle window
@@ -206,6 +208,7 @@ private:
     // Job list helpers.
     void runAddBatch(const QStringList &names);
     void onAddBatchFinished(const AddBatch::Outcome &outcome);
+    void onSplitFinished(int row, const QString &shownName, const SplitResult &result);
     void finishAddBatch(bool moiMissing, bool timeZoneHintDue, const QString &zoneHintValue);
     QStringList rowTexts(const FileEntry &entry) const;
     // Every source of the entry's recording time, in chain order, the disagreement first.
@@ -314,6 +317,7 @@ private:
     QList<QStringList> m_queuedDrops;
     bool m_adding = false;
     AddBatch *m_addBatch = nullptr;  // the running batch, a child of the window
+    SplitJob *m_splitJob = nullptr;  // the running split, a child of the window
     bool m_removeWasEnabled = false; // before the batch
     bool m_clearWasEnabled = false;
     bool m_hasHDSource = false;

@@ -1,7 +1,6 @@
 // The main window's split of a DV tape into its recordings: the question with the recordings it
 // will write, the progress, and the parts in the list in the tape's place.
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -20,7 +19,7 @@ namespace marvane::ui {
 
 void MainWindow::splitSelectedTape()
 {
-    if (m_adding || jobRunning())
+    if (m_adding || m_splitJob || jobRunning())
         return;
     const int row = m_jobListView->selectedRow();
     if (!rowHasEntry(row) || !m_jobs.at(row).isDv()) {
@@ -56,30 +55,41 @@ void MainWindow::splitSelectedTape()
     int64_t frames = 0;
     for (const SplitRecording &r : plan->recordings)
         frames += r.frameCount;
-    QProgressDialog progress(text(QStringLiteral("ID_split_progress")).arg(shownName),
-                             text(QStringLiteral("ID_split_cancel")), 0,
-                             int(std::min<int64_t>(frames, INT32_MAX)), this);
-    progress.setObjectName(QStringLiteral("SplitProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
+    // Modal to the window, so that its list stays as it is, but with no loop of its own: the
+    // window's events go on while the split runs on a thread of its own.
+    auto *progress = new QProgressDialog(text(QStringLiteral("ID_split_progress")).arg(shownName),
+                                         text(QStringLiteral("ID_split_cancel")), 0,
+                                         int(std::min<int64_t>(frames, INT32_MAX)), this);
+    progress->setObjectName(QStringLiteral("SplitProgress"));
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
     const QTimeZone zone = zoneOrFixedBias(computerTimeZone(), m_biasMinutes);
     SplitRequest request;
     request.outputFolder = folder;
     request.namePattern = m_options.namePattern;
-    request.toUtc = [&zone](LocalTime t) { return std::optional(zoneLocalToUtc(zone, t)); };
-    request.stopRequested = [&progress] { return progress.wasCanceled(); };
-    // The split runs here, between the window's events: a tape is copied at the disk's pace
-    // and the dialog's cancel button is the way out.
-    request.progress = [&progress](int64_t done) {
-        if (done % 25 == 0) {
-            progress.setValue(int(std::min<int64_t>(done, progress.maximum())));
-            QCoreApplication::processEvents();
-        }
-    };
-    const SplitResult result = splitDvTape(*plan, request);
-    progress.reset();
+    request.toUtc = [zone](LocalTime t) { return std::optional(zoneLocalToUtc(zone, t)); };
+    m_splitJob = new SplitJob(*plan, std::move(request), this);
+    SplitJob *job = m_splitJob;
+    connect(progress, &QProgressDialog::canceled, job, &SplitJob::stop);
+    connect(job, &SplitJob::progress, progress, [progress](qint64 done) {
+        progress->setValue(int(std::min<qint64>(done, progress->maximum())));
+    });
+    connect(job, &SplitJob::finished, this,
+            [this, job, progress, row, shownName](const SplitResult &result) {
+                progress->deleteLater();
+                job->deleteLater();
+                m_splitJob = nullptr;
+                onSplitFinished(row, shownName, result);
+            });
+}
+
+void MainWindow::onSplitFinished(int row, const QString &shownName, const SplitResult &result)
+{
     if (result.outcome == TaskOutcome::Failed)
-        failed(result.error);
+        m_env.prompts->error(this,
+                             text(QStringLiteral("ID_split_failed")).arg(shownName, result.error));
     if (result.outcome != TaskOutcome::Finished)
         return; // the parts finished before stay on disk; the tape stays in the list
 
