@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "jobs/copyprofile.h"
 #include "settings/outputformats.h"
 #include "test_support.h"
 
@@ -443,6 +444,16 @@ TEST_F(OutputProfileTest, TailOptions)
     ProfileError error;
     EXPECT_FALSE(buildOutputProfile(options, s, &error, 8));
     EXPECT_TRUE(error.message.contains(QLatin1String("2.40:1"))) << error.message.toStdString();
+    // A copy makes no encoding setting, so the same source copies, under the path every format's
+    // rule gives it.
+    options.outputFormat = QStringLiteral("MKV(ORIGINAL)");
+    const std::optional<OutputProfile> copy = buildCopyProfile(options, s, &error);
+    ASSERT_TRUE(copy) << error.message.toStdString();
+    EXPECT_TRUE(copy->settings.video.copy && copy->settings.audio.copy);
+    EXPECT_EQ(copy->settings.muxer, "matroska");
+    EXPECT_FALSE(copy->videoOutputHook);
+    EXPECT_EQ(QFileInfo(copy->outputPath).fileName(),
+              QFileInfo(s.sourcePath).completeBaseName() + QStringLiteral(".mkv"));
 }
 
 TEST_F(OutputProfileTest, OutputPathsAndNumberedNames)
@@ -581,7 +592,7 @@ TEST_F(OutputProfileTest, TheTableKnowsWhichFormatsX264Encodes)
         SCOPED_TRACE(c.format);
         options.outputFormat = QLatin1String(c.format);
         const OutputProfile p = build(hdSource());
-        EXPECT_EQ(encodesWithX264(p.settings), c.h264);
+        EXPECT_EQ(!p.settings.video.copy && p.settings.video.name == "libx264", c.h264);
         EXPECT_EQ(outputFormatInfo(*outputFormatNamed(options.outputFormat)).x264, c.h264);
     }
     // The threads the run gives x264 are the ones its options ask for.

@@ -71,14 +71,23 @@ EncodeSettings copyOutputSettings(OutputFormat format)
 std::optional<OutputProfile> buildCopyProfile(const Options &options, const ProfileSource &source,
                                               ProfileError *error, const BatchPaths *batch)
 {
-    // The path is every format's: the same name, folders, numbered names and overwrite rule.
-    std::optional<OutputProfile> profile = buildOutputProfile(options, source, error, 1, batch);
     const std::optional<OutputFormat> format = outputFormatNamed(options.outputFormat);
-    if (!profile || !format || !outputFormatInfo(*format).copiesOriginal)
-        return profile;
-    profile->settings = copyOutputSettings(*format);
-    profile->videoOutputHook = false;
-    profile->padTop = profile->padBottom = profile->padLeft = profile->padRight = 0;
+    if (!format || !outputFormatInfo(*format).copiesOriginal)
+        return buildOutputProfile(options, source, error, 0, batch);
+    ProfileError scratch;
+    if (!error)
+        error = &scratch;
+    // The path is every format's: the same name, folders, numbered names and overwrite rule. No
+    // encoding setting is made, so none can refuse a copy.
+    const std::optional<QString> path
+        = outputPathFor(options, source, outputFormatInfo(*format), error, batch);
+    if (!path)
+        return std::nullopt;
+    OutputProfile profile;
+    profile.outputPath = *path;
+    profile.settings = copyOutputSettings(*format);
+    profile.inputFormat = source.forceFormat;
+    profile.videoOutputHook = false;
     return profile;
 }
 

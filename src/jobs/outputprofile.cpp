@@ -254,11 +254,6 @@ bool pathTaken(const QString &path)
 
 } // namespace
 
-bool encodesWithX264(const EncodeSettings &settings)
-{
-    return !settings.video.copy && settings.video.name == "libx264";
-}
-
 int64_t compressedBitRate(int64_t fileBitRate, int itemIndex)
 {
     return roundHalfEven(static_cast<double>(fileBitRate) / (itemIndex + 1.11));
@@ -272,6 +267,67 @@ std::optional<QString> firstFreeNumberedPath(const QString &path, const BatchPat
             return candidate;
     }
     return std::nullopt;
+}
+
+std::optional<QString> outputPathFor(const Options &o, const ProfileSource &s,
+                                     const OutputFormatInfo &info, ProfileError *error,
+                                     const BatchPaths *batch)
+{
+    const QString name = o.renameByTime && s.startTime
+                             ? timeName(*s.startTime, o.keepPath, o.namePattern, s.sourcePath)
+                             : baseName(s.sourcePath);
+    QString folder = o.outputFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (o.keepPath) {
+        QString sourceFolder = QFileInfo(s.sourcePath).absolutePath();
+        while (sourceFolder.startsWith(QLatin1Char('/')))
+            sourceFolder.remove(0, 1);
+        if (!sourceFolder.isEmpty())
+            folder += sourceFolder + QLatin1Char('/');
+    }
+    if (!QDir().mkpath(folder)) {
+        error->message = QStringLiteral("Cannot create the output folder %1").arg(folder);
+        return std::nullopt;
+    }
+    const QString extension = QString::fromLatin1(info.extension);
+
+    // A long source name with the format's extension may not fit in one folder entry.
+    QString path = folder + stemWithinNameLimit(name, nameBytes(extension)) + extension;
+    // An existing output with overwrite off, or a path the batch reads from or another of its
+    // tasks writes: the first free numbered name.
+    const bool reserved = batch && batch->reserved(path);
+    if ((!o.overwrite && pathTaken(path)) || reserved) {
+        const auto free = firstFreeNumberedPath(path, batch);
+        if (!free) {
+            // Never delete what the user has: with no free name the output is refused.
+            error->message = QStringLiteral("The output file %1 %2 and no free numbered "
+                                            "name is left beside it (up to 999)")
+                                 .arg(path, reserved ? QStringLiteral("is taken by this job")
+                                                     : QStringLiteral("exists"));
+            return std::nullopt;
+        }
+        path = *free;
+    }
+
+    // An existing output that cannot be replaced in place (a folder of that name, a folder we
+    // cannot write) gets a numbered name; a replaceable one is replaced only when the new output
+    // is complete.
+    if (pathTaken(path)) {
+        const QFileInfo info(path);
+        const bool replaceable = info.isFile() && QFileInfo(info.absolutePath()).isWritable();
+        if (!replaceable) {
+            const auto free = firstFreeNumberedPath(path, batch);
+            if (!free) {
+                error->message = QStringLiteral("The output file %1 cannot be replaced and no "
+                                                "free numbered name is left beside it")
+                                     .arg(path);
+                return std::nullopt;
+            }
+            path = *free;
+        }
+    }
+    return path;
 }
 
 std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileSource &s,
@@ -296,26 +352,10 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     const Disc disc = info.disc;
     const bool turned = isSideways(o.rotation);
     const bool pal = o.pal;
-
     // 1. Output path.
-    const QString name = o.renameByTime && s.startTime
-                             ? timeName(*s.startTime, o.keepPath, o.namePattern, s.sourcePath)
-                             : baseName(s.sourcePath);
-    QString folder = o.outputFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    if (o.keepPath) {
-        QString sourceFolder = QFileInfo(s.sourcePath).absolutePath();
-        while (sourceFolder.startsWith(QLatin1Char('/')))
-            sourceFolder.remove(0, 1);
-        if (!sourceFolder.isEmpty())
-            folder += sourceFolder + QLatin1Char('/');
-    }
-    if (!QDir().mkpath(folder)) {
-        error->message = QStringLiteral("Cannot create the output folder %1").arg(folder);
+    const std::optional<QString> path = outputPathFor(o, s, info, error, batch);
+    if (!path)
         return std::nullopt;
-    }
-    const QString extension = QString::fromLatin1(info.extension);
 
     Working w;
     // 2. Pads, 3. disc step.
@@ -457,24 +497,6 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
         flvWmvSize(s.is16x9, s.is4x3);
     }
 
-    // A long source name with the format's extension may not fit in one folder entry.
-    QString path = folder + stemWithinNameLimit(name, nameBytes(extension)) + extension;
-    // 6. An existing output with overwrite off, or a path the batch reads from or another of its
-    // tasks writes: the first free numbered name.
-    const bool reserved = batch && batch->reserved(path);
-    if ((!o.overwrite && pathTaken(path)) || reserved) {
-        const auto free = firstFreeNumberedPath(path, batch);
-        if (!free) {
-            // Never delete what the user has: with no free name the output is refused.
-            error->message = QStringLiteral("The output file %1 %2 and no free numbered "
-                                            "name is left beside it (up to 999)")
-                                 .arg(path, reserved ? QStringLiteral("is taken by this job")
-                                                     : QStringLiteral("exists"));
-            return std::nullopt;
-        }
-        path = *free;
-    }
-
     // 7. Common tail.
     EncodeSettings &out = w.s;
     const QString suffix = QFileInfo(s.sourcePath).suffix();
@@ -583,29 +605,12 @@ std::optional<OutputProfile> buildOutputProfile(const Options &o, const ProfileS
     if (w.aacExperimental)
         w.codec("astrict", "experimental");
 
-    // An existing output that cannot be replaced in place (a folder of that name, a folder we
-    // cannot write) gets a numbered name; a replaceable one is replaced only when the new output
-    // is complete.
-    if (pathTaken(path)) {
-        const QFileInfo info(path);
-        const bool replaceable = info.isFile() && QFileInfo(info.absolutePath()).isWritable();
-        if (!replaceable) {
-            const auto free = firstFreeNumberedPath(path, batch);
-            if (!free) {
-                error->message = QStringLiteral("The output file %1 cannot be replaced and no "
-                                                "free numbered name is left beside it")
-                                     .arg(path);
-                return std::nullopt;
-            }
-            path = *free;
-        }
-    }
     out.noSubtitles = true;
     // Sparse or late-starting audio must not fail the mux for want of queue room.
     out.maxMuxingQueueSize = 9999;
 
     OutputProfile p;
-    p.outputPath = path;
+    p.outputPath = *path;
     p.settings = std::move(w.s);
     p.inputFormat = s.forceFormat;
     p.videoOutputHook = true;

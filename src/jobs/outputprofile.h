@@ -16,6 +16,7 @@
 #include "base/outputnames.h"
 #include "engine/encodesettings.h"
 #include "settings/options.h"
+#include "settings/outputformats.h"
 
 namespace marvane {
 
@@ -75,8 +76,13 @@ std::optional<OutputProfile> buildOutputProfile(const Options &options, const Pr
                                                 ProfileError *error = nullptr, int x264Threads = 0,
                                                 const BatchPaths *batch = nullptr);
 
-// Whether the settings' video encoder is x264, as the output-format table says of its format.
-bool encodesWithX264(const EncodeSettings &settings);
+// The output path of source in format `info`, as every profile of that format takes it: the name
+// (by time when asked), the folder (made when missing, the source's own below it when the folder
+// structure is kept), and a numbered name where the path is taken and may not or cannot be
+// replaced, or where batch reserves it. None, and why in *error, when no name is free.
+std::optional<QString> outputPathFor(const Options &options, const ProfileSource &source,
+                                     const OutputFormatInfo &info, ProfileError *error,
+                                     const BatchPaths *batch = nullptr);
 
 // The first free name formed by inserting "(n)" before the extension, n = 1..999, that batch does
 // not reserve; none when all are taken. The name part is shortened when "(n)" would push the name
