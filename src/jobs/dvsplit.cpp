@@ -24,6 +24,7 @@ extern "C" {
 #include "base/nativename.h"
 #include "base/outputnames.h"
 #include "jobs/outputname.h"
+#include "jobs/tapedates.h"
 #include "media/dif_packs.h"
 #include "media/dvreader.h"
 #include "media/dvrecordings.h"
@@ -547,11 +548,7 @@ std::optional<SplitPlan> planDvSplit(const QString &source, QString *error)
         *error = QStringLiteral("its frames cannot be read");
         return std::nullopt;
     }
-    const auto dateOf = [&reader](int64_t frame) -> std::optional<LocalTime> {
-        reader.setFramePosition(frame);
-        const std::optional<LocalTime> date = reader.frameDateTime();
-        return date ? std::optional(foldYear(*date)) : std::nullopt;
-    };
+    const DvFrameDate dateOf = shownFrameDates(reader);
     int number = 0;
     for (const DvRecording &r : dvRecordings(frames, av_q2d(plan.frameRate), dateOf)) {
         SplitRecording s;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "jobs/tapedates.h"
 #include "media/dvreader.h"
-#include "media/dvrecordings.h"
 #include "stamp/timeformat.h"
 
 namespace marvane {
@@ -32,11 +32,7 @@ std::vector<ChapterMark> recordingChapters(const FileEntry &entry, const QString
         return one;
     const int64_t frames = std::llround(double(entry.DurationUs) * entry.FrameRate / 1e6);
     const std::vector<DvRecording> recordings
-        = dvRecordings(frames, entry.FrameRate, [&reader](int64_t frame) {
-              reader.setFramePosition(frame);
-              const std::optional<LocalTime> date = reader.frameDateTime();
-              return date ? std::optional(foldYear(*date)) : std::nullopt;
-          });
+        = dvRecordings(frames, entry.FrameRate, shownFrameDates(reader));
     if (recordings.empty())
         return one;
     std::vector<ChapterMark> chapters;
